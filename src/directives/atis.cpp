@@ -1,0 +1,85 @@
+// ATIS: one variable-length record per broadcast in section 13: a 16-byte head, the
+// coded message and a zero byte. In the message "_" is a blank and "%A".."%Z" (either
+// case) stand for the code bytes 0x80..0x99.
+#include "directives/handlers.h"
+#include "driver/diagnostics.h"
+#include "driver/tokens.h"
+#include "fields/coordinates.h"
+#include "fields/numeric_fields.h"
+#include "fields/text_fields.h"
+#include "image/record_bytes.h"
+#include "image/section_store.h"
+
+namespace {
+
+constexpr int atis_section = 13;
+
+constexpr int atis_head_size = 16;
+constexpr int atis_message_limit = 255;
+constexpr int atis_type = 0;         // 4
+constexpr int atis_frequency = 1;    // 16-bit, four packed decimal digits
+constexpr int atis_latitude = 3;     // Coord24
+constexpr int atis_longitude = 6;    // Coord24
+constexpr int atis_half = 9;         // parameter 1 halved, low 8 bits
+constexpr int atis_length = 10;      // 16-bit: message length + 17
+constexpr int atis_small_1 = 12;     // parameters 5..8, low 8 bits each
+constexpr int atis_message = 16;
+
+// The frequency is written 1DD.DD: the digits at positions 1, 2, 4 and 5 are packed.
+// A shorter token gives 0 for every position at or behind its end, which is never
+// read past.
+std::uint32_t packed_frequency(const char* token) {
+    std::uint32_t packed = 0;
+    bool ended = false;
+    for (int position = 0; position < 6; ++position) {
+        ended = ended || token[position] == '\0';
+        if (position == 0 || position == 3) continue;
+        const int digit = ended ? 0 : digit_value(token[position]);
+        packed = (packed << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return packed;
+}
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Codes the message into out; gives its length. Stops at the first fault, which is
+// reported; what was coded up to it stays.
+int code_message(char* text, std::uint8_t* out) {
+    translate_chars(text, "_", " ");
+    int length = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (length == atis_message_limit) {
+            script_error("Too many characters in ATIS message");
+            break;
+        }
+        if (*p != '%') {
+            out[length++] = static_cast<std::uint8_t>(*p);
+            continue;
+        }
+        if (!is_letter(p[1])) {
+            script_error("Illegal ATIS format");
+            break;
+        }
+        const char letter = p[1] >= 'a' ? static_cast<char>(p[1] - 32) : p[1];
+        out[length++] = static_cast<std::uint8_t>(0x80 + (letter - 'A'));
+        ++p;
+    }
+    return length;
+}
+
+}  // namespace
+
+void handle_atis() {
+    std::uint8_t record[atis_head_size + atis_message_limit + 1] = {};
+    put_u8(record + atis_type, 4);
+    put_u16(record + atis_frequency, packed_frequency(token(4)));
+    put_coord24(record + atis_latitude, parse_latitude(token(2)));
+    put_coord24(record + atis_longitude, parse_longitude(token(3)));
+    const auto half = static_cast<std::int16_t>(static_cast<std::int16_t>(parse_integer(token(1))) / 2);
+    put_u8(record + atis_half, bits_of(half));
+    for (int k = 0; k < 4; ++k) put_u8(record + atis_small_1 + k, bits_of(parse_integer(token(5 + k))));
+    const int message_length = code_message(token(9), record + atis_message);
+    const int size = atis_head_size + message_length + 1;
+    put_u16(record + atis_length, static_cast<std::uint32_t>(size));
+    section_append(atis_section, record, size);
+}

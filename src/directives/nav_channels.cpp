@@ -1,0 +1,111 @@
+// VOR and ILS: radio stations filed by NAV channel. Channel n (0..199) stands for
+// 108.00 + 0.05 n MHz and holds its records in section 25 + n; the frequency itself
+// is not stored in the record.
+#include "directives/handlers.h"
+#include "directives/nav_channels.h"
+#include "driver/diagnostics.h"
+#include "driver/tokens.h"
+#include "fields/coordinates.h"
+#include "fields/decimal_scan.h"
+#include "fields/numeric_fields.h"
+#include "fields/real_text.h"
+#include "fields/text_fields.h"
+#include "image/record_bytes.h"
+#include "image/scenery_writer.h"
+#include "image/section_store.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// VorRecord, 44 bytes; IlsRecord, 54 bytes, extends it.
+constexpr int vor_size = 44;
+constexpr int ils_size = 54;
+constexpr int station_type = 0;       // 4 VOR, 5 ILS
+constexpr int station_range = 1;      // parameter 1, low 8 bits
+constexpr int station_variation = 2;  // 16-bit angle
+constexpr int station_flags = 4;      // parameter 7, low 8 bits
+constexpr int station_latitude = 5;   // Coord24
+constexpr int station_longitude = 8;  // Coord24
+constexpr int station_elevation = 11; // 16-bit
+constexpr int ils_course = 13;        // 16-bit angle; zero in a VorRecord
+constexpr int station_ident = 15;     // 5-character ident field
+constexpr int station_name = 20;      // 24-character name field
+constexpr int ils_position_copy = 44; // bytes 5..12 again
+constexpr int ils_glide_slope = 52;   // 16-bit
+constexpr int station_position_first = 5;
+constexpr int station_position_bytes = 8;
+
+// The double nearest to 3.1415926535 / 180, not to pi / 180.
+constexpr double glide_slope_degree = 0.017453292519444445;
+constexpr double glide_slope_scale = 131072.0;
+// 0.001 MHz below the first channel: a frequency on the 0.05 MHz grid lies 0.02 of a
+// channel above its own.
+constexpr double channel_base_mhz = 107.999;
+
+void fill_station(std::uint8_t* record, std::uint8_t type) {
+    put_u8(record + station_type, type);
+    put_u8(record + station_range, bits_of(parse_integer(token(1))));
+    put_u16(record + station_variation, parse_angle(token(5)));
+    put_u8(record + station_flags, bits_of(parse_integer(token(7))));
+    put_coord24(record + station_latitude, parse_latitude(token(2)));
+    put_coord24(record + station_longitude, parse_longitude(token(3)));
+    put_u16(record + station_elevation, bits_of(parse_integer(token(4))));
+    fill_text_field(record + station_ident, token(8), 5, TextFieldKind::ident_field);
+    fill_text_field(record + station_name, token(9), 24, TextFieldKind::name_field);
+}
+
+// A frequency that does not begin with a number files nothing; it is reported, so
+// that the station is not lost without a word.
+void file_station(const std::uint8_t* record, int length) {
+    double frequency = 0.0;
+    if (scan_decimal(skip_c_space(token(6)), ExponentLetters::e_only, &frequency) == nullptr) {
+        script_error("Frequency out of range");
+        return;
+    }
+    nav_channel_append(frequency, record, length);
+}
+
+// The channel as the trace line shows it: the product truncated toward zero, held to
+// the 32-bit range when it lies beyond it.
+int shown_channel(double product) {
+    if (std::isnan(product)) return 0;
+    if (product >= 2147483647.0) return 2147483647;
+    if (product <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(product);
+}
+
+}  // namespace
+
+void nav_channel_append(double frequency, const std::uint8_t* record, int length) {
+    const double product = (frequency - channel_base_mhz) * 20.0;
+    const int channel = shown_channel(product);
+    char mhz[real_text_capacity];
+    format_fixed(mhz, frequency, 6, 0);
+    std::printf("NAV %s = %d\n", mhz, channel);
+    // The test is made on the product itself, so that no far-off frequency can wrap
+    // round onto a channel.
+    if (!(product > -1.0 && product < nav_channel_count)) {
+        script_error("Frequency out of range");
+        return;
+    }
+    section_append(nav_first_section + channel, record, length);
+}
+
+void handle_vor() {
+    std::uint8_t record[vor_size] = {};
+    fill_station(record, 4);
+    file_station(record, vor_size);
+}
+
+void handle_ils() {
+    std::uint8_t record[ils_size] = {};
+    fill_station(record, 5);
+    put_u16(record + ils_course, parse_angle(token(10)));
+    std::memcpy(record + ils_position_copy, record + station_position_first, station_position_bytes);
+    const double slope = std::sin(parse_real(token(11)) * glide_slope_degree) * glide_slope_scale;
+    put_u16(record + ils_glide_slope, bits_of(truncate_real(slope)));
+    file_station(record, ils_size);
+}

@@ -1,0 +1,116 @@
+// RUNWAY: one 88-byte block of five records in section 9: a position record, two
+// constant records, the RunwayRecord and a closing constant record.
+#include "directives/handlers.h"
+#include "driver/tokens.h"
+#include "fields/coordinates.h"
+#include "fields/numeric_fields.h"
+#include "image/record_bytes.h"
+#include "image/section_store.h"
+
+namespace {
+
+constexpr int runway_section = 9;
+constexpr int runway_block_size = 88;
+
+// Position record, 12 bytes.
+constexpr int position_size = 12;
+constexpr int position_type = 0;       // 0x0B
+constexpr int position_latitude = 1;   // 32-bit, metre form
+constexpr int position_longitude = 5;  // 32-bit, full form
+constexpr int position_power = 9;      // parameter 1, low 8 bits
+constexpr int position_block = 10;     // 16-bit, 88: the whole block
+
+constexpr std::uint8_t header_record[6] = {0x74, 0x00, 0x0A, 0x00, 0x18, 0x00};
+constexpr std::uint8_t length_record[4] = {0x0D, 0x00, 0x46, 0x00};
+constexpr std::uint8_t closing_record[2] = {0x22, 0x00};
+
+// RunwayRecord, 64 bytes.
+constexpr int runway_size = 64;
+constexpr int runway_type = 0;           // 0x44
+constexpr int runway_latitude = 4;       // 32-bit, metre form
+constexpr int runway_longitude = 10;     // 32-bit, full form
+constexpr int runway_elevation = 16;     // 16-bit metres; 14..19 read as a 16.32 fixed point
+constexpr int runway_elevation_sign = 18;
+constexpr int runway_heading = 20;       // 16-bit angle
+constexpr int runway_length = 22;        // 16-bit, L
+constexpr int runway_width = 24;         // 16-bit, W
+constexpr int runway_markings = 26;      // 8-bit, hexadecimal
+constexpr int runway_ident = 27;         // 8-bit
+constexpr int runway_lights = 28;        // 16-bit, parameter 11
+constexpr int runway_surface = 30;       // 16-bit, parameter 10
+constexpr int runway_group_1 = 40;
+constexpr int runway_group_2 = 52;
+
+// One group per runway end, offsets within the group.
+constexpr int group_digits = 0;       // three digit values
+constexpr int group_count = 3;        // 8-bit
+constexpr int group_angle = 4;        // 16-bit angle
+constexpr int group_side = 6;         // 16-bit
+constexpr int group_along = 8;        // 16-bit
+constexpr int group_constant_30 = 10; // 16-bit
+
+// The first three character positions of the token; a position at or behind its end
+// gives 0, and nothing behind the terminator is read.
+void put_digit_triple(std::uint8_t* at, const char* token) {
+    for (int i = 0; i < 3; ++i) {
+        if (*token == '\0') return;
+        at[i] = static_cast<std::uint8_t>(digit_value(*token++));
+    }
+}
+
+std::int16_t half(std::int16_t v) { return static_cast<std::int16_t>(v / 2); }
+
+struct RunwayEnd {
+    const char* digits;
+    const char* count;
+    const char* angle;
+    int side_sign;  // group 2 holds the negatives of group 1's offsets
+};
+
+void put_group(std::uint8_t* group, const RunwayEnd& end, std::int16_t length, std::int16_t width) {
+    put_digit_triple(group + group_digits, end.digits);
+    const auto count = static_cast<std::uint8_t>(parse_integer(end.count));
+    put_u8(group + group_count, count);
+    if (static_cast<std::int8_t>(count) <= 0) return;
+    put_u16(group + group_angle, parse_angle(end.angle));
+    put_u16(group + group_side, static_cast<std::uint32_t>(-end.side_sign * (half(width) + 50)));
+    put_u16(group + group_along, static_cast<std::uint32_t>(end.side_sign * (200 - half(length))));
+    put_u16(group + group_constant_30, 30);
+}
+
+}  // namespace
+
+void handle_runway() {
+    std::uint8_t position[position_size] = {};
+    put_u8(position + position_type, 0x0B);
+    put_u32(position + position_latitude, bits_of(metre_form(parse_latitude(token(2)))));
+    put_u32(position + position_longitude, bits_of(parse_longitude(token(3))));
+    put_u8(position + position_power, bits_of(parse_integer(token(1))));
+    put_u16(position + position_block, runway_block_size);
+    section_append(runway_section, position, position_size);
+    section_append(runway_section, header_record, sizeof header_record);
+    section_append(runway_section, length_record, sizeof length_record);
+
+    std::uint8_t runway[runway_size] = {};
+    put_u8(runway + runway_type, 0x44);
+    put_u32(runway + runway_latitude, bits_of(metre_form(parse_latitude(token(2)))));
+    put_u32(runway + runway_longitude, bits_of(parse_longitude(token(3))));
+    const auto elevation = static_cast<std::int16_t>(parse_integer(token(4)));
+    put_u16(runway + runway_elevation, bits_of(elevation));
+    // The simulator reads the whole metres as a signed 32-bit count at 16..19, so the
+    // upper word carries the sign: a runway below sea level stays below it.
+    put_u16(runway + runway_elevation_sign, elevation < 0 ? 0xFFFFu : 0u);
+    put_u16(runway + runway_heading, parse_angle(token(5)));
+    const auto length = static_cast<std::int16_t>(parse_integer(token(6)));
+    const auto width = static_cast<std::int16_t>(parse_integer(token(7)));
+    put_u16(runway + runway_length, bits_of(length));
+    put_u16(runway + runway_width, bits_of(width));
+    put_u8(runway + runway_markings, bits_of(parse_hex(token(8))));
+    put_u8(runway + runway_ident, bits_of(parse_integer(token(9))));
+    put_u16(runway + runway_surface, bits_of(parse_integer(token(10))));
+    put_u16(runway + runway_lights, bits_of(parse_integer(token(11))));
+    put_group(runway + runway_group_1, RunwayEnd{token(12), token(14), token(15), 1}, length, width);
+    put_group(runway + runway_group_2, RunwayEnd{token(13), token(16), token(17), -1}, length, width);
+    section_append(runway_section, runway, runway_size);
+    section_append(runway_section, closing_record, sizeof closing_record);
+}

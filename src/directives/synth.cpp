@@ -1,0 +1,94 @@
+// SYNTH and BLOCK: the synthetic-scenery sections 1..6. A section holds all its
+// entry headers first, then a zero byte, then one block list per entry (each ended by
+// a zero byte):
+//
+//   [SynthHeader x k] 00 [BlockRecord ...] 00 [BlockRecord ...] 00 ...
+//
+// so a SYNTH for a section that has entries already inserts its header behind the
+// others and moves everything after it, correcting the earlier headers' offsets.
+#include "directives/directive_state.h"
+#include "directives/handlers.h"
+#include "driver/diagnostics.h"
+#include "driver/tokens.h"
+#include "fields/numeric_fields.h"
+#include "image/record_bytes.h"
+#include "image/section_store.h"
+
+#include <cstring>
+
+namespace {
+
+// 0 until the first accepted SYNTH line, then 1..6.
+std::int16_t current_synth_section = 0;
+
+// SynthHeader, 7 bytes.
+constexpr int synth_header_size = 7;
+constexpr int synth_type = 0;         // 0x16, never 0: a zero ends the header list
+constexpr int synth_value = 1;        // 16-bit
+constexpr int synth_data_offset = 3;  // 32-bit: the entry's block list in the section
+constexpr std::uint8_t synth_record_type = 0x16;
+
+// BlockRecord, 10 bytes.
+constexpr int block_size = 10;
+constexpr int block_type = 0;         // 4
+constexpr int block_column = 1;       // 16-bit, decimal
+constexpr int block_seed_low = 3;     // 8-bit, hexadecimal
+constexpr int block_seed_high = 4;    // 8-bit, hexadecimal
+constexpr int block_class = 5;        // 16-bit, hexadecimal
+constexpr int block_altitude = 8;     // 16-bit whole metres behind the zero fraction byte at 7
+
+constexpr std::uint8_t zero_byte[1] = {0};
+
+// Inserts a new entry's header behind the section's existing headers.
+void insert_synth_header(int section, std::uint8_t* header) {
+    section_append(section, zero_byte, 1);  // ends the latest entry's block list
+    section_reserve(section, synth_header_size);
+    SectionBuffer& buffer = section_table[section];
+    std::uint8_t* data = buffer.data;
+    int p = 0;
+    while (p < buffer.length && data[p] != 0) {
+        put_u32(data + p + synth_data_offset, get_u32(data + p + synth_data_offset) + synth_header_size);
+        p += synth_header_size;
+    }
+    std::memmove(data + p + synth_header_size, data + p, static_cast<std::size_t>(buffer.length - p));
+    buffer.length = static_cast<std::uint16_t>(buffer.length + synth_header_size);
+    put_u32(header + synth_data_offset, buffer.length);
+    std::memcpy(data + p, header, synth_header_size);
+}
+
+}  // namespace
+
+void reset_directive_state() { current_synth_section = 0; }
+
+void handle_synth() {
+    const auto section = static_cast<std::int16_t>(parse_integer(token(1)));
+    if (section < 1 || section > 6) {
+        script_error("Synth section number must be 1..6");
+        return;
+    }
+    current_synth_section = section;
+    std::uint8_t header[synth_header_size] = {};
+    put_u8(header + synth_type, synth_record_type);
+    put_u16(header + synth_value, bits_of(parse_integer(token(2))));
+    if (!section_in_use(section)) {
+        put_u32(header + synth_data_offset, synth_header_size + 1);
+        section_append(section, header, synth_header_size);
+        section_append(section, zero_byte, 1);
+        return;
+    }
+    insert_synth_header(section, header);
+}
+
+void handle_block() {
+    std::uint8_t record[block_size] = {};
+    put_u8(record + block_type, 4);
+    put_u16(record + block_column, bits_of(parse_integer(token(1))));
+    put_u8(record + block_seed_low, bits_of(parse_hex(token(2))));
+    put_u8(record + block_seed_high, bits_of(parse_hex(token(3))));
+    put_u16(record + block_class, bits_of(parse_hex(token(4))));
+    put_u16(record + block_altitude, bits_of(parse_integer(token(5))));
+    // Such a block would belong to no entry; it goes to the section that is never
+    // written, and the user is told.
+    if (current_synth_section == 0) script_error("BLOCK needs a SYNTH line before it");
+    section_append(current_synth_section, record, block_size);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// The banner line, formatted once at start-up, zero-terminated and zero behind; all
+// 80 bytes are also the signature block of the output file.
+constexpr int banner_size = 80;
+extern char BannerText[banner_size];
+
+void format_banner();

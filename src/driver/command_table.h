@@ -1,0 +1,19 @@
+// The directives of the script language: keyword, parameter count, handler.
+#pragma once
+
+#include <cstdint>
+
+using DirectiveHandler = void (*)();
+
+struct CommandEntry {
+    const char* keyword;
+    std::int16_t parameter_count;  // tokens behind the keyword
+    DirectiveHandler handler;
+};
+
+constexpr int command_count = 14;
+extern const CommandEntry command_table[command_count];
+
+// The row whose keyword equals the text, ASCII letters compared without regard to
+// case; nullptr when there is none.
+const CommandEntry* find_command(const char* keyword);

@@ -1,0 +1,106 @@
+#include "driver/compiler.h"
+
+#include "directives/directive_state.h"
+#include "driver/banner.h"
+#include "driver/command_table.h"
+#include "driver/diagnostics.h"
+#include "driver/script_reader.h"
+#include "driver/tokens.h"
+#include "image/scenery_writer.h"
+#include "image/section_store.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+std::uint32_t line_counter;
+std::FILE* output_stream;
+
+static ScriptReader script;
+static char line_buffer[line_capacity + 1];
+
+static void reset_run_state() {
+    line_counter = 0;
+    clear_scenery_header();
+    clear_range_prefix();
+    section_store_reset();
+    reset_directive_state();
+}
+
+// Creating the output truncates it, so a script named as its own output would be
+// lost before its first line was read.
+static bool names_same_file(const char* script_path, const char* output_path) {
+    std::error_code error;
+    return std::filesystem::equivalent(script_path, output_path, error) && !error;
+}
+
+static bool open_output(const char* script_path, const char* output_path) {
+    if (names_same_file(script_path, output_path)) return false;
+    output_stream = std::fopen(output_path, "wb");
+    return output_stream != nullptr;
+}
+
+// Reads the script to its end, or to the first unknown keyword.
+static void run_line_loop(const char* script_path) {
+    for (;;) {
+        const LineRead read = read_script_line(script, line_buffer);
+        if (read == LineRead::end) return;
+        if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
+        ++line_counter;
+        split_line(line_buffer);
+        if (token_table.count == 0) continue;
+        const CommandEntry* row = find_command(token(0));
+        if (row == nullptr) {
+            script_error("Unknown command: %s", token(0));
+            return;
+        }
+        if (token_table.count == row->parameter_count + 1)
+            row->handler();
+        else
+            script_error("%s needs %d parameters", token(0), row->parameter_count);
+    }
+}
+
+// A failed write leaves no partial file behind that could pass for a complete one:
+// the output is emptied, as after any other fatal error.
+[[noreturn]] static void fail_output(const char* output_path) {
+    std::FILE* emptied = std::fopen(output_path, "wb");
+    if (emptied != nullptr) std::fclose(emptied);
+    fatal_error("Can't write %s", output_path);
+}
+
+int run_compiler(int argc, char** argv) {
+    format_banner();
+    std::fputs(BannerText, stdout);
+    std::fputs("\n", stdout);
+    reset_run_state();
+
+    if (argc < 3) {
+        std::fputs("Usage: VESKAR <input> <output>\n", stdout);
+        std::fflush(stdout);
+        return exit_usage;
+    }
+    const char* script_path = argv[1];
+    const char* output_path = argv[2];
+    if (!open_script(script, script_path)) {
+        script_error("Can't open %s", script_path);
+        return exit_no_script;
+    }
+    if (!open_output(script_path, output_path)) {
+        close_script(script);
+        script_error("Can't open %s", output_path);
+        return exit_no_output;
+    }
+
+    run_line_loop(script_path);
+    close_script(script);
+
+    const bool written = write_scenery_file();
+    const bool closed = std::fclose(output_stream) == 0;
+    output_stream = nullptr;
+    if (!written || !closed) fail_output(output_path);
+
+    std::fputs("DONE\n", stdout);
+    std::fflush(stdout);
+    return exit_done;
+}

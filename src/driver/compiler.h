@@ -1,0 +1,22 @@
+// The whole run: banner, command line, the line loop, and the one write of the
+// output file once the script has been read.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Lines read so far; 1 for the first line while it is processed. 32 bits wide, so
+// that long scripts still name the right line.
+extern std::uint32_t line_counter;
+
+// The output file, opened for binary writing; only the file writer writes to it.
+extern std::FILE* output_stream;
+
+// Exit statuses.
+constexpr int exit_done = 0;
+constexpr int exit_fatal = 1;
+constexpr int exit_no_output = 253;
+constexpr int exit_no_script = 254;
+constexpr int exit_usage = 255;
+
+int run_compiler(int argc, char** argv);

@@ -1,0 +1,41 @@
+#include "driver/diagnostics.h"
+
+#include "driver/compiler.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+void wait_for_enter() {
+    std::fflush(stdout);
+    (void)std::getchar();
+}
+
+void script_error(const char* format, ...) {
+    if (line_counter != 0) std::printf("VESKAR : Error in line %lu\n", static_cast<unsigned long>(line_counter));
+    // 79 characters and the zero byte; vsnprintf cuts a longer message there.
+    char message[80];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    std::printf("VESKAR : %s\n", message);
+    std::fputs("Press <Enter> to continue...", stdout);
+    wait_for_enter();
+}
+
+void fatal_error(const char* format, ...) {
+    std::fputs("VESKAR -- ", stdout);
+    std::va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fputs("\nFATAL Error - Press <Enter> to exit\n", stdout);
+    wait_for_enter();
+    end_process(1);
+}
+
+void end_process(int status) {
+    std::fflush(stdout);
+    std::exit(status);
+}

@@ -1,0 +1,26 @@
+// The two ways the compiler reports an error. Both print on standard output and then
+// pause until the operator presses Enter (one character is read from standard input;
+// at its end the pause returns at once).
+#pragma once
+
+#if defined(__GNUC__) || defined(__clang__)
+#define VESKAR_PRINTF(format_index, first_arg) \
+    __attribute__((format(printf, format_index, first_arg)))
+#else
+#define VESKAR_PRINTF(format_index, first_arg)
+#endif
+
+// A problem in the script or on the command line: names the line being processed
+// (when there is one), pauses, and returns so that the caller goes on. The message is
+// cut at 79 characters.
+void script_error(const char* format, ...) VESKAR_PRINTF(1, 2);
+
+// A condition after which the run cannot go on: pauses, then ends the process with
+// exit status 1. Nothing is written or closed here.
+[[noreturn]] void fatal_error(const char* format, ...) VESKAR_PRINTF(1, 2);
+
+// Reads and discards one character of standard input.
+void wait_for_enter();
+
+// Ends the process with the given status. Every exit of the compiler goes through here.
+[[noreturn]] void end_process(int status);

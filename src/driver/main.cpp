@@ -1,0 +1,3 @@
+#include "driver/compiler.h"
+
+int main(int argc, char** argv) { return run_compiler(argc, argv); }

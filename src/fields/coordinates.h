@@ -1,0 +1,13 @@
+// Latitudes and longitudes in the simulator's units. A token is written as D, D:M or
+// D:M:S (any ":" may be "'"), each number decimal with an optional e/E exponent.
+//
+//   latitude:  signed 32-bit, 90 degrees = 1280224000 units (1/128 m)
+//   longitude: signed 32-bit, 90 degrees = 2^30 units, wrapping around the circle
+//
+// Text that does not begin with a number gives 0. The token is changed in place.
+#pragma once
+
+#include <cstdint>
+
+std::int32_t parse_latitude(char* text);
+std::int32_t parse_longitude(char* text);

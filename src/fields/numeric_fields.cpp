@@ -1,0 +1,74 @@
+#include "fields/numeric_fields.h"
+
+#include "fields/decimal_scan.h"
+
+#include <cmath>
+#include <cstring>
+
+static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::int32_t parse_integer(const char* token) {
+    const char* p = token;
+    while (*p == ' ' || *p == '\t') ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    std::uint32_t value = 0;
+    for (; is_digit(*p); ++p) value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+    if (negative) value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
+static int hex_digit(char c) {
+    if (is_digit(c)) return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::int32_t parse_hex(const char* token) {
+    const char* p = skip_c_space(token);
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+    std::uint32_t value = 0;
+    bool overflow = false;
+    for (int digit; (digit = hex_digit(*p)) >= 0; ++p) {
+        if (value > 0x0FFFFFFFu) overflow = true;
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    if (overflow || value >= 0x80000000u) value = 0x7FFFFFFFu;
+    if (negative) value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
+double parse_real(const char* token) {
+    double value = 0.0;
+    if (scan_decimal(skip_c_space(token), ExponentLetters::e_and_d, &value) == nullptr) return 0.0;
+    return value;
+}
+
+std::uint16_t parse_angle(const char* token) {
+    const double degrees = parse_real(token);
+    const double units = degrees * 65536.0 * 0.002777777777777778;
+    return static_cast<std::uint16_t>(truncate_real(units));
+}
+
+std::int32_t truncate_real(double value) {
+    if (!std::isfinite(value)) return 0;
+    const double whole = std::trunc(value);
+    std::uint32_t low;
+    if (std::fabs(whole) < 9223372036854775808.0) {
+        low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(whole)));
+    } else {
+        // |whole| >= 2^63: an integer multiple of 2^(exponent - 52) with exponent >= 63.
+        int exponent = 0;
+        const double fraction = std::frexp(std::fabs(whole), &exponent);  // [0.5, 1)
+        const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+        const int shift = exponent - 53;
+        low = shift >= 32 ? 0u : static_cast<std::uint32_t>(significand << shift);
+        if (whole < 0) low = 0u - low;
+    }
+    return static_cast<std::int32_t>(low);
+}
+
+int digit_value(char c) { return is_digit(c) ? c - '0' : 0; }

@@ -1,0 +1,32 @@
+#include "fields/text_fields.h"
+
+#include <cstring>
+
+// The length of text, but at most limit: nothing behind the limit is read.
+static std::size_t bounded_length(const char* text, int limit) {
+    std::size_t n = 0;
+    while (n < static_cast<std::size_t>(limit) && text[n] != '\0') ++n;
+    return n;
+}
+
+void translate_chars(char* text, const char* from, const char* to) {
+    for (; *text != '\0'; ++text) {
+        const char* hit = std::strchr(from, *text);
+        if (hit != nullptr) *text = to[hit - from];
+    }
+}
+
+void pad_field(char* text, char pad, int width) {
+    const int length = static_cast<int>(bounded_length(text, width));
+    for (int i = length; i < width; ++i) text[i] = pad;
+}
+
+void fill_text_field(std::uint8_t* field, const char* token, int width, TextFieldKind kind) {
+    const std::size_t count = bounded_length(token, width);
+    std::memset(field, 0, static_cast<std::size_t>(width));
+    std::memcpy(field, token, count);
+    if (kind == TextFieldKind::name_field)
+        for (std::size_t i = 0; i < count; ++i)
+            if (field[i] == '_') field[i] = ' ';
+    for (std::size_t i = count; i < static_cast<std::size_t>(width); ++i) field[i] = ' ';
+}

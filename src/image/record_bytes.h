@@ -1,0 +1,52 @@
+// Every byte that reaches the output file is placed by these helpers: records are
+// built in zeroed byte arrays and filled field by field, little-endian, so the file
+// never depends on the host's byte order or struct padding.
+#pragma once
+
+#include <cstdint>
+
+inline void put_u8(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+}
+
+inline void put_u16(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+inline void put_u32(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+    at[2] = static_cast<std::uint8_t>(value >> 16);
+    at[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
+inline std::uint16_t get_u16(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+
+inline std::uint32_t get_u32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+           (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+// Signed values go through the same helpers as their two's-complement bit pattern.
+inline std::uint32_t bits_of(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+// Metre form of a latitude: metres north of the equator, the division truncating
+// toward zero (so -0:30 gives -55565, where Coord24 rounds down instead).
+inline std::int32_t metre_form(std::int32_t latitude_units) { return latitude_units / 128; }
+
+// High-word form: bits 16..31 of the coordinate.
+inline std::uint16_t high_word_form(std::int32_t units) {
+    return static_cast<std::uint16_t>(bits_of(units) >> 16);
+}
+
+// Coord24: bits 8..31 as three bytes, lowest first; numerically units / 256 rounded
+// toward minus infinity.
+inline void put_coord24(std::uint8_t* at, std::int32_t units) {
+    const std::uint32_t bits = bits_of(units);
+    at[0] = static_cast<std::uint8_t>(bits >> 8);
+    at[1] = static_cast<std::uint8_t>(bits >> 16);
+    at[2] = static_cast<std::uint8_t>(bits >> 24);
+}

@@ -1,0 +1,35 @@
+// The numbered sections that hold the records until the script has been read: one
+// growable buffer per section, appended to in script order. Buffers grow in steps of
+// 1024 bytes up to 31744 bytes and are never freed during a run.
+//
+// Sections: 0 BLOCK lines before any SYNTH (never written); 1..6 synthetic scenery;
+// 9 runways; 11 areas and airports; 13 ATIS; 14 NDB; 16 marker beacons;
+// 25..224 the NAV channels 0..199.
+#pragma once
+
+#include <cstdint>
+
+struct SectionBuffer {
+    std::uint8_t* data;       // null until the first append
+    std::uint16_t length;     // bytes held
+    std::uint16_t capacity;   // bytes allocated, a multiple of 1024
+};
+
+constexpr int section_count = 225;
+constexpr int section_step = 1024;
+constexpr int section_limit = 32000;  // no capacity may pass it: 31744 is the largest
+
+extern SectionBuffer section_table[section_count];
+
+inline bool section_in_use(int section) { return section_table[section].data != nullptr; }
+
+// Copies count bytes (at least 1) to the end of the section.
+void section_append(int section, const std::uint8_t* bytes, int count);
+
+// Makes room for count more bytes behind the section's length; the section must be
+// in use already.
+void section_reserve(int section, int count);
+
+// Frees every buffer and empties every entry: done at start-up, so that runs that
+// share one process (the tests, the fuzzer) start alike.
+void section_store_reset();
