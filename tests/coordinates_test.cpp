@@ -1,1 +1,266 @@
+// Coordinates: the published tables of latitudes and longitudes, the stored forms,
+// and the extended-precision arithmetic against the host's 80-bit long double where
+// there is one.
+#include "fields/coordinates.h"
+#include "fields/extended_real.h"
+#include "image/record_bytes.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+struct CoordinateCase {
+    const char* text;
+    std::int32_t units;
+};
+
+std::int32_t latitude_of(const char* text) {
+    std::string copy = text;
+    return parse_latitude(copy.data());
+}
+
+std::int32_t longitude_of(const char* text) {
+    std::string copy = text;
+    return parse_longitude(copy.data());
+}
+
+TEST(ParseLatitude, PublishedTable) {
+    const CoordinateCase cases[] = {
+        {"0", 0},
+        {"1", 14224711},
+        {"47", 668561422},
+        {"47N", 668561422},
+        {"47::15", 668561422},
+        {"47:30", 675673777},
+        {"47'30", 675673777},
+        {"47:30:", 675673777},
+        {"47:30S", 675673777},
+        {"47:30E", 675673777},
+        {"+47:30", 675673777},
+        {"-47:30", -675673777},
+        {"47:30:15", 675733047},
+        {"47'30'15", 675733047},
+        {"47:30:15.5", 675735023},
+        {"10.5", 149359466},
+        {"10:30", 149359466},
+        {"47:-30", 661449066},
+        {"46.5", 661449066},
+        {"-47:-30", -661449066},
+        {"-46.5", -661449066},
+        {"-0:30", -7112355},
+        {"0:-30", -7112355},
+        {"0:0:1", 3951},
+        {"0:1:21", 320055},
+        {"9", 128022399},
+        {"45", 640111999},
+        {"90", 1280223999},
+        {"-90", -1280223999},
+        {"N47", 0},
+        {"-", 0},
+        {".", 0},
+        {"", 0},
+    };
+    for (const CoordinateCase& c : cases)
+        EXPECT_EQ(latitude_of(c.text), c.units) << c.text;
+}
+
+TEST(ParseLongitude, PublishedTable) {
+    const CoordinateCase cases[] = {
+        {"1", 11930464},       {"4:52", 58061594},   {"-122:21:30", -1459791777},
+        {"0:0:1", 3314},       {"90", 1073741823},   {"180", 2147483647},
+        {"-180", -2147483647}, {"200", -1908874354}, {"360", -1},
+        {"2:48:45", 33554431}, {"45", 536870911},
+    };
+    for (const CoordinateCase& c : cases)
+        EXPECT_EQ(longitude_of(c.text), c.units) << c.text;
+}
+
+TEST(ParseCoordinate, NumberSyntaxEdges) {
+    const CoordinateCase cases[] = {
+        {"1.5D2", latitude_of("1.5")}, // only e and E start an exponent
+        {"4.75e1", latitude_of("47.5")},
+        {"8.5E", latitude_of("8.5")},
+        {"0x10", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"47\xB0"
+         "30",
+         latitude_of("47")}, // a degree sign ends the scan
+        {"47:30:15:10", latitude_of("47:30:15")},
+        {"-0", 0},
+        {"1e999", 0},        // an infinity has no integer part to keep
+        {"1e999:-1e999", 0}, // nor has a NaN
+        {"1e-999", 0},
+    };
+    for (const CoordinateCase& c : cases)
+        EXPECT_EQ(latitude_of(c.text), c.units) << c.text;
+}
+
+TEST(ParseCoordinate, SameTokenTwiceGivesTheSameValue) {
+    char text[] = "47'27'29";
+    const std::int32_t first = parse_latitude(text);
+    EXPECT_STREQ(text, "47:27:29");
+    EXPECT_EQ(parse_latitude(text), first);
+    EXPECT_EQ(first, 675077130);
+}
+
+TEST(CoordinateForms, MetreHighWordAndCoord24) {
+    EXPECT_EQ(metre_form(675673777), 5278701);
+    EXPECT_EQ(high_word_form(675673777), 0x2845);
+    EXPECT_EQ(metre_form(-7112355), -55565);
+    EXPECT_EQ(metre_form(1280223999), 10001749);
+    EXPECT_EQ(metre_form(-1280223999), -10001749);
+    std::uint8_t bytes[4] = {0, 0, 0, 0xAA};
+    put_coord24(bytes, 675673777);
+    EXPECT_EQ(bytes[0], 0xF6);
+    EXPECT_EQ(bytes[1], 0x45);
+    EXPECT_EQ(bytes[2], 0x28);
+    EXPECT_EQ(bytes[3], 0xAA);
+    put_coord24(bytes, -7112355);
+    EXPECT_EQ(bytes[0], 0x79);
+    EXPECT_EQ(bytes[1], 0x93);
+    EXPECT_EQ(bytes[2], 0xFF);
+    put_coord24(bytes, 0x12345678);
+    EXPECT_EQ(bytes[0], 0x56);
+    put_coord24(bytes, -257);
+    EXPECT_EQ(bytes[0], 0xFE);
+    EXPECT_EQ(bytes[1], 0xFF);
+    EXPECT_EQ(bytes[2], 0xFF);
+}
+
+TEST(ExtendedReal, TruncationKeepsTheLowBits) {
+    const ExtendedReal big = extended_multiply(extended_from_double(std::ldexp(1.0, 62)),
+                                               extended_from_double(6.0)); // 3 * 2^63
+    EXPECT_EQ(extended_truncate(big), 0);
+    const ExtendedReal wrapped =
+        extended_add(extended_from_double(4294967296.0), extended_from_double(46.75));
+    EXPECT_EQ(extended_truncate(wrapped), 46);
+    EXPECT_EQ(extended_truncate(extended_negate(wrapped)), -46);
+    EXPECT_EQ(extended_truncate(extended_from_double(0.999)), 0);
+    EXPECT_EQ(extended_truncate(extended_from_double(std::numeric_limits<double>::infinity())), 0);
+}
+
+// The rest compares with the host's long double, where it is the x87 format.
+constexpr bool host_has_x87_long_double = std::numeric_limits<long double>::digits == 64 &&
+                                          std::numeric_limits<long double>::max_exponent == 16384;
+
+ExtendedReal from_long_double(long double value) {
+    unsigned char raw[sizeof(long double)] = {};
+    std::memcpy(raw, &value, sizeof value);
+    std::uint64_t significand = 0;
+    std::memcpy(&significand, raw, 8); // the x87 layout on a little-endian host
+    const int sign_exponent = raw[8] | (raw[9] << 8);
+    const bool negative = (sign_exponent & 0x8000) != 0;
+    const int biased = sign_exponent & 0x7FFF;
+    if (std::isnan(value)) return ExtendedReal{ExtendedKind::nan, false, 0, 0};
+    if (std::isinf(value)) return ExtendedReal{ExtendedKind::infinite, negative, 0, 0};
+    if (value == 0) return ExtendedReal{ExtendedKind::zero, negative, 0, 0};
+    return ExtendedReal{ExtendedKind::finite, negative, biased - 16383, significand};
+}
+
+::testing::AssertionResult same_value(const ExtendedReal& ours, long double host) {
+    const ExtendedReal expected = from_long_double(host);
+    const bool same =
+        ours.kind == expected.kind &&
+        (ours.kind == ExtendedKind::nan ||
+         (ours.negative == expected.negative &&
+          (ours.kind != ExtendedKind::finite ||
+           (ours.exponent == expected.exponent && ours.significand == expected.significand))));
+    if (same) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "ours kind " << static_cast<int>(ours.kind) << " sign " << ours.negative << " exp "
+           << ours.exponent << " sig " << std::hex << ours.significand << ", host " << std::dec
+           << static_cast<int>(expected.kind) << " sign " << expected.negative << " exp "
+           << expected.exponent << " sig " << std::hex << expected.significand;
+}
+
+// Doubles of every exponent and sign, and values as scripts write them.
+double random_double(std::mt19937_64& random) {
+    switch (random() % 4) {
+    case 0: {
+        double value;
+        const std::uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    case 1:
+        return std::ldexp(static_cast<double>(random() >> 11),
+                          static_cast<int>(random() % 200) - 150);
+    case 2:
+        return static_cast<double>(static_cast<std::int64_t>(random() % 400) - 200) +
+               static_cast<double>(random() % 1000000) / 1e6;
+    default:
+        return static_cast<double>(static_cast<std::int64_t>(random() % 121) - 60);
+    }
+}
+
+TEST(ExtendedReal, MatchesTheX87FormatOverAMillionConversions) {
+    if (!host_has_x87_long_double) GTEST_SKIP() << "long double is not the x87 format here";
+    std::mt19937_64 random(20261222);
+    const double constants[] = {1280224000.0, 1073741824.0};
+    const double r = 3.0864197530864196e-06;
+    int failures = 0;
+    for (int i = 0; i < 1000000 && failures < 10; ++i) {
+        const double d = random_double(random), m = random_double(random),
+                     s = random_double(random);
+        const double k = constants[i & 1];
+        // The conversion's chain of operations, each step in both arithmetics.
+        long double host = std::fabs(static_cast<long double>(d));
+        ExtendedReal ours = extended_from_double(d);
+        ours.negative = false;
+        host = host * 60.0L;
+        ours = extended_multiply(ours, extended_from_double(60.0));
+        failures += !same_value(ours, host);
+        host = host + static_cast<long double>(m);
+        ours = extended_add(ours, extended_from_double(m));
+        failures += !same_value(ours, host);
+        host = host * 60.0L;
+        ours = extended_multiply(ours, extended_from_double(60.0));
+        host = host + static_cast<long double>(s);
+        ours = extended_add(ours, extended_from_double(s));
+        failures += !same_value(ours, host);
+        if (i % 3 == 0) {
+            host = -host;
+            ours = extended_negate(ours);
+        }
+        host = host * static_cast<long double>(k);
+        ours = extended_multiply(ours, extended_from_double(k));
+        host = host * static_cast<long double>(r);
+        ours = extended_multiply(ours, extended_from_double(r));
+        const bool final_same = same_value(ours, host);
+        EXPECT_TRUE(final_same) << "D " << d << " M " << m << " S " << s;
+        failures += !final_same;
+        if (std::isfinite(host) && std::fabs(host) < 9.2e18L) {
+            const auto expected = static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                static_cast<std::uint64_t>(static_cast<std::int64_t>(host))));
+            EXPECT_EQ(extended_truncate(ours), expected);
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(ExtendedReal, MatchesTheX87FormatOnCloseSums) {
+    if (!host_has_x87_long_double) GTEST_SKIP() << "long double is not the x87 format here";
+    // Sums and differences of nearly equal magnitudes, where rounding and
+    // cancellation are hardest.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const double a = random_double(random);
+        const double b = std::nextafter(a, 0.0) * ((i & 1) ? -1.0 : 1.0) *
+                         std::ldexp(1.0, static_cast<int>(random() % 130) - 65);
+        const long double host_product = static_cast<long double>(a) * 60.0L;
+        const ExtendedReal product =
+            extended_multiply(extended_from_double(a), extended_from_double(60.0));
+        ASSERT_TRUE(same_value(extended_add(product, extended_from_double(b)),
+                               host_product + static_cast<long double>(b)))
+            << a << " " << b;
+    }
+}
+
+} // namespace

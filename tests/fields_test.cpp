@@ -1,1 +1,181 @@
+// Numeric and text field conversions, as tables of tokens and results.
+#include "fields/decimal_scan.h"
+#include "fields/numeric_fields.h"
+#include "fields/real_text.h"
+#include "fields/text_fields.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+struct IntegerCase {
+    const char* token;
+    std::int32_t value;
+};
+
+TEST(ParseInteger, ReadsTheLongestDecimalBeginning) {
+    const IntegerCase cases[] = {
+        {"42", 42},
+        {"+7", 7},
+        {"12abc", 12},
+        {"12.9", 12},
+        {"abc", 0},
+        {"", 0},
+        {"0x1A", 0},
+        {"-", 0},
+        {"- 5", 0},
+        {" \t-31", -31},
+        {"-1", -1},
+        {"4294967297", 1},
+        {"2147483648", INT32_MIN},
+        {"\v5", 0},
+    };
+    for (const IntegerCase& c : cases)
+        EXPECT_EQ(parse_integer(c.token), c.value) << c.token;
+}
+
+TEST(ParseInteger, FieldsKeepTheLowBits) {
+    EXPECT_EQ(static_cast<std::uint16_t>(parse_integer("-1")), 0xFFFF);
+    EXPECT_EQ(static_cast<std::uint8_t>(parse_integer("-1")), 0xFF);
+    EXPECT_EQ(static_cast<std::uint16_t>(parse_integer("70000")), 4464);
+}
+
+TEST(ParseHex, ReadsHexadecimalAndClampsLargeValues) {
+    const IntegerCase cases[] = {
+        {"1F", 31},
+        {"1f", 31},
+        {"0x1f", 31},
+        {"0X1F", 31},
+        {"-1", -1},
+        {"G5", 0},
+        {"0x", 0},
+        {"344", 0x0344},
+        {"108.5", 0x0108},
+        {"12345", 0x12345},
+        {"7FFFFFFF", 0x7FFFFFFF},
+        {"80000000", 0x7FFFFFFF},
+        {"FFFFFFFF", 0x7FFFFFFF},
+        {"123456789", 0x7FFFFFFF},
+        {"-80000000", static_cast<std::int32_t>(0x80000001u)},
+        {"\r\n 1A", 0x1A},
+    };
+    for (const IntegerCase& c : cases)
+        EXPECT_EQ(parse_hex(c.token), c.value) << c.token;
+    EXPECT_EQ(static_cast<std::uint16_t>(parse_hex("12345")), 0x2345);
+    EXPECT_EQ(static_cast<std::uint16_t>(parse_hex("80000000")), 0xFFFF);
+    EXPECT_EQ(static_cast<std::uint16_t>(parse_hex("-80000000")), 0x0001);
+}
+
+struct RealCase {
+    const char* token;
+    double value;
+};
+
+TEST(ParseReal, ReadsDecimalNumbersWithFourExponentLetters) {
+    const RealCase cases[] = {
+        {"12.5", 12.5},   {".5", 0.5},      {"7.", 7.0},     {"-0.25", -0.25}, {"1.5D2", 150.0},
+        {"1.5e2", 150.0}, {"1.5d-1", 0.15}, {"1e", 1.0},     {"1e+", 1.0},     {"1,5", 1.0},
+        {"N45", 0.0},     {".", 0.0},       {"-", 0.0},      {"+.5E1", 5.0},   {"0x10", 0.0},
+        {"inf", 0.0},     {"nan", 0.0},     {" \t\v2", 2.0}, {"1e-999", 0.0},  {"0.1", 0.1},
+    };
+    for (const RealCase& c : cases)
+        EXPECT_EQ(parse_real(c.token), c.value) << c.token;
+    EXPECT_EQ(parse_real("1e999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_real("-1D999"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_real("99999999999999999999"), 1e20);
+    EXPECT_EQ(parse_real("0.000000000000000000000000000000000000001e330"), 1e291);
+}
+
+TEST(ParseAngle, GivesSixteenBitFractionsOfTheCircle) {
+    const struct {
+        const char* token;
+        std::uint16_t angle;
+    } cases[] = {
+        {"0", 0x0000},   {"1", 182},      {"0.5", 91},       {"45", 0x2000},   {"90", 0x4000},
+        {"180", 0x8000}, {"270", 0xC000}, {"-90", 0xC000},   {"359.9", 65517}, {"360", 0x0000},
+        {"-1", 0xFF4A},  {"720.5", 91},   {"137.5", 0x61C7}, {"x", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_angle(c.token), c.angle) << c.token;
+}
+
+TEST(TruncateReal, TruncatesTowardZeroAndWraps) {
+    EXPECT_EQ(truncate_real(2.9), 2);
+    EXPECT_EQ(truncate_real(-2.9), -2);
+    EXPECT_EQ(truncate_real(-0.5), 0);
+    EXPECT_EQ(truncate_real(4294967296.0 + 46.5), 46);
+    EXPECT_EQ(truncate_real(-4294967296.0 - 1.0), -1);
+    // Beyond 64 bits the low 32 bits of the exact integer are kept.
+    EXPECT_EQ(truncate_real(std::ldexp(3.0, 70)), 0);
+    EXPECT_EQ(truncate_real(std::ldexp(1.0, 63) + std::ldexp(1.0, 20)), 1 << 20);
+    EXPECT_EQ(truncate_real(-(std::ldexp(1.0, 63) + std::ldexp(1.0, 20))), -(1 << 20));
+    EXPECT_EQ(truncate_real(std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(truncate_real(-std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(truncate_real(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(truncate_real(1e300), 0);
+}
+
+TEST(DigitValue, OnlyDecimalDigitsCount) {
+    EXPECT_EQ(digit_value('0'), 0);
+    EXPECT_EQ(digit_value('7'), 7);
+    EXPECT_EQ(digit_value('A'), 0);
+    EXPECT_EQ(digit_value('\0'), 0);
+    EXPECT_EQ(digit_value(static_cast<char>(0xB9)), 0);
+}
+
+std::string field_of(const char* token, int width, TextFieldKind kind) {
+    std::string field(static_cast<std::size_t>(width) + 1, '#'); // '#' shows a write past the field
+    fill_text_field(reinterpret_cast<std::uint8_t*>(field.data()), token, width, kind);
+    return field;
+}
+
+TEST(FillTextField, CutsPadsAndTranslates) {
+    EXPECT_EQ(field_of("ABC", 5, TextFieldKind::ident_field), "ABC  #");
+    EXPECT_EQ(field_of("ABCDEFG", 5, TextFieldKind::ident_field), "ABCDE#");
+    EXPECT_EQ(field_of("A_B", 5, TextFieldKind::ident_field), "A_B  #");
+    EXPECT_EQ(field_of("NEW_YORK_VOR", 24, TextFieldKind::name_field), "NEW YORK VOR            #");
+    EXPECT_EQ(field_of("", 3, TextFieldKind::name_field), "   #");
+    EXPECT_EQ(field_of("A_B_C", 3, TextFieldKind::name_field), "A B#");
+}
+
+TEST(TextHelpers, TranslateAndPad) {
+    char text[] = "47'30'15";
+    translate_chars(text, "'", ":");
+    EXPECT_STREQ(text, "47:30:15");
+    char padded[8] = "ab";
+    padded[6] = 'z';
+    pad_field(padded, '.', 6);
+    EXPECT_EQ(std::string(padded, 7), "ab....z");
+}
+
+TEST(FormatFixed, PrintsAsPercentLf) {
+    char text[real_text_capacity];
+    format_fixed(text, 110.3, 6, 0);
+    EXPECT_STREQ(text, "110.300000");
+    format_fixed(text, 108.0 + 10 * 0.05, 2, 6);
+    EXPECT_STREQ(text, "108.50");
+    format_fixed(text, 3.5, 2, 6);
+    EXPECT_STREQ(text, "  3.50");
+    format_fixed(text, -std::numeric_limits<double>::infinity(), 6, 0);
+    EXPECT_STREQ(text, "-inf");
+    format_fixed(text, 1e300, 6, 0);
+    EXPECT_EQ(std::string(text).size(), 301u + 7u);
+}
+
+TEST(ScanDecimal, StopsWhereTheNumberEnds) {
+    double value = -1;
+    const char* text = "8.5E";
+    EXPECT_EQ(scan_decimal(text, ExponentLetters::e_only, &value), text + 4);
+    EXPECT_EQ(value, 8.5);
+    text = "1.5D2";
+    EXPECT_EQ(scan_decimal(text, ExponentLetters::e_only, &value), text + 3);
+    EXPECT_EQ(value, 1.5);
+    EXPECT_EQ(scan_decimal("-.", ExponentLetters::e_only, &value), nullptr);
+    EXPECT_EQ(scan_decimal("+", ExponentLetters::e_only, &value), nullptr);
+}
+
+} // namespace

@@ -16,13 +16,13 @@ constexpr int atis_section = 13;
 
 constexpr int atis_head_size = 16;
 constexpr int atis_message_limit = 255;
-constexpr int atis_type = 0;         // 4
-constexpr int atis_frequency = 1;    // 16-bit, four packed decimal digits
-constexpr int atis_latitude = 3;     // Coord24
-constexpr int atis_longitude = 6;    // Coord24
-constexpr int atis_half = 9;         // parameter 1 halved, low 8 bits
-constexpr int atis_length = 10;      // 16-bit: message length + 17
-constexpr int atis_small_1 = 12;     // parameters 5..8, low 8 bits each
+constexpr int atis_type = 0;      // 4
+constexpr int atis_frequency = 1; // 16-bit, four packed decimal digits
+constexpr int atis_latitude = 3;  // Coord24
+constexpr int atis_longitude = 6; // Coord24
+constexpr int atis_half = 9;      // parameter 1 halved, low 8 bits
+constexpr int atis_length = 10;   // 16-bit: message length + 17
+constexpr int atis_small_1 = 12;  // parameters 5..8, low 8 bits each
 constexpr int atis_message = 16;
 
 // The frequency is written 1DD.DD: the digits at positions 1, 2, 4 and 5 are packed.
@@ -40,7 +40,9 @@ std::uint32_t packed_frequency(const char* token) {
     return packed;
 }
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // Codes the message into out; gives its length. Stops at the first fault, which is
 // reported; what was coded up to it stays.
@@ -67,7 +69,7 @@ int code_message(char* text, std::uint8_t* out) {
     return length;
 }
 
-}  // namespace
+} // namespace
 
 void handle_atis() {
     std::uint8_t record[atis_head_size + atis_message_limit + 1] = {};
@@ -75,9 +77,11 @@ void handle_atis() {
     put_u16(record + atis_frequency, packed_frequency(token(4)));
     put_coord24(record + atis_latitude, parse_latitude(token(2)));
     put_coord24(record + atis_longitude, parse_longitude(token(3)));
-    const auto half = static_cast<std::int16_t>(static_cast<std::int16_t>(parse_integer(token(1))) / 2);
+    const auto half =
+        static_cast<std::int16_t>(static_cast<std::int16_t>(parse_integer(token(1))) / 2);
     put_u8(record + atis_half, bits_of(half));
-    for (int k = 0; k < 4; ++k) put_u8(record + atis_small_1 + k, bits_of(parse_integer(token(5 + k))));
+    for (int k = 0; k < 4; ++k)
+        put_u8(record + atis_small_1 + k, bits_of(parse_integer(token(5 + k))));
     const int message_length = code_message(token(9), record + atis_message);
     const int size = atis_head_size + message_length + 1;
     put_u16(record + atis_length, static_cast<std::uint32_t>(size));

@@ -17,23 +17,23 @@ constexpr int marker_section = 16;
 
 // NdbRecord, 42 bytes.
 constexpr int ndb_size = 42;
-constexpr int ndb_type = 0;          // 4
-constexpr int ndb_khz = 1;           // 16-bit: whole kHz in packed decimal
-constexpr int ndb_tenths = 3;        // tenths of a kHz
-constexpr int ndb_latitude = 4;      // Coord24
-constexpr int ndb_longitude = 7;     // Coord24
-constexpr int ndb_elevation = 10;    // 16-bit
-constexpr int ndb_range = 12;        // parameter 1, low 8 bits
-constexpr int ndb_ident = 13;        // 5-character ident field
-constexpr int ndb_name = 18;         // 24-character name field
+constexpr int ndb_type = 0;       // 4
+constexpr int ndb_khz = 1;        // 16-bit: whole kHz in packed decimal
+constexpr int ndb_tenths = 3;     // tenths of a kHz
+constexpr int ndb_latitude = 4;   // Coord24
+constexpr int ndb_longitude = 7;  // Coord24
+constexpr int ndb_elevation = 10; // 16-bit
+constexpr int ndb_range = 12;     // parameter 1, low 8 bits
+constexpr int ndb_ident = 13;     // 5-character ident field
+constexpr int ndb_name = 18;      // 24-character name field
 
 // MarkerRecord, 11 bytes.
 constexpr int marker_size = 11;
-constexpr int marker_type = 0;       // 4 inner, 5 middle, 6 outer
-constexpr int marker_length = 1;     // 11
-constexpr int marker_latitude = 2;   // Coord24
-constexpr int marker_longitude = 5;  // Coord24
-constexpr int marker_elevation = 8;  // 16-bit; 10 stays zero
+constexpr int marker_type = 0;      // 4 inner, 5 middle, 6 outer
+constexpr int marker_length = 1;    // 11
+constexpr int marker_latitude = 2;  // Coord24
+constexpr int marker_longitude = 5; // Coord24
+constexpr int marker_elevation = 8; // 16-bit; 10 stays zero
 
 // The digit right after the first point of the token: tenths of a kHz.
 int tenths_of(const char* frequency) {
@@ -41,7 +41,7 @@ int tenths_of(const char* frequency) {
     return point == nullptr ? 0 : digit_value(point[1]);
 }
 
-}  // namespace
+} // namespace
 
 void handle_ndb() {
     std::uint8_t record[ndb_size] = {};
@@ -60,10 +60,20 @@ void handle_ndb() {
 void handle_marker() {
     std::uint8_t kind = 0;
     switch (token(0)[0]) {
-    case 'I': case 'i': kind = 4; break;
-    case 'M': case 'm': kind = 5; break;
-    case 'O': case 'o': kind = 6; break;
-    default: fatal_error("Unknown marker type");
+    case 'I':
+    case 'i':
+        kind = 4;
+        break;
+    case 'M':
+    case 'm':
+        kind = 5;
+        break;
+    case 'O':
+    case 'o':
+        kind = 6;
+        break;
+    default:
+        fatal_error("Unknown marker type");
     }
     std::uint8_t record[marker_size] = {};
     put_u8(record + marker_type, kind);

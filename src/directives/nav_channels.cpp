@@ -1,8 +1,8 @@
 // VOR and ILS: radio stations filed by NAV channel. Channel n (0..199) stands for
 // 108.00 + 0.05 n MHz and holds its records in section 25 + n; the frequency itself
 // is not stored in the record.
-#include "directives/handlers.h"
 #include "directives/nav_channels.h"
+#include "directives/handlers.h"
 #include "driver/diagnostics.h"
 #include "driver/tokens.h"
 #include "fields/coordinates.h"
@@ -77,7 +77,7 @@ int shown_channel(double product) {
     return static_cast<int>(product);
 }
 
-}  // namespace
+} // namespace
 
 void nav_channel_append(double frequency, const std::uint8_t* record, int length) {
     const double product = (frequency - channel_base_mhz) * 20.0;
@@ -104,7 +104,8 @@ void handle_ils() {
     std::uint8_t record[ils_size] = {};
     fill_station(record, 5);
     put_u16(record + ils_course, parse_angle(token(10)));
-    std::memcpy(record + ils_position_copy, record + station_position_first, station_position_bytes);
+    std::memcpy(record + ils_position_copy, record + station_position_first,
+                station_position_bytes);
     const double slope = std::sin(parse_real(token(11)) * glide_slope_degree) * glide_slope_scale;
     put_u16(record + ils_glide_slope, bits_of(truncate_real(slope)));
     file_station(record, ils_size);

@@ -14,11 +14,11 @@ constexpr int runway_block_size = 88;
 
 // Position record, 12 bytes.
 constexpr int position_size = 12;
-constexpr int position_type = 0;       // 0x0B
-constexpr int position_latitude = 1;   // 32-bit, metre form
-constexpr int position_longitude = 5;  // 32-bit, full form
-constexpr int position_power = 9;      // parameter 1, low 8 bits
-constexpr int position_block = 10;     // 16-bit, 88: the whole block
+constexpr int position_type = 0;      // 0x0B
+constexpr int position_latitude = 1;  // 32-bit, metre form
+constexpr int position_longitude = 5; // 32-bit, full form
+constexpr int position_power = 9;     // parameter 1, low 8 bits
+constexpr int position_block = 10;    // 16-bit, 88: the whole block
 
 constexpr std::uint8_t header_record[6] = {0x74, 0x00, 0x0A, 0x00, 0x18, 0x00};
 constexpr std::uint8_t length_record[4] = {0x0D, 0x00, 0x46, 0x00};
@@ -26,18 +26,18 @@ constexpr std::uint8_t closing_record[2] = {0x22, 0x00};
 
 // RunwayRecord, 64 bytes.
 constexpr int runway_size = 64;
-constexpr int runway_type = 0;           // 0x44
-constexpr int runway_latitude = 4;       // 32-bit, metre form
-constexpr int runway_longitude = 10;     // 32-bit, full form
-constexpr int runway_elevation = 16;     // 16-bit metres; 14..19 read as a 16.32 fixed point
+constexpr int runway_type = 0;       // 0x44
+constexpr int runway_latitude = 4;   // 32-bit, metre form
+constexpr int runway_longitude = 10; // 32-bit, full form
+constexpr int runway_elevation = 16; // 16-bit metres; 14..19 read as a 16.32 fixed point
 constexpr int runway_elevation_sign = 18;
-constexpr int runway_heading = 20;       // 16-bit angle
-constexpr int runway_length = 22;        // 16-bit, L
-constexpr int runway_width = 24;         // 16-bit, W
-constexpr int runway_markings = 26;      // 8-bit, hexadecimal
-constexpr int runway_ident = 27;         // 8-bit
-constexpr int runway_lights = 28;        // 16-bit, parameter 11
-constexpr int runway_surface = 30;       // 16-bit, parameter 10
+constexpr int runway_heading = 20;  // 16-bit angle
+constexpr int runway_length = 22;   // 16-bit, L
+constexpr int runway_width = 24;    // 16-bit, W
+constexpr int runway_markings = 26; // 8-bit, hexadecimal
+constexpr int runway_ident = 27;    // 8-bit
+constexpr int runway_lights = 28;   // 16-bit, parameter 11
+constexpr int runway_surface = 30;  // 16-bit, parameter 10
 constexpr int runway_group_1 = 40;
 constexpr int runway_group_2 = 52;
 
@@ -58,13 +58,15 @@ void put_digit_triple(std::uint8_t* at, const char* token) {
     }
 }
 
-std::int16_t half(std::int16_t v) { return static_cast<std::int16_t>(v / 2); }
+std::int16_t half(std::int16_t v) {
+    return static_cast<std::int16_t>(v / 2);
+}
 
 struct RunwayEnd {
     const char* digits;
     const char* count;
     const char* angle;
-    int side_sign;  // group 2 holds the negatives of group 1's offsets
+    int side_sign; // group 2 holds the negatives of group 1's offsets
 };
 
 void put_group(std::uint8_t* group, const RunwayEnd& end, std::int16_t length, std::int16_t width) {
@@ -78,7 +80,7 @@ void put_group(std::uint8_t* group, const RunwayEnd& end, std::int16_t length, s
     put_u16(group + group_constant_30, 30);
 }
 
-}  // namespace
+} // namespace
 
 void handle_runway() {
     std::uint8_t position[position_size] = {};
@@ -109,8 +111,10 @@ void handle_runway() {
     put_u8(runway + runway_ident, bits_of(parse_integer(token(9))));
     put_u16(runway + runway_surface, bits_of(parse_integer(token(10))));
     put_u16(runway + runway_lights, bits_of(parse_integer(token(11))));
-    put_group(runway + runway_group_1, RunwayEnd{token(12), token(14), token(15), 1}, length, width);
-    put_group(runway + runway_group_2, RunwayEnd{token(13), token(16), token(17), -1}, length, width);
+    put_group(runway + runway_group_1, RunwayEnd{token(12), token(14), token(15), 1}, length,
+              width);
+    put_group(runway + runway_group_2, RunwayEnd{token(13), token(16), token(17), -1}, length,
+              width);
     section_append(runway_section, runway, runway_size);
     section_append(runway_section, closing_record, sizeof closing_record);
 }

@@ -23,42 +23,46 @@ std::int16_t current_synth_section = 0;
 
 // SynthHeader, 7 bytes.
 constexpr int synth_header_size = 7;
-constexpr int synth_type = 0;         // 0x16, never 0: a zero ends the header list
-constexpr int synth_value = 1;        // 16-bit
-constexpr int synth_data_offset = 3;  // 32-bit: the entry's block list in the section
+constexpr int synth_type = 0;        // 0x16, never 0: a zero ends the header list
+constexpr int synth_value = 1;       // 16-bit
+constexpr int synth_data_offset = 3; // 32-bit: the entry's block list in the section
 constexpr std::uint8_t synth_record_type = 0x16;
 
 // BlockRecord, 10 bytes.
 constexpr int block_size = 10;
-constexpr int block_type = 0;         // 4
-constexpr int block_column = 1;       // 16-bit, decimal
-constexpr int block_seed_low = 3;     // 8-bit, hexadecimal
-constexpr int block_seed_high = 4;    // 8-bit, hexadecimal
-constexpr int block_class = 5;        // 16-bit, hexadecimal
-constexpr int block_altitude = 8;     // 16-bit whole metres behind the zero fraction byte at 7
+constexpr int block_type = 0;      // 4
+constexpr int block_column = 1;    // 16-bit, decimal
+constexpr int block_seed_low = 3;  // 8-bit, hexadecimal
+constexpr int block_seed_high = 4; // 8-bit, hexadecimal
+constexpr int block_class = 5;     // 16-bit, hexadecimal
+constexpr int block_altitude = 8;  // 16-bit whole metres behind the zero fraction byte at 7
 
 constexpr std::uint8_t zero_byte[1] = {0};
 
 // Inserts a new entry's header behind the section's existing headers.
 void insert_synth_header(int section, std::uint8_t* header) {
-    section_append(section, zero_byte, 1);  // ends the latest entry's block list
+    section_append(section, zero_byte, 1); // ends the latest entry's block list
     section_reserve(section, synth_header_size);
     SectionBuffer& buffer = section_table[section];
     std::uint8_t* data = buffer.data;
     int p = 0;
     while (p < buffer.length && data[p] != 0) {
-        put_u32(data + p + synth_data_offset, get_u32(data + p + synth_data_offset) + synth_header_size);
+        put_u32(data + p + synth_data_offset,
+                get_u32(data + p + synth_data_offset) + synth_header_size);
         p += synth_header_size;
     }
-    std::memmove(data + p + synth_header_size, data + p, static_cast<std::size_t>(buffer.length - p));
+    std::memmove(data + p + synth_header_size, data + p,
+                 static_cast<std::size_t>(buffer.length - p));
     buffer.length = static_cast<std::uint16_t>(buffer.length + synth_header_size);
     put_u32(header + synth_data_offset, buffer.length);
     std::memcpy(data + p, header, synth_header_size);
 }
 
-}  // namespace
+} // namespace
 
-void reset_directive_state() { current_synth_section = 0; }
+void reset_directive_state() {
+    current_synth_section = 0;
+}
 
 void handle_synth() {
     const auto section = static_cast<std::int16_t>(parse_integer(token(1)));

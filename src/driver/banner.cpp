@@ -16,6 +16,7 @@ char BannerText[banner_size];
 
 void format_banner() {
     std::memset(BannerText, 0, sizeof BannerText);
-    std::snprintf(BannerText, sizeof BannerText, "VESKAR 0.3b - BGL scenery compiler\t\t%.8s %.11s\n",
-                  VESKAR_BUILD_TIME, VESKAR_BUILD_DATE);
+    std::snprintf(BannerText, sizeof BannerText,
+                  "VESKAR 0.3b - BGL scenery compiler\t\t%.8s %.11s\n", VESKAR_BUILD_TIME,
+                  VESKAR_BUILD_DATE);
 }

@@ -3,7 +3,7 @@
 #include "directives/handlers.h"
 
 const CommandEntry command_table[command_count] = {
-    {"SCENERY", 5, handle_scenery}, {"LAT_RANGE", 2, handle_lat_range},
+    {"SCENERY", 5, handle_scenery},   {"LAT_RANGE", 2, handle_lat_range},
     {"LOC_AREA", 1, handle_loc_area}, {"LOC_AIRPORT", 10, handle_loc_airport},
     {"RUNWAY", 17, handle_runway},    {"VOR", 9, handle_vor},
     {"ILS", 11, handle_ils},          {"ATIS", 9, handle_atis},
@@ -13,7 +13,9 @@ const CommandEntry command_table[command_count] = {
 };
 
 // Only A..Z and a..z are folded; every other byte, also above 0x7F, equals only itself.
-static char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+static char ascii_upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 static bool same_keyword(const char* keyword, const char* text) {
     while (*keyword != '\0' && ascii_upper(*text) == *keyword) {

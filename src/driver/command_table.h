@@ -7,7 +7,7 @@ using DirectiveHandler = void (*)();
 
 struct CommandEntry {
     const char* keyword;
-    std::int16_t parameter_count;  // tokens behind the keyword
+    std::int16_t parameter_count; // tokens behind the keyword
     DirectiveHandler handler;
 };
 

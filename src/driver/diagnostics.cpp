@@ -12,7 +12,8 @@ void wait_for_enter() {
 }
 
 void script_error(const char* format, ...) {
-    if (line_counter != 0) std::printf("VESKAR : Error in line %lu\n", static_cast<unsigned long>(line_counter));
+    if (line_counter != 0)
+        std::printf("VESKAR : Error in line %lu\n", static_cast<unsigned long>(line_counter));
     // 79 characters and the zero byte; vsnprintf cuts a longer message there.
     char message[80];
     std::va_list args;

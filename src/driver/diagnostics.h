@@ -4,7 +4,7 @@
 #pragma once
 
 #if defined(__GNUC__) || defined(__clang__)
-#define VESKAR_PRINTF(format_index, first_arg) \
+#define VESKAR_PRINTF(format_index, first_arg)                                                     \
     __attribute__((format(printf, format_index, first_arg)))
 #else
 #define VESKAR_PRINTF(format_index, first_arg)

@@ -1,3 +1,5 @@
 #include "driver/compiler.h"
 
-int main(int argc, char** argv) { return run_compiler(argc, argv); }
+int main(int argc, char** argv) {
+    return run_compiler(argc, argv);
+}

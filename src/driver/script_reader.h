@@ -14,10 +14,10 @@ enum class LineRead { line, end, failed };
 struct ScriptReader {
     std::FILE* file = nullptr;
     unsigned char buffer[1 << 16];
-    std::size_t next = 0;    // first unread byte in buffer
-    std::size_t filled = 0;  // bytes held in buffer
-    bool ended = false;      // end of file, or a 0x1A byte, has been met
-    bool failed = false;     // a read error has been met
+    std::size_t next = 0;   // first unread byte in buffer
+    std::size_t filled = 0; // bytes held in buffer
+    bool ended = false;     // end of file, or a 0x1A byte, has been met
+    bool failed = false;    // a read error has been met
 };
 
 // Opens the script and reads its first block, so that a path that can be opened but

@@ -3,8 +3,8 @@
 // place in the line buffer and stays valid until the next line is read.
 #pragma once
 
-constexpr int line_capacity = 255;  // characters of one line, before its zero byte
-constexpr int token_slots = 20;     // the keyword and at most 19 parameters are stored
+constexpr int line_capacity = 255; // characters of one line, before its zero byte
+constexpr int token_slots = 20;    // the keyword and at most 19 parameters are stored
 
 struct TokenTable {
     // Every token of the line is counted, also those beyond the 20 slots, so that a
@@ -16,7 +16,9 @@ struct TokenTable {
 extern TokenTable token_table;
 
 // Token k of the current line: 0 is the keyword, k the k-th parameter.
-inline char* token(int k) { return token_table.token[k]; }
+inline char* token(int k) {
+    return token_table.token[k];
+}
 
 // Ends the text at its first character that occurs in the set.
 void cut_at_any(char* text, const char* set);

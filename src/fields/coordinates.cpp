@@ -52,8 +52,12 @@ std::int32_t parse_coordinate(char* text, double units_per_90) {
     return extended_truncate(units);
 }
 
-}  // namespace
+} // namespace
 
-std::int32_t parse_latitude(char* text) { return parse_coordinate(text, latitude_units_per_90); }
+std::int32_t parse_latitude(char* text) {
+    return parse_coordinate(text, latitude_units_per_90);
+}
 
-std::int32_t parse_longitude(char* text) { return parse_coordinate(text, longitude_units_per_90); }
+std::int32_t parse_longitude(char* text) {
+    return parse_coordinate(text, longitude_units_per_90);
+}

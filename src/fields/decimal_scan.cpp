@@ -4,7 +4,9 @@
 #include <limits>
 #include <string>
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+static bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 static bool is_exponent_letter(char c, ExponentLetters letters) {
     if (c == 'e' || c == 'E') return true;
@@ -12,14 +14,15 @@ static bool is_exponent_letter(char c, ExponentLetters letters) {
 }
 
 static const char* skip_digits(const char* p) {
-    while (is_digit(*p)) ++p;
+    while (is_digit(*p))
+        ++p;
     return p;
 }
 
 // The power of ten of the number's leading digit, saturated far beyond the double
 // range; only used to tell an overflow from an underflow.
 static long long decimal_magnitude(const char* digits, const char* digits_end, long long exponent) {
-    long long position = 0;  // digits before the point, minus leading zeros
+    long long position = 0; // digits before the point, minus leading zeros
     bool seen_point = false;
     bool seen_nonzero = false;
     for (const char* p = digits; p != digits_end; ++p) {
@@ -65,7 +68,7 @@ const char* scan_decimal(const char* text, ExponentLetters letters, double* valu
             if (exponent_negative) exponent = -exponent;
             end = q;
         } else {
-            end = q;  // the letter and its sign still belong to the number
+            end = q; // the letter and its sign still belong to the number
         }
     }
 

@@ -4,8 +4,8 @@
 #pragma once
 
 enum class ExponentLetters {
-    e_only,    // coordinates and frequencies: e or E
-    e_and_d,   // real-number fields: E, e, D or d
+    e_only,  // coordinates and frequencies: e or E
+    e_and_d, // real-number fields: E, e, D or d
 };
 
 // Reads an optional sign, digits with at most one point (at least one digit), and an
@@ -16,9 +16,12 @@ enum class ExponentLetters {
 const char* scan_decimal(const char* text, ExponentLetters letters, double* value);
 
 // The white space that C's number scanning skips: blank and 0x09..0x0D.
-inline bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_c_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 inline const char* skip_c_space(const char* text) {
-    while (is_c_space(*text)) ++text;
+    while (is_c_space(*text))
+        ++text;
     return text;
 }

@@ -17,12 +17,19 @@ Wide multiply_wide(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
     const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
     const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-    return Wide{p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
+    return Wide{p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32),
+                (middle << 32) | (p00 & 0xFFFFFFFFu)};
 }
 
-ExtendedReal make_zero(bool negative) { return ExtendedReal{ExtendedKind::zero, negative, 0, 0}; }
-ExtendedReal make_infinite(bool negative) { return ExtendedReal{ExtendedKind::infinite, negative, 0, 0}; }
-ExtendedReal make_nan() { return ExtendedReal{ExtendedKind::nan, false, 0, 0}; }
+ExtendedReal make_zero(bool negative) {
+    return ExtendedReal{ExtendedKind::zero, negative, 0, 0};
+}
+ExtendedReal make_infinite(bool negative) {
+    return ExtendedReal{ExtendedKind::infinite, negative, 0, 0};
+}
+ExtendedReal make_nan() {
+    return ExtendedReal{ExtendedKind::nan, false, 0, 0};
+}
 
 // Rounds a normalized 128-bit significand (bit 127 set) to 64 bits, ties to even.
 ExtendedReal round_wide(bool negative, std::int32_t exponent, Wide w) {
@@ -58,7 +65,7 @@ Wide align_right(std::uint64_t significand, std::int64_t d) {
     return Wide{0, 1};
 }
 
-}  // namespace
+} // namespace
 
 ExtendedReal extended_from_double(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -71,7 +78,8 @@ ExtendedReal extended_from_double(double value) {
         const int shift = std::countl_zero(mantissa);
         return ExtendedReal{ExtendedKind::finite, negative, -1011 - shift, mantissa << shift};
     }
-    return ExtendedReal{ExtendedKind::finite, negative, biased - 1023, ((1ull << 52) | mantissa) << 11};
+    return ExtendedReal{ExtendedKind::finite, negative, biased - 1023,
+                        ((1ull << 52) | mantissa) << 11};
 }
 
 ExtendedReal extended_negate(const ExtendedReal& a) {
@@ -88,7 +96,7 @@ ExtendedReal extended_multiply(const ExtendedReal& a, const ExtendedReal& b) {
         return make_infinite(negative);
     }
     if (a.kind == ExtendedKind::zero || b.kind == ExtendedKind::zero) return make_zero(negative);
-    Wide product = multiply_wide(a.significand, b.significand);  // in [2^126, 2^128)
+    Wide product = multiply_wide(a.significand, b.significand); // in [2^126, 2^128)
     std::int32_t exponent = a.exponent + b.exponent + 1;
     if ((product.high & top_bit) == 0) {
         product = Wide{(product.high << 1) | (product.low >> 63), product.low << 1};
@@ -119,7 +127,7 @@ ExtendedReal extended_add(const ExtendedReal& a, const ExtendedReal& b) {
 
     if (large.negative == small.negative) {
         Wide sum{large.significand + aligned.high, aligned.low};
-        if (sum.high < large.significand) {  // carry out of bit 127
+        if (sum.high < large.significand) { // carry out of bit 127
             const std::uint64_t dropped = sum.low & 1u;
             sum = Wide{(sum.high >> 1) | top_bit, (sum.low >> 1) | (sum.high << 63) | dropped};
             ++exponent;

@@ -12,8 +12,8 @@ enum class ExtendedKind : std::uint8_t { zero, finite, infinite, nan };
 struct ExtendedReal {
     ExtendedKind kind;
     bool negative;
-    std::int32_t exponent;      // value = significand * 2^(exponent - 63)
-    std::uint64_t significand;  // bit 63 set when finite
+    std::int32_t exponent;     // value = significand * 2^(exponent - 63)
+    std::uint64_t significand; // bit 63 set when finite
 };
 
 ExtendedReal extended_from_double(double value);

@@ -5,15 +5,19 @@
 #include <cmath>
 #include <cstring>
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+static bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::int32_t parse_integer(const char* token) {
     const char* p = token;
-    while (*p == ' ' || *p == '\t') ++p;
+    while (*p == ' ' || *p == '\t')
+        ++p;
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     std::uint32_t value = 0;
-    for (; is_digit(*p); ++p) value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+    for (; is_digit(*p); ++p)
+        value = value * 10u + static_cast<std::uint32_t>(*p - '0');
     if (negative) value = 0u - value;
     return static_cast<std::int32_t>(value);
 }
@@ -58,11 +62,12 @@ std::int32_t truncate_real(double value) {
     const double whole = std::trunc(value);
     std::uint32_t low;
     if (std::fabs(whole) < 9223372036854775808.0) {
-        low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(whole)));
+        low = static_cast<std::uint32_t>(
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(whole)));
     } else {
         // |whole| >= 2^63: an integer multiple of 2^(exponent - 52) with exponent >= 63.
         int exponent = 0;
-        const double fraction = std::frexp(std::fabs(whole), &exponent);  // [0.5, 1)
+        const double fraction = std::frexp(std::fabs(whole), &exponent); // [0.5, 1)
         const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
         const int shift = exponent - 53;
         low = shift >= 32 ? 0u : static_cast<std::uint32_t>(significand << shift);
@@ -71,4 +76,6 @@ std::int32_t truncate_real(double value) {
     return static_cast<std::int32_t>(low);
 }
 
-int digit_value(char c) { return is_digit(c) ? c - '0' : 0; }
+int digit_value(char c) {
+    return is_digit(c) ? c - '0' : 0;
+}

@@ -5,7 +5,8 @@
 // The length of text, but at most limit: nothing behind the limit is read.
 static std::size_t bounded_length(const char* text, int limit) {
     std::size_t n = 0;
-    while (n < static_cast<std::size_t>(limit) && text[n] != '\0') ++n;
+    while (n < static_cast<std::size_t>(limit) && text[n] != '\0')
+        ++n;
     return n;
 }
 
@@ -18,7 +19,8 @@ void translate_chars(char* text, const char* from, const char* to) {
 
 void pad_field(char* text, char pad, int width) {
     const int length = static_cast<int>(bounded_length(text, width));
-    for (int i = length; i < width; ++i) text[i] = pad;
+    for (int i = length; i < width; ++i)
+        text[i] = pad;
 }
 
 void fill_text_field(std::uint8_t* field, const char* token, int width, TextFieldKind kind) {
@@ -28,5 +30,6 @@ void fill_text_field(std::uint8_t* field, const char* token, int width, TextFiel
     if (kind == TextFieldKind::name_field)
         for (std::size_t i = 0; i < count; ++i)
             if (field[i] == '_') field[i] = ' ';
-    for (std::size_t i = count; i < static_cast<std::size_t>(width); ++i) field[i] = ' ';
+    for (std::size_t i = count; i < static_cast<std::size_t>(width); ++i)
+        field[i] = ' ';
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 enum class TextFieldKind {
-    ident_field,  // copied as written
-    name_field,   // "_" stands for a blank
+    ident_field, // copied as written
+    name_field,  // "_" stands for a blank
 };
 
 // Replaces every character of text that occurs in from by the character at the same

@@ -31,11 +31,15 @@ inline std::uint32_t get_u32(const std::uint8_t* at) {
 }
 
 // Signed values go through the same helpers as their two's-complement bit pattern.
-inline std::uint32_t bits_of(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+inline std::uint32_t bits_of(std::int32_t value) {
+    return static_cast<std::uint32_t>(value);
+}
 
 // Metre form of a latitude: metres north of the equator, the division truncating
 // toward zero (so -0:30 gives -55565, where Coord24 rounds down instead).
-inline std::int32_t metre_form(std::int32_t latitude_units) { return latitude_units / 128; }
+inline std::int32_t metre_form(std::int32_t latitude_units) {
+    return latitude_units / 128;
+}
 
 // High-word form: bits 16..31 of the coordinate.
 inline std::uint16_t high_word_form(std::int32_t units) {

@@ -16,8 +16,12 @@ RangePrefix range_prefix;
 static constexpr std::uint8_t trailer[4] = {0x3B, 0x70, 0xBB, 0xEF};
 static constexpr std::uint8_t zero_byte[1] = {0};
 
-void clear_scenery_header() { std::memset(scenery_header.bytes, 0, sizeof scenery_header.bytes); }
-void clear_range_prefix() { std::memset(range_prefix.bytes, 0, sizeof range_prefix.bytes); }
+void clear_scenery_header() {
+    std::memset(scenery_header.bytes, 0, sizeof scenery_header.bytes);
+}
+void clear_range_prefix() {
+    std::memset(range_prefix.bytes, 0, sizeof range_prefix.bytes);
+}
 
 void record_section_offset(int section, std::uint32_t offset) {
     if (section == 0)
@@ -30,10 +34,18 @@ void record_section_offset(int section, std::uint32_t offset) {
         fatal_error("Illegal section number");
 }
 
-static int channel_section(int channel) { return nav_first_section + channel; }
-static bool channel_in_use(int channel) { return section_in_use(channel_section(channel)); }
-static bool has_range_prefix(int section) { return section >= 7 && section != 11; }
-static std::uint32_t held(int section) { return section_table[section].length; }
+static int channel_section(int channel) {
+    return nav_first_section + channel;
+}
+static bool channel_in_use(int channel) {
+    return section_in_use(channel_section(channel));
+}
+static bool has_range_prefix(int section) {
+    return section >= 7 && section != 11;
+}
+static std::uint32_t held(int section) {
+    return section_table[section].length;
+}
 
 // Lowest and highest channel in use; highest is -1 when there is none.
 struct ChannelSpan {
@@ -67,8 +79,10 @@ static ChannelSpan lay_out_file() {
     std::uint32_t pos = nav_index_file_offset;
     if (span.highest != -1) {
         print_frequency_range(span);
-        put_u16(scenery_header.bytes + header_nav_low_channel, static_cast<std::uint32_t>(span.lowest));
-        put_u16(scenery_header.bytes + header_nav_high_channel, static_cast<std::uint32_t>(span.highest));
+        put_u16(scenery_header.bytes + header_nav_low_channel,
+                static_cast<std::uint32_t>(span.lowest));
+        put_u16(scenery_header.bytes + header_nav_high_channel,
+                static_cast<std::uint32_t>(span.highest));
         record_section_offset(0, nav_index_file_offset);
         pos = nav_index_file_offset + nav_blocks_start(span);
         for (int c = span.lowest; c <= span.highest; ++c) {
@@ -91,7 +105,9 @@ static bool write_bytes(const void* bytes, std::size_t count) {
     return std::fwrite(bytes, 1, count, output_stream) == count;
 }
 
-static bool write_section(int section) { return write_bytes(section_table[section].data, held(section)); }
+static bool write_section(int section) {
+    return write_bytes(section_table[section].data, held(section));
+}
 
 static bool write_prefix(std::uint32_t data_offset) {
     put_u32(range_prefix.bytes + prefix_data_offset, data_offset);

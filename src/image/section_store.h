@@ -10,18 +10,20 @@
 #include <cstdint>
 
 struct SectionBuffer {
-    std::uint8_t* data;       // null until the first append
-    std::uint16_t length;     // bytes held
-    std::uint16_t capacity;   // bytes allocated, a multiple of 1024
+    std::uint8_t* data;     // null until the first append
+    std::uint16_t length;   // bytes held
+    std::uint16_t capacity; // bytes allocated, a multiple of 1024
 };
 
 constexpr int section_count = 225;
 constexpr int section_step = 1024;
-constexpr int section_limit = 32000;  // no capacity may pass it: 31744 is the largest
+constexpr int section_limit = 32000; // no capacity may pass it: 31744 is the largest
 
 extern SectionBuffer section_table[section_count];
 
-inline bool section_in_use(int section) { return section_table[section].data != nullptr; }
+inline bool section_in_use(int section) {
+    return section_table[section].data != nullptr;
+}
 
 // Copies count bytes (at least 1) to the end of the section.
 void section_append(int section, const std::uint8_t* bytes, int count);
