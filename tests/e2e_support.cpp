@@ -14,6 +14,22 @@
 
 namespace fs = std::filesystem;
 
+static fs::path run_folder() {
+    return fs::temp_directory_path() / ("veskar-test-" + std::to_string(getpid()));
+}
+
+namespace {
+// Removes this test process's scratch folders when it ends.
+class ScratchCleanup : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(run_folder(), error);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+}  // namespace
+
 std::string scratch_folder() {
     static std::atomic<int> serial{0};
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
