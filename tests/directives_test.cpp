@@ -10,11 +10,13 @@ namespace {
 const std::string pause = "Press <Enter> to continue...";
 
 std::string error_at(int line, const std::string& message) {
-    return "VESKAR : Error in line " + std::to_string(line) + "\nVESKAR : " + message + "\n" + pause;
+    return "VESKAR : Error in line " + std::to_string(line) + "\nVESKAR : " + message + "\n" +
+           pause;
 }
 
 std::uint32_t slot_of(const Bytes& file, int section) {
-    return section <= 15 ? le32(file, 26 + 4 * (section - 1)) : le32(file, 102 + 4 * (section - 16));
+    return section <= 15 ? le32(file, 26 + 4 * (section - 1))
+                         : le32(file, 102 + 4 * (section - 16));
 }
 
 // The records of the one section a script filled, without prefix and terminator.
@@ -31,15 +33,20 @@ Bytes channel_records(const RunResult& run) {
     return slice(run.output, 224, run.output.size() - 6 - 224);
 }
 
-Bytes blanks(int count) { return Bytes(static_cast<std::size_t>(count), 0x20); }
+Bytes blanks(int count) {
+    return Bytes(static_cast<std::size_t>(count), 0x20);
+}
 
 Bytes joined(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
-Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes text_bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 // ---- SCENERY and LAT_RANGE
 
@@ -50,19 +57,20 @@ TEST(Scenery, FillsTheHeaderBounds) {
 }
 
 TEST(Scenery, TheLastLineCountsAndParameterOneIsHexadecimal) {
-    const RunResult run = compile_script("SCENERY 1F 47:30 -0:30 4:52 -122:21:30\nSCENERY 344 90 -90 0 0\n");
-    EXPECT_EQ(slice(run.output, 0, 18), hex_bytes("44 03 55 9D 98 00 AB 62 67 FF 00 00 00 00 00 00 00 00"));
+    const RunResult run =
+        compile_script("SCENERY 1F 47:30 -0:30 4:52 -122:21:30\nSCENERY 344 90 -90 0 0\n");
+    EXPECT_EQ(slice(run.output, 0, 18),
+              hex_bytes("44 03 55 9D 98 00 AB 62 67 FF 00 00 00 00 00 00 00 00"));
     const RunResult zero = compile_script("SCENERY 0 0 0 0 0\n");
     EXPECT_EQ(slice(zero.output, 0, 18), Bytes(18, 0));
 }
 
 TEST(LatRange, SetsEveryPrefixWhereverItStands) {
-    const RunResult run = compile_script(
-        "VOR 40 47:30 90 1400 2 110.30 1 ABC LAKE_VIEW\n"
-        "NDB 25 47:30 90 1400 344.5 XY LAKE_VIEW\n"
-        "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
-        "LAT_RANGE 0 0\n"
-        "LAT_RANGE 47:30 -0:30\n");
+    const RunResult run = compile_script("VOR 40 47:30 90 1400 2 110.30 1 ABC LAKE_VIEW\n"
+                                         "NDB 25 47:30 90 1400 344.5 XY LAKE_VIEW\n"
+                                         "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                         "LAT_RANGE 0 0\n"
+                                         "LAT_RANGE 47:30 -0:30\n");
     const Bytes prefix = hex_bytes("15 45 28 93 FF 0A 00 00 00 00");
     EXPECT_EQ(slice(run.output, 214, 10), hex_bytes("15 45 28 93 FF 10 00 00 00 00"));
     EXPECT_EQ(slice(run.output, slot_of(run.output, 9), 10), prefix);
@@ -72,48 +80,48 @@ TEST(LatRange, SetsEveryPrefixWhereverItStands) {
 // ---- SYNTH and BLOCK
 
 TEST(Synth, InsertsHeadersAheadOfTheBlockLists) {
-    const RunResult run = compile_script(
-        "SYNTH 1 7\n"
-        "BLOCK 100 1F 2 ABCD 200\n"
-        "SYNTH 1 9\n"
-        "BLOCK 1 0 0 0 -1\n");
+    const RunResult run = compile_script("SYNTH 1 7\n"
+                                         "BLOCK 100 1F 2 ABCD 200\n"
+                                         "SYNTH 1 9\n"
+                                         "BLOCK 1 0 0 0 -1\n");
     EXPECT_EQ(run.console, banner_lines() + "DONE\n");
     EXPECT_EQ(slot_of(run.output, 1), 208u);
     // The block altitude keeps 16 bits: 200 m is C8 00.
-    EXPECT_EQ(slice(run.output, 208, 37),
-              hex_bytes("16 07 00 0F 00 00 00 16 09 00 1A 00 00 00 00 04 64 00 1F 02 CD AB 00 C8 00 00 "
-                        "04 01 00 00 00 00 00 00 FF FF 00"));
+    EXPECT_EQ(
+        slice(run.output, 208, 37),
+        hex_bytes("16 07 00 0F 00 00 00 16 09 00 1A 00 00 00 00 04 64 00 1F 02 CD AB 00 C8 00 00 "
+                  "04 01 00 00 00 00 00 00 FF FF 00"));
     EXPECT_EQ(run.output.size(), 208u + 37 + 4);
 }
 
 TEST(Synth, SectionNumbersOutsideOneToSixAreRefused) {
-    const RunResult run = compile_script(
-        "SYNTH 0 1\n"
-        "BLOCK 1 0 0 0 0\n"
-        "SYNTH 2 3\n"
-        "SYNTH 7 1\n"
-        "BLOCK 2 0 0 0 100\n"
-        "SYNTH 65537 5\n"
-        "SYNTH -1 5\n");
-    EXPECT_EQ(after_banner(run.console),
-              error_at(1, "Synth section number must be 1..6") + error_at(2, "BLOCK needs a SYNTH line before it") +
-                  error_at(4, "Synth section number must be 1..6") + error_at(7, "Synth section number must be 1..6") +
-                  "DONE\n");
+    const RunResult run = compile_script("SYNTH 0 1\n"
+                                         "BLOCK 1 0 0 0 0\n"
+                                         "SYNTH 2 3\n"
+                                         "SYNTH 7 1\n"
+                                         "BLOCK 2 0 0 0 100\n"
+                                         "SYNTH 65537 5\n"
+                                         "SYNTH -1 5\n");
+    EXPECT_EQ(after_banner(run.console), error_at(1, "Synth section number must be 1..6") +
+                                             error_at(2, "BLOCK needs a SYNTH line before it") +
+                                             error_at(4, "Synth section number must be 1..6") +
+                                             error_at(7, "Synth section number must be 1..6") +
+                                             "DONE\n");
     // The block after SYNTH 7 still belongs to section 2; 65537 selects section 1.
     EXPECT_EQ(slot_of(run.output, 1), 208u);
     EXPECT_EQ(slice(run.output, 208, 9), hex_bytes("16 05 00 08 00 00 00 00 00"));
-    EXPECT_EQ(slice(run.output, 217, 19), hex_bytes("16 03 00 08 00 00 00 00 04 02 00 00 00 00 00 00 64 00 00"));
+    EXPECT_EQ(slice(run.output, 217, 19),
+              hex_bytes("16 03 00 08 00 00 00 00 04 02 00 00 00 00 00 00 64 00 00"));
 }
 
 TEST(Synth, EntriesWithoutBlocksAndSwitchingSections) {
-    const RunResult run = compile_script(
-        "SYNTH 1 1\n"
-        "SYNTH 1 2\n"
-        "BLOCK 11 0 0 0 0\n"
-        "SYNTH 2 3\n"
-        "BLOCK 22 0 0 0 0\n"
-        "SYNTH 1 4\n"
-        "BLOCK 33 0 0 0 0\n");
+    const RunResult run = compile_script("SYNTH 1 1\n"
+                                         "SYNTH 1 2\n"
+                                         "BLOCK 11 0 0 0 0\n"
+                                         "SYNTH 2 3\n"
+                                         "BLOCK 22 0 0 0 0\n"
+                                         "SYNTH 1 4\n"
+                                         "BLOCK 33 0 0 0 0\n");
     // Section 1: three headers, the list end, an empty list, two lists of one block.
     // Then section 2: its header, the list end, one block, the list end.
     EXPECT_EQ(slice(run.output, 208, 64),
@@ -126,21 +134,27 @@ TEST(Synth, EntriesWithoutBlocksAndSwitchingSections) {
 
 TEST(Airports, AreaRecord) {
     const RunResult run = compile_script("LOC_AREA NORTH_HOLLAND\n");
-    EXPECT_EQ(records_in(run, 11), joined({hex_bytes("01 1C 00 1D 00 00 00"), text_bytes("NORTH HOLLAND"), blanks(7),
-                                           hex_bytes("00 00")}));
+    EXPECT_EQ(records_in(run, 11),
+              joined({hex_bytes("01 1C 00 1D 00 00 00"), text_bytes("NORTH HOLLAND"), blanks(7),
+                      hex_bytes("00 00")}));
 }
 
 TEST(Airports, AreaNamesAreCutAtTwentyCharacters) {
-    const RunResult run = compile_script("LOC_AREA ABCDEFGHIJ_LMNOPQRSTUVWXY\nLOC_AREA ABCDEFGHIJKLMNOPQRST\n");
+    const RunResult run =
+        compile_script("LOC_AREA ABCDEFGHIJ_LMNOPQRSTUVWXY\nLOC_AREA ABCDEFGHIJKLMNOPQRST\n");
     const Bytes records = records_in(run, 11);
-    EXPECT_EQ(slice(records, 7, 22), joined({text_bytes("ABCDEFGHIJ LMNOPQRST"), hex_bytes("00 00")}));
-    EXPECT_EQ(slice(records, 29 + 7, 22), joined({text_bytes("ABCDEFGHIJKLMNOPQRST"), hex_bytes("00 00")}));
+    EXPECT_EQ(slice(records, 7, 22),
+              joined({text_bytes("ABCDEFGHIJ LMNOPQRST"), hex_bytes("00 00")}));
+    EXPECT_EQ(slice(records, 29 + 7, 22),
+              joined({text_bytes("ABCDEFGHIJKLMNOPQRST"), hex_bytes("00 00")}));
 }
 
 TEST(Airports, AirportRecord) {
-    const RunResult run = compile_script("LOC_AIRPORT 47:27:29 8:33:11 432.5 2.5 1185 1210 22 1275 10 NORTH_FIELD\n");
+    const RunResult run =
+        compile_script("LOC_AIRPORT 47:27:29 8:33:11 432.5 2.5 1185 1210 22 1275 10 NORTH_FIELD\n");
     EXPECT_EQ(records_in(run, 11),
-              joined({hex_bytes("03 44 00 0A DC 3C 28 47 09 15 06 80 B0 01 00 C7 01 85 11 10 12 16 00 75 12 0A 00"),
+              joined({hex_bytes("03 44 00 0A DC 3C 28 47 09 15 06 80 B0 01 00 C7 01 85 11 10 12 16 "
+                                "00 75 12 0A 00"),
                       text_bytes("NORTH FIELD"), blanks(29), hex_bytes("00")}));
 }
 
@@ -153,26 +167,29 @@ TEST(Airports, AltitudeDecimalFieldsAndLongNames) {
     ASSERT_EQ(records.size(), 165u);
     EXPECT_EQ(slice(records, 29 + 11, 4), hex_bytes("FE FF FF FF"));
     EXPECT_EQ(slice(records, 29 + 21, 2), hex_bytes("70 11"));
-    EXPECT_EQ(slice(records, 29 + 27, 41), joined({text_bytes("A B C DEFGHIJKLMNOPQRSTUVWXYZ0123456789A"), hex_bytes("00")}));
+    EXPECT_EQ(slice(records, 29 + 27, 41),
+              joined({text_bytes("A B C DEFGHIJKLMNOPQRSTUVWXYZ0123456789A"), hex_bytes("00")}));
     EXPECT_EQ(slice(records, 97 + 11, 4), hex_bytes("00 00 00 00"));
 }
 
 // ---- RUNWAY
 
 TEST(Runway, BlockOfFiveRecords) {
-    const RunResult run =
-        compile_script("RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\n");
+    const RunResult run = compile_script(
+        "RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\n");
     EXPECT_EQ(records_in(run, 9),
-              joined({hex_bytes("0B B8 79 50 00 47 09 15 06 01 58 00"), hex_bytes("74 00 0A 00 18 00"),
-                      hex_bytes("0D 00 46 00"),
-                      hex_bytes("44 00 00 00 B8 79 50 00 00 00 47 09 15 06 00 00 B0 01 00 00 C7 61 E4 0C 3C 00 02 04 "
+              joined({hex_bytes("0B B8 79 50 00 47 09 15 06 01 58 00"),
+                      hex_bytes("74 00 0A 00 18 00"), hex_bytes("0D 00 46 00"),
+                      hex_bytes("44 00 00 00 B8 79 50 00 00 00 47 09 15 06 00 00 B0 01 00 00 C7 61 "
+                                "E4 0C 3C 00 02 04 "
                                 "96 00 64 00"),
-                      Bytes(8, 0), hex_bytes("01 02 03 02 22 02 B0 FF 56 FA 1E 00"), hex_bytes("03 02 01 00"),
-                      Bytes(8, 0), hex_bytes("22 00")}));
+                      Bytes(8, 0), hex_bytes("01 02 03 02 22 02 B0 FF 56 FA 1E 00"),
+                      hex_bytes("03 02 01 00"), Bytes(8, 0), hex_bytes("22 00")}));
 }
 
 TEST(Runway, ElevationBelowSeaLevelKeepsItsSign) {
-    const RunResult run = compile_script("RUNWAY 100 52:18:00 4:45:50 -3 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    const RunResult run =
+        compile_script("RUNWAY 100 52:18:00 4:45:50 -3 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
     const Bytes records = records_in(run, 9);
     EXPECT_EQ(slice(records, 22 + 14, 6), hex_bytes("00 00 FD FF FF FF"));
     const RunResult high = compile_script("RUNWAY 100 0 0 40000 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
@@ -180,16 +197,18 @@ TEST(Runway, ElevationBelowSeaLevelKeepsItsSign) {
 }
 
 TEST(Runway, GroupsAreFilledOnlyForPositiveCounts) {
-    const RunResult run = compile_script(
-        "RUNWAY 1 -0:30 0 0 0 40000 -45 0 0 0 0 7 A1B 200 90 -1 90\n"
-        "RUNWAY 1 0 0 0 0 100 45 0 0 0 0 1234 12 127 90 1 45\n");
+    const RunResult run =
+        compile_script("RUNWAY 1 -0:30 0 0 0 40000 -45 0 0 0 0 7 A1B 200 90 -1 90\n"
+                       "RUNWAY 1 0 0 0 0 100 45 0 0 0 0 1234 12 127 90 1 45\n");
     const Bytes records = records_in(run, 9);
     const Bytes first = slice(records, 22, 64);
-    EXPECT_EQ(slice(first, 4, 4), hex_bytes("F3 26 FF FF"));  // -55565: the metre form truncates
-    EXPECT_EQ(slice(first, 40, 24), hex_bytes("07 00 00 C8 00 00 00 00 00 00 00 00 00 01 00 FF 00 00 00 00 00 00 00 00"));
+    EXPECT_EQ(slice(first, 4, 4), hex_bytes("F3 26 FF FF")); // -55565: the metre form truncates
+    EXPECT_EQ(slice(first, 40, 24),
+              hex_bytes("07 00 00 C8 00 00 00 00 00 00 00 00 00 01 00 FF 00 00 00 00 00 00 00 00"));
     const Bytes second = slice(records, 88 + 22, 64);
     // W = 45: half 22; L = 100: half 50
-    EXPECT_EQ(slice(second, 40, 24), hex_bytes("01 02 03 7F 00 40 B8 FF 96 00 1E 00 01 02 00 01 00 20 48 00 6A FF 1E 00"));
+    EXPECT_EQ(slice(second, 40, 24),
+              hex_bytes("01 02 03 7F 00 40 B8 FF 96 00 1E 00 01 02 00 01 00 20 48 00 6A FF 1E 00"));
     const RunResult wide = compile_script("RUNWAY 1 0 0 0 0 40000 -45 0 0 0 0 0 0 1 0 1 0\n");
     // W = -45: half -22, L = 40000 read back as -25536: half -12768
     EXPECT_EQ(slice(records_in(wide, 9), 22 + 46, 4), hex_bytes("E4 FF A8 32"));
@@ -200,31 +219,34 @@ TEST(Runway, GroupsAreFilledOnlyForPositiveCounts) {
 
 TEST(Vor, RecordFiledUnderItsChannel) {
     const RunResult run = compile_script("VOR 40 47:30 90 1400 2 110.30 1 ABC LAKE_VIEW\n");
-    EXPECT_EQ(after_banner(run.console), "NAV 110.300000 = 46\nFrequency range: 46 - 46 = 110.30 - 110.30\nDONE\n");
+    EXPECT_EQ(after_banner(run.console),
+              "NAV 110.300000 = 46\nFrequency range: 46 - 46 = 110.30 - 110.30\nDONE\n");
     EXPECT_EQ(le16(run.output, 22), 46);
     EXPECT_EQ(channel_records(run),
-              joined({hex_bytes("04 28 6C 01 01 F6 45 28 FF FF 3F 78 05 00 00 41 42 43 20 20"), text_bytes("LAKE VIEW"),
-                      blanks(15)}));
+              joined({hex_bytes("04 28 6C 01 01 F6 45 28 FF FF 3F 78 05 00 00 41 42 43 20 20"),
+                      text_bytes("LAKE VIEW"), blanks(15)}));
 }
 
 TEST(Ils, RecordRepeatsThePositionAndAddsTheGlideSlope) {
-    const RunResult run = compile_script(
-        "VOR 40 47:30 90 1400 2 110.30 1 ABC LAKE_VIEW\n"
-        "ILS 40 47:30 90 1400 2 110.30 1 IABC LAKE_VIEW 250 3\n");
+    const RunResult run = compile_script("VOR 40 47:30 90 1400 2 110.30 1 ABC LAKE_VIEW\n"
+                                         "ILS 40 47:30 90 1400 2 110.30 1 IABC LAKE_VIEW 250 3\n");
     const Bytes records = channel_records(run);
     ASSERT_EQ(records.size(), 98u);
-    EXPECT_EQ(slice(records, 44, 54),
-              joined({hex_bytes("05 28 6C 01 01 F6 45 28 FF FF 3F 78 05 C7 B1 49 41 42 43 20"), text_bytes("LAKE VIEW"),
-                      blanks(15), hex_bytes("F6 45 28 FF FF 3F 78 05 CB 1A")}));
+    EXPECT_EQ(
+        slice(records, 44, 54),
+        joined({hex_bytes("05 28 6C 01 01 F6 45 28 FF FF 3F 78 05 C7 B1 49 41 42 43 20"),
+                text_bytes("LAKE VIEW"), blanks(15), hex_bytes("F6 45 28 FF FF 3F 78 05 CB 1A")}));
 }
 
 TEST(Ils, GlideSlopeValues) {
     const struct {
         const char* degrees;
         const char* bytes;
-    } cases[] = {{"2.5", "55 16"}, {"3", "CB 1A"}, {"-3", "35 E5"}, {"30", "FF FF"}, {"flat", "00 00"}, {"0", "00 00"}};
+    } cases[] = {{"2.5", "55 16"}, {"3", "CB 1A"},    {"-3", "35 E5"},
+                 {"30", "FF FF"},  {"flat", "00 00"}, {"0", "00 00"}};
     for (const auto& c : cases) {
-        const RunResult run = compile_script(std::string("ILS 1 0 0 0 0 108.00 0 I N 0 ") + c.degrees + "\n");
+        const RunResult run =
+            compile_script(std::string("ILS 1 0 0 0 0 108.00 0 I N 0 ") + c.degrees + "\n");
         EXPECT_EQ(slice(channel_records(run), 52, 2), hex_bytes(c.bytes)) << c.degrees;
     }
 }
@@ -233,23 +255,31 @@ TEST(Vor, FrequencyToChannel) {
     const struct {
         const char* frequency;
         const char* trace;
-        int section;  // 0: out of range
+        int section; // 0: out of range
     } cases[] = {
-        {"108.00", "NAV 108.000000 = 0", 25},       {"108.05", "NAV 108.050000 = 1", 26},
-        {"113.90", "NAV 113.900000 = 118", 143},    {"117.95", "NAV 117.950000 = 199", 224},
-        {"107.96", "NAV 107.960000 = 0", 25},       {"108.049", "NAV 108.049000 = 1", 26},
-        {"110.30abc", "NAV 110.300000 = 46", 71},   {"118.00", "NAV 118.000000 = 200", 0},
-        {"107.94", "NAV 107.940000 = -1", 0},       {"3385", "NAV 3385.000000 = 65540", 0},
-        {"1.103e2", "NAV 110.300000 = 46", 71},     {"-1e999", "NAV -inf = -2147483648", 0},
+        {"108.00", "NAV 108.000000 = 0", 25},
+        {"108.05", "NAV 108.050000 = 1", 26},
+        {"113.90", "NAV 113.900000 = 118", 143},
+        {"117.95", "NAV 117.950000 = 199", 224},
+        {"107.96", "NAV 107.960000 = 0", 25},
+        {"108.049", "NAV 108.049000 = 1", 26},
+        {"110.30abc", "NAV 110.300000 = 46", 71},
+        {"118.00", "NAV 118.000000 = 200", 0},
+        {"107.94", "NAV 107.940000 = -1", 0},
+        {"3385", "NAV 3385.000000 = 65540", 0},
+        {"1.103e2", "NAV 110.300000 = 46", 71},
+        {"-1e999", "NAV -inf = -2147483648", 0},
         // 2^32 channels above channel 46: out of range, not wrapped onto 46
         {"214748475.1", "NAV 214748475.100000 = 2147483647", 0},
     };
     for (const auto& c : cases) {
-        const RunResult run = compile_script(std::string("VOR 40 0 0 0 0 ") + c.frequency + " 1 A B\n");
+        const RunResult run =
+            compile_script(std::string("VOR 40 0 0 0 0 ") + c.frequency + " 1 A B\n");
         const std::string console = after_banner(run.console);
         EXPECT_EQ(console.substr(0, console.find('\n')), c.trace) << c.frequency;
         if (c.section == 0) {
-            EXPECT_EQ(console.substr(console.find('\n') + 1), error_at(1, "Frequency out of range") + "DONE\n");
+            EXPECT_EQ(console.substr(console.find('\n') + 1),
+                      error_at(1, "Frequency out of range") + "DONE\n");
             EXPECT_EQ(run.output.size(), 212u);
         } else {
             EXPECT_EQ(le16(run.output, 22), c.section - 25) << c.frequency;
@@ -259,13 +289,14 @@ TEST(Vor, FrequencyToChannel) {
 
 TEST(Vor, AFrequencyThatIsNoNumberIsReportedAndDropped) {
     const RunResult run = compile_script("VOR 40 0 0 0 0 abc 1 A B\nILS 40 0 0 0 0 .x 1 A B 0 3\n");
-    EXPECT_EQ(after_banner(run.console),
-              error_at(1, "Frequency out of range") + error_at(2, "Frequency out of range") + "DONE\n");
+    EXPECT_EQ(after_banner(run.console), error_at(1, "Frequency out of range") +
+                                             error_at(2, "Frequency out of range") + "DONE\n");
     EXPECT_EQ(run.output.size(), 212u);
 }
 
 TEST(Vor, FieldsKeepTheirLowBitsAndTextsAreCut) {
-    const RunResult run = compile_script("VOR 300 0 0 -5 0 108.00 257 A_BCDEFG ABCDEFGHIJKLMNOPQRSTUVWXYZ012\n");
+    const RunResult run =
+        compile_script("VOR 300 0 0 -5 0 108.00 257 A_BCDEFG ABCDEFGHIJKLMNOPQRSTUVWXYZ012\n");
     const Bytes record = channel_records(run);
     EXPECT_EQ(record[1], 44);
     EXPECT_EQ(record[4], 1);
@@ -277,18 +308,21 @@ TEST(Vor, FieldsKeepTheirLowBitsAndTextsAreCut) {
 
 TEST(Ndb, Record) {
     const RunResult run = compile_script("NDB 25 47:30 90 1400 344.5 XY LAKE_VIEW\n");
-    EXPECT_EQ(records_in(run, 14), joined({hex_bytes("04 44 03 05 F6 45 28 FF FF 3F 78 05 19 58 59 20 20 20"),
-                                           text_bytes("LAKE VIEW"), blanks(15)}));
+    EXPECT_EQ(records_in(run, 14),
+              joined({hex_bytes("04 44 03 05 F6 45 28 FF FF 3F 78 05 19 58 59 20 20 20"),
+                      text_bytes("LAKE VIEW"), blanks(15)}));
 }
 
 TEST(Ndb, Frequencies) {
     const struct {
         const char* frequency;
         const char* bytes;
-    } cases[] = {{"344.5", "44 03 05"}, {"344", "44 03 00"},     {"1700.0", "00 17 00"}, {"278.75", "78 02 07"},
-                 {"12345.6", "45 23 06"}, {"344.x", "44 03 00"}, {"344.", "44 03 00"},   {"khz", "00 00 00"}};
+    } cases[] = {{"344.5", "44 03 05"},  {"344", "44 03 00"},     {"1700.0", "00 17 00"},
+                 {"278.75", "78 02 07"}, {"12345.6", "45 23 06"}, {"344.x", "44 03 00"},
+                 {"344.", "44 03 00"},   {"khz", "00 00 00"}};
     for (const auto& c : cases) {
-        const RunResult run = compile_script(std::string("NDB 300 0 0 0 ") + c.frequency + " A B\n");
+        const RunResult run =
+            compile_script(std::string("NDB 300 0 0 0 ") + c.frequency + " A B\n");
         const Bytes record = records_in(run, 14);
         EXPECT_EQ(slice(record, 1, 3), hex_bytes(c.bytes)) << c.frequency;
         EXPECT_EQ(record.at(12), 44);
@@ -315,7 +349,7 @@ TEST(Atis, Record) {
 TEST(Atis, MessageCodes) {
     const struct {
         const char* message;
-        const char* coded;  // message bytes as stored
+        const char* coded; // message bytes as stored
         bool illegal;
     } cases[] = {
         {"CLEAR_SKIES_%W", "43 4C 45 41 52 20 53 4B 49 45 53 20 96", false},
@@ -328,13 +362,16 @@ TEST(Atis, MessageCodes) {
         {"\xE9%\xE9", "E9", true},
     };
     for (const auto& c : cases) {
-        const RunResult run = compile_script(std::string("ATIS 0 0 0 118.00 0 0 0 0 ") + c.message + "\n");
+        const RunResult run =
+            compile_script(std::string("ATIS 0 0 0 118.00 0 0 0 0 ") + c.message + "\n");
         const Bytes coded = hex_bytes(c.coded);
         const Bytes record = records_in(run, 13);
         ASSERT_EQ(record.size(), coded.size() + 17) << c.message;
         EXPECT_EQ(le16(record, 10), coded.size() + 17);
-        EXPECT_EQ(slice(record, 16, coded.size() + 1), joined({coded, hex_bytes("00")})) << c.message;
-        EXPECT_EQ(after_banner(run.console), (c.illegal ? error_at(1, "Illegal ATIS format") : "") + "DONE\n");
+        EXPECT_EQ(slice(record, 16, coded.size() + 1), joined({coded, hex_bytes("00")}))
+            << c.message;
+        EXPECT_EQ(after_banner(run.console),
+                  (c.illegal ? error_at(1, "Illegal ATIS format") : "") + "DONE\n");
     }
 }
 
@@ -342,16 +379,18 @@ TEST(Atis, HalvedParameterAndPackedFrequency) {
     const struct {
         const char* half;
         const char* frequency;
-        const char* bytes;  // offsets 1..2 and 9
+        const char* bytes; // offsets 1..2 and 9
     } cases[] = {
         {"25", "126.85", "85 26 0C"}, {"-3", "118.00", "00 18 FF"}, {"512", "135.975", "97 35 00"},
-        {"65537", "12", "00 20 00"},  {"0", "1", "00 00 00"},        {"0", "1x2.y5", "05 02 00"},
+        {"65537", "12", "00 20 00"},  {"0", "1", "00 00 00"},       {"0", "1x2.y5", "05 02 00"},
     };
     for (const auto& c : cases) {
-        const RunResult run = compile_script(std::string("ATIS ") + c.half + " 0 0 " + c.frequency + " 0 0 0 0 M\n");
+        const RunResult run =
+            compile_script(std::string("ATIS ") + c.half + " 0 0 " + c.frequency + " 0 0 0 0 M\n");
         const Bytes record = records_in(run, 13);
-        EXPECT_EQ(joined({slice(record, 1, 2), slice(record, 9, 1)}), hex_bytes(c.bytes)) << c.frequency;
+        EXPECT_EQ(joined({slice(record, 1, 2), slice(record, 9, 1)}), hex_bytes(c.bytes))
+            << c.frequency;
     }
 }
 
-}  // namespace
+} // namespace

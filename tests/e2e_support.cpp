@@ -27,8 +27,9 @@ class ScratchCleanup : public ::testing::Environment {
         fs::remove_all(run_folder(), error);
     }
 };
-[[maybe_unused]] ::testing::Environment* const cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
-}  // namespace
+[[maybe_unused]] ::testing::Environment* const cleanup =
+    ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+} // namespace
 
 std::string scratch_folder() {
     static std::atomic<int> serial{0};

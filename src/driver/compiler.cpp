@@ -69,6 +69,12 @@ static void run_line_loop(const char* script_path) {
     fatal_error("Can't write %s", output_path);
 }
 
+void close_run_files() {
+    close_script(script);
+    if (output_stream != nullptr) std::fclose(output_stream);
+    output_stream = nullptr;
+}
+
 int run_compiler(int argc, char** argv) {
     format_banner();
     std::fputs(BannerText, stdout);

@@ -20,3 +20,7 @@ constexpr int exit_no_script = 254;
 constexpr int exit_usage = 255;
 
 int run_compiler(int argc, char** argv);
+
+// Closes the script and the output file if a run left them open (a fatal error ends
+// the process with both open; runs that share one process close them here).
+void close_run_files();

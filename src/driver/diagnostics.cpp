@@ -36,7 +36,14 @@ void fatal_error(const char* format, ...) {
     end_process(1);
 }
 
+#ifdef VESKAR_REPLACEABLE_EXIT
+void (*process_exit_hook)(int status) = nullptr;
+#endif
+
 void end_process(int status) {
     std::fflush(stdout);
+#ifdef VESKAR_REPLACEABLE_EXIT
+    if (process_exit_hook != nullptr) process_exit_hook(status);
+#endif
     std::exit(status);
 }

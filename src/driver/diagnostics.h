@@ -24,3 +24,9 @@ void wait_for_enter();
 
 // Ends the process with the given status. Every exit of the compiler goes through here.
 [[noreturn]] void end_process(int status);
+
+#ifdef VESKAR_REPLACEABLE_EXIT
+// Builds that run many compiles in one process (the fuzzer) set this: it is called
+// instead of the process exit and must not return (it jumps back to its caller).
+extern void (*process_exit_hook)(int status);
+#endif

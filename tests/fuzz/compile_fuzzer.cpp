@@ -1,0 +1,95 @@
+// libFuzzer target over the whole compile: script bytes in, output file and console
+// out. Fatal errors jump back here instead of ending the process. After every run the
+// output must be either complete (status 0) or empty (any other status).
+#include "driver/compiler.h"
+#include "driver/diagnostics.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::jmp_buf fatal_return;
+int fatal_status = 0;
+
+[[noreturn]] void jump_back(int status) {
+    fatal_status = status;
+    std::longjmp(fatal_return, 1);
+}
+
+std::string script_path;
+std::string output_path;
+
+void set_up_once() {
+    const char* folder = std::getenv("TMPDIR");
+    const std::string base = std::string(folder != nullptr ? folder : "/tmp") + "/veskar-fuzz-" +
+                             std::to_string(getpid());
+    script_path = base + ".txt";
+    output_path = base + ".bgl";
+    process_exit_hook = jump_back;
+    // The pauses must never wait.
+    if (std::freopen("/dev/null", "r", stdin) == nullptr) std::abort();
+}
+
+long file_size(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return -1;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
+// A complete file: header, signature, trailer at its end, offsets inside it.
+void check_complete(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) std::abort();
+    static unsigned char bytes[8 << 20];
+    const std::size_t size = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    if (size < 212) std::abort();
+    const unsigned char trailer[4] = {0x3B, 0x70, 0xBB, 0xEF};
+    if (std::memcmp(bytes + size - 4, trailer, 4) != 0) std::abort();
+    for (int slot = 18; slot < 126; slot += 4) {
+        if (slot >= 22 && slot < 26) continue;
+        const std::uint32_t offset = bytes[slot] | (bytes[slot + 1] << 8) |
+                                     (bytes[slot + 2] << 16) |
+                                     (static_cast<std::uint32_t>(bytes[slot + 3]) << 24);
+        if (offset != 0 && (offset < 208 || offset >= size - 4)) std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static bool ready = false;
+    if (!ready) {
+        set_up_once();
+        ready = true;
+    }
+    std::FILE* script = std::fopen(script_path.c_str(), "wb");
+    if (script == nullptr) std::abort();
+    if (size > 0) std::fwrite(data, 1, size, script);
+    std::fclose(script);
+
+    char program[] = "VESKAR";
+    std::string in = script_path, out = output_path;
+    char* argv[] = {program, in.data(), out.data(), nullptr};
+    int status;
+    if (setjmp(fatal_return) == 0) {
+        status = run_compiler(3, argv);
+    } else {
+        status = fatal_status;
+        close_run_files();
+    }
+    if (status == 0)
+        check_complete(output_path);
+    else if (file_size(output_path) != 0)
+        std::abort();
+    return 0;
+}
