@@ -39,7 +39,8 @@ TEST(SplitLine, BlanksTabsAndComments) {
 
 TEST(SplitLine, CountsTokensBeyondTheSlotsWithoutStoringThem) {
     std::string line;
-    for (int i = 0; i < 200; ++i) line.append(1, 't').append(std::to_string(i)).append(1, ' ');
+    for (int i = 0; i < 200; ++i)
+        line.append(1, 't').append(std::to_string(i)).append(1, ' ');
     line.resize(1200, '\0');
     split_line(line.data());
     EXPECT_EQ(token_table.count, 200);

@@ -95,6 +95,13 @@ RunResult compile_script(const std::string& script, const std::string& stdin_tex
     const std::string script_path = folder + "/script.txt";
     const std::string output_path = folder + "/out.bgl";
     write_file(script_path, script);
+    // tools/cross-check collects the scripts of these tests to compare builds with.
+    if (const char* keep = std::getenv("VESKAR_SAVE_SCRIPTS")) {
+        static int kept = 0;
+        write_file(std::string(keep) + "/e2e-" + std::to_string(getpid()) + "-" +
+                       std::to_string(kept++) + ".vsk",
+                   script);
+    }
     return run_veskar_args(quoted(script_path) + " " + quoted(output_path), output_path,
                            stdin_text);
 }

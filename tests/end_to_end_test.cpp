@@ -337,12 +337,14 @@ namespace {
 // Every example compiles without a single report.
 TEST(Examples, CompileCleanly) {
     int examples = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(VESKAR_SOURCE_DIR) + "/examples")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VESKAR_SOURCE_DIR) + "/examples")) {
         if (entry.path().extension() != ".vsk") continue;
         ++examples;
         const std::string folder = scratch_folder();
         const std::string output = folder + "/example.bgl";
-        const RunResult run = run_veskar_args("'" + entry.path().string() + "' '" + output + "'", output);
+        const RunResult run =
+            run_veskar_args("'" + entry.path().string() + "' '" + output + "'", output);
         EXPECT_EQ(run.status, 0) << entry.path();
         EXPECT_EQ(run.console.find("VESKAR : "), std::string::npos) << run.console;
         EXPECT_EQ(run.console.substr(run.console.size() - 5), "DONE\n");
@@ -353,4 +355,4 @@ TEST(Examples, CompileCleanly) {
     EXPECT_GE(examples, 1);
 }
 
-}  // namespace
+} // namespace

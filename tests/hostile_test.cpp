@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 const std::string pause = "Press <Enter> to continue...";
 
 std::string error_at(int line, const std::string& message) {
@@ -138,7 +140,7 @@ TEST(Hostile, BytesThatAreNoText) {
         std::string script;
         std::string console;
     } cases[] = {
-        {"NUL inside a line", std::string("OM 47:30 90 1400\0 garbage\nOM 1 2\0 3\n", 38),
+        {"NUL inside a line", "OM 47:30 90 1400\0 garbage\nOM 1 2\0 3\n"s,
          error_at(2, "OM needs 3 parameters") + "DONE\n"},
         {"0x1A inside a line", "OM 47:30 90 1400\nOM 1 2 3\x1A 4 5\n", "DONE\n"},
         {"lone carriage returns", "OM 1 2 3\r\rOM 1 2 3\n",

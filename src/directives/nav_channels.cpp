@@ -14,6 +14,8 @@
 #include "image/scenery_writer.h"
 #include "image/section_store.h"
 
+#include "fields/sine.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -106,7 +108,7 @@ void handle_ils() {
     put_u16(record + ils_course, parse_angle(token(10)));
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
-    const double slope = std::sin(parse_real(token(11)) * glide_slope_degree) * glide_slope_scale;
+    const double slope = sine(parse_real(token(11)) * glide_slope_degree) * glide_slope_scale;
     put_u16(record + ils_glide_slope, bits_of(truncate_real(slope)));
     file_station(record, ils_size);
 }
