@@ -1,5 +1,6 @@
 // LOC_AREA and LOC_AIRPORT: area and airport records, interleaved in section 11 in
 // script order.
+#include "directives/airports.h"
 #include "directives/handlers.h"
 #include "driver/tokens.h"
 #include "fields/coordinates.h"
@@ -7,36 +8,6 @@
 #include "fields/text_fields.h"
 #include "image/record_bytes.h"
 #include "image/section_store.h"
-
-namespace {
-
-constexpr int airport_section = 11;
-
-// AreaRecord, 29 bytes.
-constexpr int area_size = 29;
-constexpr int area_type = 0;        // 1
-constexpr int area_constant_28 = 1; // 16-bit
-constexpr int area_length = 3;      // 16-bit, 29
-constexpr int area_name = 7;        // 20-character name field; 27..28 stay zero
-constexpr int area_name_width = 20;
-
-// AirportRecord, 68 bytes.
-constexpr int airport_size = 68;
-constexpr int airport_type = 0;      // 3
-constexpr int airport_length = 1;    // 16-bit, 68
-constexpr int airport_latitude = 3;  // 32-bit, full form
-constexpr int airport_longitude = 7; // 32-bit, full form
-constexpr int airport_altitude = 11; // 32-bit, metres with 8 fraction bits
-constexpr int airport_heading = 15;  // 16-bit angle
-constexpr int airport_com = 17;      // 16-bit, packed decimal as written in hexadecimal
-constexpr int airport_nav_1 = 19;    // 16-bit, hexadecimal
-constexpr int airport_course_1 = 21; // 16-bit, decimal
-constexpr int airport_nav_2 = 23;    // 16-bit, hexadecimal
-constexpr int airport_course_2 = 25; // 16-bit, decimal
-constexpr int airport_name = 27;     // 40-character name field; 67 stays zero
-constexpr int airport_name_width = 40;
-
-} // namespace
 
 void handle_loc_area() {
     std::uint8_t record[area_size] = {};

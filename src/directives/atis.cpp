@@ -1,6 +1,7 @@
 // ATIS: one variable-length record per broadcast in section 13: a 16-byte head, the
 // coded message and a zero byte. In the message "_" is a blank and "%A".."%Z" (either
 // case) stand for the code bytes 0x80..0x99.
+#include "directives/atis.h"
 #include "directives/handlers.h"
 #include "driver/diagnostics.h"
 #include "driver/tokens.h"
@@ -11,19 +12,6 @@
 #include "image/section_store.h"
 
 namespace {
-
-constexpr int atis_section = 13;
-
-constexpr int atis_head_size = 16;
-constexpr int atis_message_limit = 255;
-constexpr int atis_type = 0;      // 4
-constexpr int atis_frequency = 1; // 16-bit, four packed decimal digits
-constexpr int atis_latitude = 3;  // Coord24
-constexpr int atis_longitude = 6; // Coord24
-constexpr int atis_half = 9;      // parameter 1 halved, low 8 bits
-constexpr int atis_length = 10;   // 16-bit: message length + 17
-constexpr int atis_small_1 = 12;  // parameters 5..8, low 8 bits each
-constexpr int atis_message = 16;
 
 // The frequency is written 1DD.DD: the digits at positions 1, 2, 4 and 5 are packed.
 // A shorter token gives 0 for every position at or behind its end, which is never

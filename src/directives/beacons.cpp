@@ -1,4 +1,5 @@
 // NDB (section 14) and the marker beacons IM, MM and OM (section 16).
+#include "directives/beacons.h"
 #include "directives/handlers.h"
 #include "driver/diagnostics.h"
 #include "driver/tokens.h"
@@ -11,29 +12,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int ndb_section = 14;
-constexpr int marker_section = 16;
-
-// NdbRecord, 42 bytes.
-constexpr int ndb_size = 42;
-constexpr int ndb_type = 0;       // 4
-constexpr int ndb_khz = 1;        // 16-bit: whole kHz in packed decimal
-constexpr int ndb_tenths = 3;     // tenths of a kHz
-constexpr int ndb_latitude = 4;   // Coord24
-constexpr int ndb_longitude = 7;  // Coord24
-constexpr int ndb_elevation = 10; // 16-bit
-constexpr int ndb_range = 12;     // parameter 1, low 8 bits
-constexpr int ndb_ident = 13;     // 5-character ident field
-constexpr int ndb_name = 18;      // 24-character name field
-
-// MarkerRecord, 11 bytes.
-constexpr int marker_size = 11;
-constexpr int marker_type = 0;      // 4 inner, 5 middle, 6 outer
-constexpr int marker_length = 1;    // 11
-constexpr int marker_latitude = 2;  // Coord24
-constexpr int marker_longitude = 5; // Coord24
-constexpr int marker_elevation = 8; // 16-bit; 10 stays zero
 
 // The digit right after the first point of the token: tenths of a kHz.
 int tenths_of(const char* frequency) {

@@ -22,31 +22,6 @@
 
 namespace {
 
-// VorRecord, 44 bytes; IlsRecord, 54 bytes, extends it.
-constexpr int vor_size = 44;
-constexpr int ils_size = 54;
-constexpr int station_type = 0;       // 4 VOR, 5 ILS
-constexpr int station_range = 1;      // parameter 1, low 8 bits
-constexpr int station_variation = 2;  // 16-bit angle
-constexpr int station_flags = 4;      // parameter 7, low 8 bits
-constexpr int station_latitude = 5;   // Coord24
-constexpr int station_longitude = 8;  // Coord24
-constexpr int station_elevation = 11; // 16-bit
-constexpr int ils_course = 13;        // 16-bit angle; zero in a VorRecord
-constexpr int station_ident = 15;     // 5-character ident field
-constexpr int station_name = 20;      // 24-character name field
-constexpr int ils_position_copy = 44; // bytes 5..12 again
-constexpr int ils_glide_slope = 52;   // 16-bit
-constexpr int station_position_first = 5;
-constexpr int station_position_bytes = 8;
-
-// The double nearest to 3.1415926535 / 180, not to pi / 180.
-constexpr double glide_slope_degree = 0.017453292519444445;
-constexpr double glide_slope_scale = 131072.0;
-// 0.001 MHz below the first channel: a frequency on the 0.05 MHz grid lies 0.02 of a
-// channel above its own.
-constexpr double channel_base_mhz = 107.999;
-
 void fill_station(std::uint8_t* record, std::uint8_t type) {
     put_u8(record + station_type, type);
     put_u8(record + station_range, bits_of(parse_integer(token(1))));

@@ -2,6 +2,32 @@
 
 #include <cstdint>
 
+// VorRecord and IlsRecord (byte offsets), shared with the dump tool.
+// VorRecord, 44 bytes; IlsRecord, 54 bytes, extends it.
+inline constexpr int vor_size = 44;
+inline constexpr int ils_size = 54;
+inline constexpr int station_type = 0;       // 4 VOR, 5 ILS
+inline constexpr int station_range = 1;      // parameter 1, low 8 bits
+inline constexpr int station_variation = 2;  // 16-bit angle
+inline constexpr int station_flags = 4;      // parameter 7, low 8 bits
+inline constexpr int station_latitude = 5;   // Coord24
+inline constexpr int station_longitude = 8;  // Coord24
+inline constexpr int station_elevation = 11; // 16-bit
+inline constexpr int ils_course = 13;        // 16-bit angle; zero in a VorRecord
+inline constexpr int station_ident = 15;     // 5-character ident field
+inline constexpr int station_name = 20;      // 24-character name field
+inline constexpr int ils_position_copy = 44; // bytes 5..12 again
+inline constexpr int ils_glide_slope = 52;   // 16-bit
+inline constexpr int station_position_first = 5;
+inline constexpr int station_position_bytes = 8;
+
+// The double nearest to 3.1415926535 / 180, not to pi / 180.
+inline constexpr double glide_slope_degree = 0.017453292519444445;
+inline constexpr double glide_slope_scale = 131072.0;
+// 0.001 MHz below the first channel: a frequency on the 0.05 MHz grid lies 0.02 of a
+// channel above its own.
+inline constexpr double channel_base_mhz = 107.999;
+
 // Prints the trace line for the frequency (MHz), then files the record under its
 // channel, or reports "Frequency out of range" and drops it.
 void nav_channel_append(double frequency, const std::uint8_t* record, int length);

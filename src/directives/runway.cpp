@@ -1,5 +1,6 @@
 // RUNWAY: one 88-byte block of five records in section 9: a position record, two
 // constant records, the RunwayRecord and a closing constant record.
+#include "directives/runway.h"
 #include "directives/handlers.h"
 #include "driver/tokens.h"
 #include "fields/coordinates.h"
@@ -8,46 +9,6 @@
 #include "image/section_store.h"
 
 namespace {
-
-constexpr int runway_section = 9;
-constexpr int runway_block_size = 88;
-
-// Position record, 12 bytes.
-constexpr int position_size = 12;
-constexpr int position_type = 0;      // 0x0B
-constexpr int position_latitude = 1;  // 32-bit, metre form
-constexpr int position_longitude = 5; // 32-bit, full form
-constexpr int position_power = 9;     // parameter 1, low 8 bits
-constexpr int position_block = 10;    // 16-bit, 88: the whole block
-
-constexpr std::uint8_t header_record[6] = {0x74, 0x00, 0x0A, 0x00, 0x18, 0x00};
-constexpr std::uint8_t length_record[4] = {0x0D, 0x00, 0x46, 0x00};
-constexpr std::uint8_t closing_record[2] = {0x22, 0x00};
-
-// RunwayRecord, 64 bytes.
-constexpr int runway_size = 64;
-constexpr int runway_type = 0;       // 0x44
-constexpr int runway_latitude = 4;   // 32-bit, metre form
-constexpr int runway_longitude = 10; // 32-bit, full form
-constexpr int runway_elevation = 16; // 16-bit metres; 14..19 read as a 16.32 fixed point
-constexpr int runway_elevation_sign = 18;
-constexpr int runway_heading = 20;  // 16-bit angle
-constexpr int runway_length = 22;   // 16-bit, L
-constexpr int runway_width = 24;    // 16-bit, W
-constexpr int runway_markings = 26; // 8-bit, hexadecimal
-constexpr int runway_ident = 27;    // 8-bit
-constexpr int runway_lights = 28;   // 16-bit, parameter 11
-constexpr int runway_surface = 30;  // 16-bit, parameter 10
-constexpr int runway_group_1 = 40;
-constexpr int runway_group_2 = 52;
-
-// One group per runway end, offsets within the group.
-constexpr int group_digits = 0;       // three digit values
-constexpr int group_count = 3;        // 8-bit
-constexpr int group_angle = 4;        // 16-bit angle
-constexpr int group_side = 6;         // 16-bit
-constexpr int group_along = 8;        // 16-bit
-constexpr int group_constant_30 = 10; // 16-bit
 
 // The first three character positions of the token; a position at or behind its end
 // gives 0, and nothing behind the terminator is read.
@@ -90,8 +51,8 @@ void handle_runway() {
     put_u8(position + position_power, bits_of(parse_integer(token(1))));
     put_u16(position + position_block, runway_block_size);
     section_append(runway_section, position, position_size);
-    section_append(runway_section, header_record, sizeof header_record);
-    section_append(runway_section, length_record, sizeof length_record);
+    section_append(runway_section, runway_header_record, sizeof runway_header_record);
+    section_append(runway_section, runway_length_record, sizeof runway_length_record);
 
     std::uint8_t runway[runway_size] = {};
     put_u8(runway + runway_type, 0x44);
@@ -116,5 +77,5 @@ void handle_runway() {
     put_group(runway + runway_group_2, RunwayEnd{token(13), token(16), token(17), -1}, length,
               width);
     section_append(runway_section, runway, runway_size);
-    section_append(runway_section, closing_record, sizeof closing_record);
+    section_append(runway_section, runway_closing_record, sizeof runway_closing_record);
 }

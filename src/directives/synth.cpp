@@ -6,6 +6,7 @@
 //
 // so a SYNTH for a section that has entries already inserts its header behind the
 // others and moves everything after it, correcting the earlier headers' offsets.
+#include "directives/synth.h"
 #include "directives/directive_state.h"
 #include "directives/handlers.h"
 #include "driver/diagnostics.h"
@@ -18,26 +19,10 @@
 
 namespace {
 
+constexpr std::uint8_t zero_byte[1] = {0};
+
 // 0 until the first accepted SYNTH line, then 1..6.
 std::int16_t current_synth_section = 0;
-
-// SynthHeader, 7 bytes.
-constexpr int synth_header_size = 7;
-constexpr int synth_type = 0;        // 0x16, never 0: a zero ends the header list
-constexpr int synth_value = 1;       // 16-bit
-constexpr int synth_data_offset = 3; // 32-bit: the entry's block list in the section
-constexpr std::uint8_t synth_record_type = 0x16;
-
-// BlockRecord, 10 bytes.
-constexpr int block_size = 10;
-constexpr int block_type = 0;      // 4
-constexpr int block_column = 1;    // 16-bit, decimal
-constexpr int block_seed_low = 3;  // 8-bit, hexadecimal
-constexpr int block_seed_high = 4; // 8-bit, hexadecimal
-constexpr int block_class = 5;     // 16-bit, hexadecimal
-constexpr int block_altitude = 8;  // 16-bit whole metres behind the zero fraction byte at 7
-
-constexpr std::uint8_t zero_byte[1] = {0};
 
 // Inserts a new entry's header behind the section's existing headers.
 void insert_synth_header(int section, std::uint8_t* header) {

@@ -1,0 +1,31 @@
+// LOC_AREA and LOC_AIRPORT: the records of section 11.
+// Record layouts as byte offsets, shared by the compiler and the dump tool.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int airport_section = 11;
+
+// AreaRecord, 29 bytes.
+inline constexpr int area_size = 29;
+inline constexpr int area_type = 0;        // 1
+inline constexpr int area_constant_28 = 1; // 16-bit
+inline constexpr int area_length = 3;      // 16-bit, 29
+inline constexpr int area_name = 7;        // 20-character name field; 27..28 stay zero
+inline constexpr int area_name_width = 20;
+
+// AirportRecord, 68 bytes.
+inline constexpr int airport_size = 68;
+inline constexpr int airport_type = 0;      // 3
+inline constexpr int airport_length = 1;    // 16-bit, 68
+inline constexpr int airport_latitude = 3;  // 32-bit, full form
+inline constexpr int airport_longitude = 7; // 32-bit, full form
+inline constexpr int airport_altitude = 11; // 32-bit, metres with 8 fraction bits
+inline constexpr int airport_heading = 15;  // 16-bit angle
+inline constexpr int airport_com = 17;      // 16-bit, packed decimal as written in hexadecimal
+inline constexpr int airport_nav_1 = 19;    // 16-bit, hexadecimal
+inline constexpr int airport_course_1 = 21; // 16-bit, decimal
+inline constexpr int airport_nav_2 = 23;    // 16-bit, hexadecimal
+inline constexpr int airport_course_2 = 25; // 16-bit, decimal
+inline constexpr int airport_name = 27;     // 40-character name field; 67 stays zero
+inline constexpr int airport_name_width = 40;

@@ -1,0 +1,18 @@
+// ATIS: the record of section 13.
+// Record layouts as byte offsets, shared by the compiler and the dump tool.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int atis_section = 13;
+
+inline constexpr int atis_head_size = 16;
+inline constexpr int atis_message_limit = 255;
+inline constexpr int atis_type = 0;      // 4
+inline constexpr int atis_frequency = 1; // 16-bit, four packed decimal digits
+inline constexpr int atis_latitude = 3;  // Coord24
+inline constexpr int atis_longitude = 6; // Coord24
+inline constexpr int atis_half = 9;      // parameter 1 halved, low 8 bits
+inline constexpr int atis_length = 10;   // 16-bit: message length + 17
+inline constexpr int atis_small_1 = 12;  // parameters 5..8, low 8 bits each
+inline constexpr int atis_message = 16;

@@ -1,0 +1,28 @@
+// NDB (section 14) and the marker beacons IM, MM and OM (section 16).
+// Record layouts as byte offsets, shared by the compiler and the dump tool.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int ndb_section = 14;
+inline constexpr int marker_section = 16;
+
+// NdbRecord, 42 bytes.
+inline constexpr int ndb_size = 42;
+inline constexpr int ndb_type = 0;       // 4
+inline constexpr int ndb_khz = 1;        // 16-bit: whole kHz in packed decimal
+inline constexpr int ndb_tenths = 3;     // tenths of a kHz
+inline constexpr int ndb_latitude = 4;   // Coord24
+inline constexpr int ndb_longitude = 7;  // Coord24
+inline constexpr int ndb_elevation = 10; // 16-bit
+inline constexpr int ndb_range = 12;     // parameter 1, low 8 bits
+inline constexpr int ndb_ident = 13;     // 5-character ident field
+inline constexpr int ndb_name = 18;      // 24-character name field
+
+// MarkerRecord, 11 bytes.
+inline constexpr int marker_size = 11;
+inline constexpr int marker_type = 0;      // 4 inner, 5 middle, 6 outer
+inline constexpr int marker_length = 1;    // 11
+inline constexpr int marker_latitude = 2;  // Coord24
+inline constexpr int marker_longitude = 5; // Coord24
+inline constexpr int marker_elevation = 8; // 16-bit; 10 stays zero

@@ -1,0 +1,21 @@
+// SYNTH and BLOCK: the records of the synthetic-scenery sections 1..6.
+// Record layouts as byte offsets, shared by the compiler and the dump tool.
+#pragma once
+
+#include <cstdint>
+
+// SynthHeader, 7 bytes.
+inline constexpr int synth_header_size = 7;
+inline constexpr int synth_type = 0;        // 0x16, never 0: a zero ends the header list
+inline constexpr int synth_value = 1;       // 16-bit
+inline constexpr int synth_data_offset = 3; // 32-bit: the entry's block list in the section
+inline constexpr std::uint8_t synth_record_type = 0x16;
+
+// BlockRecord, 10 bytes.
+inline constexpr int block_size = 10;
+inline constexpr int block_type = 0;      // 4
+inline constexpr int block_column = 1;    // 16-bit, decimal
+inline constexpr int block_seed_low = 3;  // 8-bit, hexadecimal
+inline constexpr int block_seed_high = 4; // 8-bit, hexadecimal
+inline constexpr int block_class = 5;     // 16-bit, hexadecimal
+inline constexpr int block_altitude = 8;  // 16-bit whole metres behind the zero fraction byte at 7
