@@ -1,0 +1,95 @@
+// What veskar-dump reads out of a BGL file: the header, the NAV index, the range
+// prefix and every record, each record as a list of typed fields, with every problem
+// found on the way and the file offset where it was found.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// How a field's value is stored, which says how to show it and how to write it back.
+enum class FieldType {
+    latitude_full,    // value: latitude units
+    latitude_metre,   // value: metres (latitude units / 128, truncated toward zero)
+    latitude_coord24, // value: the 24-bit Coord24 value (units / 256, rounded down)
+    latitude_high,    // value: bits 16..31 of the units, signed
+    longitude_full,
+    longitude_coord24,
+    angle,          // value: 1/65536 of a circle
+    signed_integer, // value as stored, of the field's width
+    unsigned_integer,
+    hexadecimal,
+    altitude_256, // value: metres * 256
+    nav_channel,  // value: channel 0..199 (108.00 + 0.05 n MHz)
+    packed_mhz,   // value: four packed decimal digits after a leading 1 (ATIS)
+    ndb_khz,      // value: packed whole kHz * 16 + tenths
+    digits,       // value: three digits d0 d1 d2 as d0 * 100 + d1 * 10 + d2
+    glide_slope,  // value: the stored 16 bits, 131072 * sine of the angle
+    name_text,    // text: the field's bytes ("_" written for a blank)
+    ident_text,
+    message_text, // text: the coded ATIS message bytes
+};
+
+struct Field {
+    std::string name;
+    FieldType type;
+    std::int64_t value = 0;
+    std::string text;
+    int width = 0;     // bits of an integer field, characters of a text field
+    int parameter = 0; // its place on the script line, 0 when not a parameter
+};
+
+struct Record {
+    std::string keyword; // the directive that makes it: VOR, RUNWAY, SYNTH, BLOCK ...
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    int section = 0; // 25 + channel for VOR and ILS
+    std::vector<Field> fields;
+    std::string not_reproducible; // why no script line gives these bytes, if none does
+};
+
+struct Problem {
+    std::uint32_t offset;
+    std::string message;
+};
+
+struct SectionSpan {
+    int section;
+    std::uint32_t offset; // of its first byte (its range prefix, where it has one)
+    std::uint32_t size;   // up to the next section or the trailer
+};
+
+struct NavIndexEntry {
+    int channel;
+    std::uint8_t kind;
+    std::uint32_t block_offset; // from the index start, 0 when not in use
+};
+
+struct BglImage {
+    std::uint32_t file_size = 0;
+    std::vector<std::uint8_t> header; // the 128 header bytes, when present
+    std::string signature;            // the banner text, up to its zero byte
+    bool has_scenery_bounds = false;
+    std::vector<Field> scenery; // SCENERY's five parameters
+    std::uint32_t nav_index_offset = 0;
+    int nav_low = 0;
+    int nav_high = 0;
+    std::vector<NavIndexEntry> nav_index;
+    bool has_range_prefix = false; // a prefix was found in the file
+    std::vector<std::uint8_t> range_prefix;
+    std::vector<Field> lat_range; // LAT_RANGE's two parameters, when set
+    std::vector<SectionSpan> sections;
+    std::vector<Record> records; // in file order
+    std::vector<Problem> problems;
+};
+
+BglImage read_bgl(const std::vector<std::uint8_t>& bytes);
+
+// Latitude and longitude units of a coordinate field, as degrees.
+double field_degrees(const Field& field);
+
+// The units that the field stands for, as exactly as it was stored: the middle of
+// the range of units that give the stored bits.
+std::int64_t field_units(const Field& field);
+
+const Field* find_field(const Record& record, const std::string& name);

@@ -1,0 +1,633 @@
+#include "dump/bgl_model.h"
+
+#include "directives/airports.h"
+#include "directives/atis.h"
+#include "directives/beacons.h"
+#include "directives/nav_channels.h"
+#include "directives/runway.h"
+#include "directives/synth.h"
+#include "driver/banner.h"
+#include "image/record_bytes.h"
+#include "image/scenery_writer.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint8_t trailer[4] = {0x3B, 0x70, 0xBB, 0xEF};
+constexpr double latitude_units_per_degree = 1280224000.0 / 90.0;
+constexpr double longitude_units_per_degree = 1073741824.0 / 90.0;
+
+// Reading one file: every access is checked against the end of the part it reads.
+struct Reader {
+    const std::vector<std::uint8_t>& bytes;
+    BglImage& image;
+
+    bool fits(std::uint64_t offset, std::uint64_t count, std::uint64_t limit) const {
+        return offset <= limit && count <= limit - offset && limit <= bytes.size();
+    }
+    const std::uint8_t* at(std::uint32_t offset) const { return bytes.data() + offset; }
+    void problem(std::uint32_t offset, std::string message) {
+        image.problems.push_back({offset, std::move(message)});
+    }
+};
+
+std::int32_t s32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(get_u32(p));
+}
+std::int16_t s16(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(get_u16(p));
+}
+
+// The 24-bit Coord24 value, signed.
+std::int32_t coord24(const std::uint8_t* p) {
+    const std::uint32_t bits = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+    return static_cast<std::int32_t>(bits << 8) >> 8;
+}
+
+Field field(std::string name, FieldType type, std::int64_t value, int parameter, int width = 0) {
+    Field f;
+    f.name = std::move(name);
+    f.type = type;
+    f.value = value;
+    f.parameter = parameter;
+    f.width = width;
+    return f;
+}
+
+Field text_field(std::string name, FieldType type, const std::uint8_t* p, int width,
+                 int parameter) {
+    Field f = field(std::move(name), type, 0, parameter, width);
+    f.text.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(width));
+    return f;
+}
+
+bool all_zero(const std::uint8_t* p, int count) {
+    return std::all_of(p, p + count, [](std::uint8_t b) { return b == 0; });
+}
+
+void note(Record& record, const std::string& why) {
+    if (record.not_reproducible.empty()) record.not_reproducible = why;
+}
+
+// ---- records of each kind; p points at the record, which fits in the file
+
+Record station_record(Reader&, const std::uint8_t* p, bool ils, int channel) {
+    Record r;
+    r.keyword = ils ? "ILS" : "VOR";
+    r.size = ils ? ils_size : vor_size;
+    r.fields = {
+        field("range", FieldType::unsigned_integer, p[station_range], 1, 8),
+        field("latitude", FieldType::latitude_coord24, coord24(p + station_latitude), 2),
+        field("longitude", FieldType::longitude_coord24, coord24(p + station_longitude), 3),
+        field("elevation", FieldType::signed_integer, s16(p + station_elevation), 4, 16),
+        field("variation", FieldType::angle, get_u16(p + station_variation), 5),
+        field("frequency", FieldType::nav_channel, channel, 6),
+        field("flags", FieldType::unsigned_integer, p[station_flags], 7, 8),
+        text_field("ident", FieldType::ident_text, p + station_ident, 5, 8),
+        text_field("name", FieldType::name_text, p + station_name, 24, 9),
+    };
+    if (ils) {
+        r.fields.push_back(field("course", FieldType::angle, get_u16(p + ils_course), 10));
+        r.fields.push_back(
+            field("glide_slope", FieldType::glide_slope, get_u16(p + ils_glide_slope), 11));
+        if (!std::equal(p + station_position_first,
+                        p + station_position_first + station_position_bytes, p + ils_position_copy))
+            note(r, "its second position differs from the first");
+    } else if (get_u16(p + ils_course) != 0) {
+        note(r, "bytes 13..14 are not zero");
+    }
+    return r;
+}
+
+Record area_record(const std::uint8_t* p) {
+    Record r;
+    r.keyword = "LOC_AREA";
+    r.size = area_size;
+    r.fields = {text_field("name", FieldType::name_text, p + area_name, area_name_width, 1)};
+    if (get_u16(p + area_constant_28) != 28 || get_u16(p + area_length) != area_size || p[5] != 0 ||
+        p[6] != 0 || p[27] != 0 || p[28] != 0)
+        note(r, "its constant bytes differ");
+    return r;
+}
+
+Record airport_record(const std::uint8_t* p) {
+    Record r;
+    r.keyword = "LOC_AIRPORT";
+    r.size = airport_size;
+    r.fields = {
+        field("latitude", FieldType::latitude_full, s32(p + airport_latitude), 1),
+        field("longitude", FieldType::longitude_full, s32(p + airport_longitude), 2),
+        field("altitude", FieldType::altitude_256, s32(p + airport_altitude), 3),
+        field("heading", FieldType::angle, get_u16(p + airport_heading), 4),
+        field("com", FieldType::hexadecimal, get_u16(p + airport_com), 5, 16),
+        field("nav_1", FieldType::hexadecimal, get_u16(p + airport_nav_1), 6, 16),
+        field("course_1", FieldType::signed_integer, s16(p + airport_course_1), 7, 16),
+        field("nav_2", FieldType::hexadecimal, get_u16(p + airport_nav_2), 8, 16),
+        field("course_2", FieldType::signed_integer, s16(p + airport_course_2), 9, 16),
+        text_field("name", FieldType::name_text, p + airport_name, airport_name_width, 10),
+    };
+    if (get_u16(p + airport_length) != airport_size || p[67] != 0)
+        note(r, "its constant bytes differ");
+    return r;
+}
+
+int digits_of(const std::uint8_t* p) {
+    return p[0] * 100 + p[1] * 10 + p[2];
+}
+
+Record runway_block(const std::uint8_t* p) {
+    Record r;
+    r.keyword = "RUNWAY";
+    r.size = runway_block_size;
+    const std::uint8_t* rw =
+        p + position_size + sizeof runway_header_record + sizeof runway_length_record;
+    const std::uint8_t* g1 = rw + runway_group_1;
+    const std::uint8_t* g2 = rw + runway_group_2;
+    r.fields = {
+        field("power", FieldType::unsigned_integer, p[position_power], 1, 8),
+        field("latitude", FieldType::latitude_metre, s32(p + position_latitude), 2),
+        field("longitude", FieldType::longitude_full, s32(p + position_longitude), 3),
+        field("elevation", FieldType::signed_integer, s16(rw + runway_elevation), 4, 16),
+        field("heading", FieldType::angle, get_u16(rw + runway_heading), 5),
+        field("length", FieldType::signed_integer, s16(rw + runway_length), 6, 16),
+        field("width", FieldType::signed_integer, s16(rw + runway_width), 7, 16),
+        field("markings", FieldType::hexadecimal, rw[runway_markings], 8, 8),
+        field("ident", FieldType::unsigned_integer, rw[runway_ident], 9, 8),
+        field("surface", FieldType::unsigned_integer, get_u16(rw + runway_surface), 10, 16),
+        field("lights", FieldType::unsigned_integer, get_u16(rw + runway_lights), 11, 16),
+        field("lights_1", FieldType::digits, digits_of(g1 + group_digits), 12),
+        field("lights_2", FieldType::digits, digits_of(g2 + group_digits), 13),
+        field("vasi_1", FieldType::signed_integer, static_cast<std::int8_t>(g1[group_count]), 14,
+              8),
+        field("vasi_angle_1", FieldType::angle, get_u16(g1 + group_angle), 15),
+        field("vasi_2", FieldType::signed_integer, static_cast<std::int8_t>(g2[group_count]), 16,
+              8),
+        field("vasi_angle_2", FieldType::angle, get_u16(g2 + group_angle), 17),
+    };
+    // What VESKAR would write for these parameters must be what the file holds.
+    const bool constants =
+        p[position_type] == 0x0B && get_u16(p + position_block) == runway_block_size &&
+        std::equal(std::begin(runway_header_record), std::end(runway_header_record),
+                   p + position_size) &&
+        std::equal(std::begin(runway_length_record), std::end(runway_length_record),
+                   p + position_size + sizeof runway_header_record) &&
+        rw[runway_type] == 0x44 && all_zero(rw + 1, 3) && all_zero(rw + 8, 2) &&
+        all_zero(rw + 14, 2) && all_zero(rw + 32, 8) && rw[64] == 0x22 && rw[65] == 0x00;
+    if (!constants) note(r, "its constant bytes differ");
+    if (get_u32(rw + runway_latitude) != get_u32(p + position_latitude) ||
+        get_u32(rw + runway_longitude) != get_u32(p + position_longitude))
+        note(r, "its two positions differ");
+    const std::int16_t elevation = s16(rw + runway_elevation);
+    if (get_u16(rw + runway_elevation_sign) != (elevation < 0 ? 0xFFFFu : 0u))
+        note(r, "its elevation's upper word differs");
+    for (int d = 0; d < 3; ++d)
+        if (g1[d] > 9 || g2[d] > 9) note(r, "a light digit is above 9");
+    const int half_length = s16(rw + runway_length) / 2, half_width = s16(rw + runway_width) / 2;
+    const std::uint8_t* groups[2] = {g1, g2};
+    for (int k = 0; k < 2; ++k) {
+        const std::uint8_t* g = groups[k];
+        const int sign = k == 0 ? 1 : -1;
+        if (static_cast<std::int8_t>(g[group_count]) > 0) {
+            if (get_u16(g + group_side) != static_cast<std::uint16_t>(-sign * (half_width + 50)) ||
+                get_u16(g + group_along) !=
+                    static_cast<std::uint16_t>(sign * (200 - half_length)) ||
+                get_u16(g + group_constant_30) != 30)
+                note(r, "a VASI position differs from the one its runway gives");
+        } else if (!all_zero(g + group_angle, 8)) {
+            note(r, "a VASI group without a count holds values");
+        }
+    }
+    return r;
+}
+
+Record ndb_record(const std::uint8_t* p) {
+    Record r;
+    r.keyword = "NDB";
+    r.size = ndb_size;
+    r.fields = {
+        field("range", FieldType::unsigned_integer, p[ndb_range], 1, 8),
+        field("latitude", FieldType::latitude_coord24, coord24(p + ndb_latitude), 2),
+        field("longitude", FieldType::longitude_coord24, coord24(p + ndb_longitude), 3),
+        field("elevation", FieldType::signed_integer, s16(p + ndb_elevation), 4, 16),
+        field("frequency", FieldType::ndb_khz, get_u16(p + ndb_khz) * 16 + p[ndb_tenths], 5),
+        text_field("ident", FieldType::ident_text, p + ndb_ident, 5, 6),
+        text_field("name", FieldType::name_text, p + ndb_name, 24, 7),
+    };
+    if (p[ndb_tenths] > 9) note(r, "its tenths of a kHz are above 9");
+    return r;
+}
+
+Record marker_record(const std::uint8_t* p) {
+    Record r;
+    r.keyword = p[marker_type] == 4 ? "IM" : p[marker_type] == 5 ? "MM" : "OM";
+    r.size = marker_size;
+    r.fields = {
+        field("latitude", FieldType::latitude_coord24, coord24(p + marker_latitude), 1),
+        field("longitude", FieldType::longitude_coord24, coord24(p + marker_longitude), 2),
+        field("elevation", FieldType::signed_integer, s16(p + marker_elevation), 3, 16),
+    };
+    if (p[marker_length] != marker_size || p[10] != 0) note(r, "its constant bytes differ");
+    return r;
+}
+
+Record atis_record(const std::uint8_t* p, int size) {
+    Record r;
+    r.keyword = "ATIS";
+    r.size = static_cast<std::uint32_t>(size);
+    Field message = field("message", FieldType::message_text, 0, 9);
+    message.text.assign(reinterpret_cast<const char*>(p + atis_message),
+                        static_cast<std::size_t>(size - 17));
+    message.width = size - 17;
+    r.fields = {
+        field("half", FieldType::signed_integer, static_cast<std::int8_t>(p[atis_half]), 1, 8),
+        field("latitude", FieldType::latitude_coord24, coord24(p + atis_latitude), 2),
+        field("longitude", FieldType::longitude_coord24, coord24(p + atis_longitude), 3),
+        field("frequency", FieldType::packed_mhz, get_u16(p + atis_frequency), 4),
+        field("p5", FieldType::unsigned_integer, p[atis_small_1], 5, 8),
+        field("p6", FieldType::unsigned_integer, p[atis_small_1 + 1], 6, 8),
+        field("p7", FieldType::unsigned_integer, p[atis_small_1 + 2], 7, 8),
+        field("p8", FieldType::unsigned_integer, p[atis_small_1 + 3], 8, 8),
+        message,
+    };
+    for (int shift = 0; shift < 16; shift += 4)
+        if (((get_u16(p + atis_frequency) >> shift) & 0xF) > 9)
+            note(r, "its frequency holds a digit above 9");
+    return r;
+}
+
+// ---- sections
+
+// Reads the records of a section that holds records of one or a few fixed kinds;
+// data is the first byte behind any prefix, end the section's last byte (its zero).
+void read_records(Reader& reader, int section, std::uint32_t data, std::uint32_t end) {
+    std::uint32_t pos = data;
+    while (pos < end) {
+        const std::uint8_t* p = reader.at(pos);
+        const std::uint8_t type = *p;
+        std::uint32_t size = 0;
+        Record record;
+        bool known = true;
+        if (section == 9 && type == 0x0B) {
+            size = runway_block_size;
+            if (reader.fits(pos, size, end)) record = runway_block(p);
+        } else if (section == 11 && type == 1) {
+            size = area_size;
+            if (reader.fits(pos, size, end)) record = area_record(p);
+        } else if (section == 11 && type == 3) {
+            size = airport_size;
+            if (reader.fits(pos, size, end)) record = airport_record(p);
+        } else if (section == 13 && type == 4 && reader.fits(pos, atis_head_size, end)) {
+            size = get_u16(p + atis_length);
+            if (size < 17 || size > 272) {
+                reader.problem(pos, "ATIS record with a length of " + std::to_string(size));
+                return;
+            }
+            if (reader.fits(pos, size, end)) {
+                if (p[size - 1] != 0)
+                    reader.problem(pos + size - 1, "ATIS message without its zero byte");
+                record = atis_record(p, static_cast<int>(size));
+            }
+        } else if (section == 14 && type == 4) {
+            size = ndb_size;
+            if (reader.fits(pos, size, end)) record = ndb_record(p);
+        } else if (section == 16 && (type == 4 || type == 5 || type == 6)) {
+            size = marker_size;
+            if (reader.fits(pos, size, end)) record = marker_record(p);
+        } else {
+            known = false;
+        }
+        if (!known) {
+            reader.problem(pos, "unknown record type " + std::to_string(type) + " in section " +
+                                    std::to_string(section));
+            return;
+        }
+        if (record.keyword.empty()) {
+            reader.problem(pos, "record runs past the end of section " + std::to_string(section));
+            return;
+        }
+        record.offset = pos;
+        record.section = section;
+        reader.image.records.push_back(std::move(record));
+        pos += size;
+    }
+}
+
+// A synth section: headers up to a zero byte, then one block list per header, each
+// ended by a zero byte. The listing gives each entry with its blocks.
+void read_synth_section(Reader& reader, int section, std::uint32_t start, std::uint32_t end) {
+    std::vector<Record> headers;
+    std::uint32_t pos = start;
+    while (pos < end && reader.bytes[pos] != 0) {
+        if (reader.bytes[pos] != synth_record_type || !reader.fits(pos, synth_header_size, end)) {
+            reader.problem(pos, "bad synth header in section " + std::to_string(section));
+            return;
+        }
+        const std::uint8_t* p = reader.at(pos);
+        Record r;
+        r.keyword = "SYNTH";
+        r.offset = pos;
+        r.size = synth_header_size;
+        r.section = section;
+        r.fields = {
+            field("section", FieldType::unsigned_integer, section, 1, 16),
+            field("value", FieldType::signed_integer, s16(p + synth_value), 2, 16),
+            field("blocks_at", FieldType::unsigned_integer, get_u32(p + synth_data_offset), 0, 32)};
+        headers.push_back(r);
+        pos += synth_header_size;
+    }
+    std::uint32_t expected = pos + 1 - start; // behind the zero byte that ends the headers
+    for (Record& header : headers) {
+        const std::uint32_t list = static_cast<std::uint32_t>(header.fields[2].value);
+        if (list != expected) {
+            reader.problem(header.offset, "synth entry's blocks at " + std::to_string(list) +
+                                              ", not at " + std::to_string(expected));
+            return;
+        }
+        reader.image.records.push_back(header);
+        std::uint32_t at = start + list;
+        while (at < end && reader.bytes[at] != 0) {
+            if (reader.bytes[at] != 4 || !reader.fits(at, block_size, end)) {
+                reader.problem(at, "bad block record in section " + std::to_string(section));
+                return;
+            }
+            const std::uint8_t* p = reader.at(at);
+            Record b;
+            b.keyword = "BLOCK";
+            b.offset = at;
+            b.size = block_size;
+            b.section = section;
+            b.fields = {
+                field("column", FieldType::signed_integer, s16(p + block_column), 1, 16),
+                field("seed_low", FieldType::hexadecimal, p[block_seed_low], 2, 8),
+                field("seed_high", FieldType::hexadecimal, p[block_seed_high], 3, 8),
+                field("class", FieldType::hexadecimal, get_u16(p + block_class), 4, 16),
+                field("altitude", FieldType::signed_integer, s16(p + block_altitude), 5, 16)};
+            if (p[7] != 0) note(b, "its byte 7 is not zero");
+            reader.image.records.push_back(b);
+            at += block_size;
+        }
+        if (at >= end) {
+            reader.problem(at, "synth block list runs into the end of section " +
+                                   std::to_string(section));
+            return;
+        }
+        expected = at + 1 - start;
+    }
+    if (start + expected != end)
+        reader.problem(start + expected, "section " + std::to_string(section) +
+                                             " holds bytes behind its last block list");
+}
+
+std::vector<Field> lat_range_fields(const std::vector<std::uint8_t>& prefix) {
+    return {
+        field("south", FieldType::latitude_high, s16(prefix.data() + prefix_latitude_high_1), 1),
+        field("north", FieldType::latitude_high, s16(prefix.data() + prefix_latitude_high_2), 2)};
+}
+
+// Every prefix in a file is the same but for its data offset.
+void check_prefix(Reader& reader, std::uint32_t at, std::uint32_t data_offset) {
+    std::vector<std::uint8_t> prefix(reader.at(at), reader.at(at) + prefix_size);
+    if (get_u32(prefix.data() + prefix_data_offset) != data_offset)
+        reader.problem(at, "range prefix's data offset is " +
+                               std::to_string(get_u32(prefix.data() + prefix_data_offset)) +
+                               ", not " + std::to_string(data_offset));
+    if (prefix[prefix_record_type] != 0 && prefix[prefix_record_type] != range_record_type)
+        reader.problem(at, "range prefix of type " + std::to_string(prefix[prefix_record_type]));
+    put_u32(prefix.data() + prefix_data_offset, 0);
+    BglImage& image = reader.image;
+    if (!image.has_range_prefix) {
+        image.has_range_prefix = true;
+        image.range_prefix = prefix;
+        if (prefix[prefix_record_type] == range_record_type)
+            image.lat_range = lat_range_fields(prefix);
+    } else if (prefix != image.range_prefix) {
+        reader.problem(at, "range prefix differs from the first one");
+    }
+}
+
+void read_header(Reader& reader) {
+    BglImage& image = reader.image;
+    const std::uint8_t* h = reader.at(0);
+    image.header.assign(h, h + header_size);
+    image.scenery = {
+        field("world", FieldType::hexadecimal, get_u16(h + header_scenery_word), 1, 16),
+        field("north", FieldType::latitude_metre, s32(h + header_latitude_1), 2),
+        field("south", FieldType::latitude_metre, s32(h + header_latitude_2), 3),
+        field("east", FieldType::longitude_full, s32(h + header_longitude_1), 4),
+        field("west", FieldType::longitude_full, s32(h + header_longitude_2), 5)};
+    image.has_scenery_bounds = !all_zero(h, 18);
+    image.nav_index_offset = get_u32(h + header_nav_index_offset);
+    image.nav_low = get_u16(h + header_nav_low_channel);
+    image.nav_high = get_u16(h + header_nav_high_channel);
+    if (!all_zero(h + 86, 16) || !all_zero(h + 126, 2))
+        reader.problem(86, "header bytes that are always zero are not");
+    const char* text = reinterpret_cast<const char*>(reader.at(signature_offset));
+    std::size_t length = 0;
+    while (length < banner_size && text[length] != '\0')
+        ++length;
+    image.signature.assign(text, length);
+    if (length == banner_size) reader.problem(signature_offset, "signature without its zero byte");
+}
+
+std::uint32_t section_slot(const std::uint8_t* header, int section) {
+    return section <= 15 ? get_u32(header + header_slots_1_to_15 + 4 * (section - 1))
+                         : get_u32(header + header_slots_16_to_21 + 4 * (section - 16));
+}
+
+// The NAV index and the channel blocks; gives the end of the NAV part.
+std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
+    BglImage& image = reader.image;
+    if (image.nav_index_offset == 0) {
+        if (image.nav_low != 0 || image.nav_high != 0)
+            reader.problem(22, "NAV channels given without a NAV index");
+        return nav_index_file_offset;
+    }
+    if (image.nav_index_offset != nav_index_file_offset) {
+        reader.problem(18,
+                       "NAV index at " + std::to_string(image.nav_index_offset) + ", not at 208");
+        return nav_index_file_offset;
+    }
+    if (image.nav_low > image.nav_high || image.nav_high >= nav_channel_count) {
+        reader.problem(22, "NAV channel range " + std::to_string(image.nav_low) + " - " +
+                               std::to_string(image.nav_high));
+        return nav_index_file_offset;
+    }
+    const int count = image.nav_high - image.nav_low + 1;
+    const std::uint32_t blocks = nav_index_entry_size * static_cast<std::uint32_t>(count) + 1;
+    if (!reader.fits(nav_index_file_offset, blocks, limit)) {
+        reader.problem(nav_index_file_offset, "NAV index runs past its part of the file");
+        return nav_index_file_offset;
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t* e =
+            reader.at(nav_index_file_offset + nav_index_entry_size * static_cast<std::uint32_t>(i));
+        image.nav_index.push_back({image.nav_low + i, e[0], get_u32(e + 1)});
+        if (e[0] != 0x01)
+            reader.problem(nav_index_file_offset + 5 * static_cast<std::uint32_t>(i),
+                           "NAV index entry of kind " + std::to_string(e[0]));
+    }
+    if (reader.bytes[nav_index_file_offset + blocks - 1] != 0)
+        reader.problem(nav_index_file_offset + blocks - 1, "no zero byte behind the NAV index");
+    if (image.nav_index.front().block_offset == 0 || image.nav_index.back().block_offset == 0)
+        reader.problem(nav_index_file_offset,
+                       "the NAV index's first or last channel is not in use");
+
+    std::uint32_t pos = nav_index_file_offset + blocks; // where the next block must begin
+    for (const NavIndexEntry& entry : image.nav_index) {
+        if (entry.block_offset == 0) continue;
+        const std::uint32_t at = nav_index_file_offset + entry.block_offset;
+        if (at != pos) {
+            reader.problem(nav_index_file_offset +
+                               5 * static_cast<std::uint32_t>(entry.channel - image.nav_low),
+                           "channel " + std::to_string(entry.channel) + "'s block at " +
+                               std::to_string(at) + ", not at " + std::to_string(pos));
+            return pos;
+        }
+        if (!reader.fits(at, prefix_size + 2, limit)) {
+            reader.problem(at, "channel " + std::to_string(entry.channel) +
+                                   "'s block runs past the NAV part");
+            return pos;
+        }
+        check_prefix(reader, at, entry.block_offset + prefix_size);
+        std::uint32_t record = at + prefix_size;
+        while (record < limit && reader.bytes[record] != 0) {
+            const bool ils = reader.bytes[record] == 5;
+            if (reader.bytes[record] != 4 && !ils) {
+                reader.problem(record, "unknown record type " +
+                                           std::to_string(reader.bytes[record]) + " in channel " +
+                                           std::to_string(entry.channel));
+                return pos;
+            }
+            const std::uint32_t size = ils ? ils_size : vor_size;
+            if (!reader.fits(record, size, limit)) {
+                reader.problem(record, "record runs past the NAV part");
+                return pos;
+            }
+            Record r = station_record(reader, reader.at(record), ils, entry.channel);
+            r.offset = record;
+            r.section = nav_first_section + entry.channel;
+            image.records.push_back(r);
+            record += size;
+        }
+        if (!reader.fits(record, 2, limit) || reader.bytes[record + 1] != 0) {
+            reader.problem(record, "channel " + std::to_string(entry.channel) +
+                                       "'s block does not end in two zero bytes");
+            return pos;
+        }
+        pos = record + 2;
+    }
+    return pos;
+}
+
+} // namespace
+
+BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
+    BglImage image;
+    image.file_size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), 0xFFFFFFFFu));
+    Reader reader{bytes, image};
+    constexpr std::uint32_t smallest = header_size + banner_size + 4;
+    if (bytes.size() < smallest) {
+        reader.problem(0, "file of " + std::to_string(bytes.size()) +
+                              " bytes: too short for a scenery file (212 at least)");
+        return image;
+    }
+    if (bytes.size() > 0x7FFFFFFFu) {
+        reader.problem(0, "file too large for a scenery file");
+        return image;
+    }
+    read_header(reader);
+    const std::uint32_t trailer_at = image.file_size - 4;
+    if (!std::equal(std::begin(trailer), std::end(trailer), reader.at(trailer_at)))
+        reader.problem(trailer_at, "the trailer 3B 70 BB EF is missing");
+
+    // The sections in use, in their order; each runs up to the next or the trailer.
+    std::vector<SectionSpan> spans;
+    for (int s = 1; s <= last_written_section; ++s) {
+        const std::uint32_t offset = section_slot(image.header.data(), s);
+        if (offset == 0) continue;
+        if (offset < nav_index_file_offset || offset >= trailer_at) {
+            reader.problem(s <= 15 ? 26 + 4 * (s - 1) : 102 + 4 * (s - 16),
+                           "section " + std::to_string(s) + " at " + std::to_string(offset) +
+                               ", outside the file's data");
+            continue;
+        }
+        if (!spans.empty() && offset <= spans.back().offset) {
+            reader.problem(s <= 15 ? 26 + 4 * (s - 1) : 102 + 4 * (s - 16),
+                           "section " + std::to_string(s) + " at " + std::to_string(offset) +
+                               ", not behind section " + std::to_string(spans.back().section));
+            continue;
+        }
+        spans.push_back({s, offset, 0});
+    }
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        spans[i].size = (i + 1 < spans.size() ? spans[i + 1].offset : trailer_at) - spans[i].offset;
+    image.sections = spans;
+
+    const std::uint32_t nav_end =
+        read_nav_part(reader, spans.empty() ? trailer_at : spans.front().offset);
+    const std::uint32_t data_start = spans.empty() ? trailer_at : spans.front().offset;
+    if (nav_end != data_start && image.problems.empty())
+        reader.problem(nav_end, std::to_string(data_start - nav_end) +
+                                    " bytes that belong to no part of the file");
+
+    for (const SectionSpan& span : spans) {
+        const bool prefixed = span.section >= 7 && span.section != 11;
+        const std::uint32_t end = span.offset + span.size - 1; // the section's zero byte
+        if (span.size < (prefixed ? prefix_size + 1u : 1u)) {
+            reader.problem(span.offset,
+                           "section " + std::to_string(span.section) + " is too short");
+            continue;
+        }
+        if (reader.bytes[end] != 0)
+            reader.problem(end, "section " + std::to_string(span.section) +
+                                    " does not end in a zero byte");
+        std::uint32_t data = span.offset;
+        if (prefixed) {
+            check_prefix(reader, span.offset, prefix_size);
+            data += prefix_size;
+        }
+        if (span.section <= 6)
+            read_synth_section(reader, span.section, data, end + 1);
+        else if (span.section == 9 || span.section == 11 || span.section == 13 ||
+                 span.section == 14 || span.section == 16)
+            read_records(reader, span.section, data, end);
+        else
+            reader.problem(span.offset, "section " + std::to_string(span.section) +
+                                            " holds no records that VESKAR writes");
+    }
+    return image;
+}
+
+double field_degrees(const Field& field) {
+    const double units = static_cast<double>(field_units(field));
+    switch (field.type) {
+    case FieldType::latitude_full:
+    case FieldType::latitude_metre:
+    case FieldType::latitude_coord24:
+    case FieldType::latitude_high:
+        return units / latitude_units_per_degree;
+    default:
+        return units / longitude_units_per_degree;
+    }
+}
+
+std::int64_t field_units(const Field& field) {
+    switch (field.type) {
+    case FieldType::latitude_metre:
+        return field.value * 128 + (field.value > 0 ? 64 : field.value < 0 ? -64 : 0);
+    case FieldType::latitude_coord24:
+    case FieldType::longitude_coord24:
+        return field.value * 256 + 128;
+    case FieldType::latitude_high:
+        return field.value * 65536 + 32768;
+    default:
+        return field.value;
+    }
+}
+
+const Field* find_field(const Record& record, const std::string& name) {
+    for (const Field& f : record.fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}

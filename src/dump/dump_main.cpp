@@ -1,0 +1,118 @@
+// veskar-dump: shows what a BGL scenery file holds, as a listing, as JSON, as a map,
+// or as the script that VESKAR compiles back into it.
+#include "dump/bgl_model.h"
+#include "dump/dump_output.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int exit_ok = 0;
+constexpr int exit_bad_file = 1;
+constexpr int exit_usage = 2;
+
+const char* const usage_text =
+    "Usage: veskar-dump [--json | --script | --svg] FILE\n"
+    "Shows what a BGL scenery file written by VESKAR holds.\n"
+    "\n"
+    "  (no option)  a listing: header, signature, NAV index, range prefix and every\n"
+    "               record with its file offset and its fields decoded\n"
+    "  --json       the same as one JSON document\n"
+    "  --script     a VESKAR script that compiles back into the same file\n"
+    "  --svg        a map of the scenery as an SVG document\n"
+    "  --help       this text\n"
+    "  --version    the version\n"
+    "\n"
+    "Exit status: 0 the file is sound, 1 it is damaged or can't be read (or, with\n"
+    "--script, a record can't be given back exactly), 2 a usage error.\n";
+
+enum class Mode { listing, json, script, svg };
+
+int usage_error(const char* message) {
+    std::fprintf(stderr, "veskar-dump: %s\n", message);
+    std::fputs("Try 'veskar-dump --help'.\n", stderr);
+    return exit_usage;
+}
+
+bool read_whole_file(const char* path, std::vector<std::uint8_t>* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Mode mode = Mode::listing;
+    const char* path = nullptr;
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!options_end && std::strcmp(arg, "--help") == 0) {
+            std::fputs(usage_text, stdout);
+            return exit_ok;
+        }
+        if (!options_end && std::strcmp(arg, "--version") == 0) {
+            std::puts("veskar-dump 0.3b");
+            return exit_ok;
+        }
+        if (!options_end && std::strcmp(arg, "--") == 0) {
+            options_end = true;
+        } else if (!options_end && std::strcmp(arg, "--json") == 0) {
+            mode = Mode::json;
+        } else if (!options_end && std::strcmp(arg, "--script") == 0) {
+            mode = Mode::script;
+        } else if (!options_end && std::strcmp(arg, "--svg") == 0) {
+            mode = Mode::svg;
+        } else if (!options_end && arg[0] == '-' && arg[1] != '\0') {
+            return usage_error((std::string("unknown option ") + arg).c_str());
+        } else if (path != nullptr) {
+            return usage_error("only one file at a time");
+        } else {
+            path = arg;
+        }
+    }
+    if (path == nullptr) return usage_error("no file named");
+
+    std::vector<std::uint8_t> bytes;
+    if (!read_whole_file(path, &bytes)) {
+        std::fprintf(stderr, "veskar-dump: can't read %s\n", path);
+        return exit_bad_file;
+    }
+    const BglImage image = read_bgl(bytes);
+    int unreproducible = 0;
+    std::string out;
+    switch (mode) {
+    case Mode::listing:
+        out = listing_text(image);
+        break;
+    case Mode::json:
+        out = json_text(image);
+        break;
+    case Mode::script:
+        out = script_text(image, &unreproducible);
+        break;
+    case Mode::svg:
+        out = svg_map(image);
+        break;
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "veskar-dump: can't write the output\n");
+        return exit_bad_file;
+    }
+    for (const Problem& p : image.problems)
+        std::fprintf(stderr, "veskar-dump: %s: offset %u: %s\n", path, p.offset, p.message.c_str());
+    if (unreproducible > 0)
+        std::fprintf(
+            stderr,
+            "veskar-dump: %s: %d record(s) can't be given back exactly (see the comments)\n", path,
+            unreproducible);
+    return image.problems.empty() && unreproducible == 0 ? exit_ok : exit_bad_file;
+}

@@ -1,0 +1,272 @@
+#include "dump/field_text.h"
+
+#include "fields/coordinates.h"
+#include "fields/numeric_fields.h"
+#include "fields/real_text.h"
+#include "fields/sine.h"
+#include "image/record_bytes.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr double glide_slope_degree = 0.017453292519444445;
+
+std::string fixed(double value, int decimals) {
+    char text[real_text_capacity];
+    format_fixed(text, value, decimals, 0);
+    return text;
+}
+
+std::string hex_text(std::int64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+bool is_latitude(FieldType type) {
+    return type == FieldType::latitude_full || type == FieldType::latitude_metre ||
+           type == FieldType::latitude_coord24 || type == FieldType::latitude_high;
+}
+
+bool is_coordinate(FieldType type) {
+    return is_latitude(type) || type == FieldType::longitude_full ||
+           type == FieldType::longitude_coord24;
+}
+
+// The stored value that a coordinate token gives, in the field's form.
+std::int64_t stored_form(FieldType type, const std::string& token) {
+    std::string text = token;
+    const std::int32_t units =
+        is_latitude(type) ? parse_latitude(text.data()) : parse_longitude(text.data());
+    switch (type) {
+    case FieldType::latitude_metre:
+        return metre_form(units);
+    case FieldType::latitude_coord24:
+    case FieldType::longitude_coord24:
+        return static_cast<std::int32_t>(bits_of(units)) >> 8;
+    case FieldType::latitude_high:
+        return static_cast<std::int16_t>(high_word_form(units));
+    default:
+        return units;
+    }
+}
+
+// The shortest decimal degrees that give the stored bits: the units aimed at lie in
+// the middle of those that do, half a unit off a whole one where one unit counts.
+std::string coordinate_token(const Field& field, bool* ok) {
+    const double per_90 = is_latitude(field.type) ? 1280224000.0 : 1073741824.0;
+    const std::int64_t middle = field_units(field);
+    for (int nudge = 0; nudge < 8; ++nudge) {
+        const std::int64_t target = middle + (nudge % 2 == 0 ? nudge / 2 : -(nudge + 1) / 2);
+        const double aim = static_cast<double>(target) + (target > 0   ? 0.5
+                                                          : target < 0 ? -0.5
+                                                                       : 0.0);
+        const double degrees = aim * 90.0 / per_90;
+        for (int decimals = 0; decimals <= 13; ++decimals) {
+            const std::string token = fixed(degrees, decimals);
+            if (stored_form(field.type, token) == field.value) return token;
+        }
+    }
+    *ok = false;
+    return fixed(static_cast<double>(middle) * 90.0 / per_90, 10);
+}
+
+std::string angle_token(std::int64_t angle, bool* ok) {
+    const double degrees = (static_cast<double>(angle) + 0.5) * 360.0 / 65536.0;
+    for (int decimals = 0; decimals <= 10; ++decimals) {
+        const std::string token = fixed(degrees, decimals);
+        if (parse_angle(token.c_str()) == angle) return token;
+    }
+    *ok = false;
+    return fixed(degrees, 6);
+}
+
+std::uint16_t glide_slope_of(const std::string& token) {
+    return static_cast<std::uint16_t>(
+        truncate_real(sine(parse_real(token.c_str()) * glide_slope_degree) * 131072.0));
+}
+
+std::string glide_slope_token(std::int64_t stored, bool* ok) {
+    const auto wanted = static_cast<std::int16_t>(stored);
+    for (int wraps = 0; wraps < 3; ++wraps) {
+        // The same 16 bits stand for n, n + 65536 and n - 65536 in the truncated sine.
+        const std::int64_t n = wanted + (wraps == 1 ? 65536 : wraps == 2 ? -65536 : 0);
+        if (n <= -131072 || n >= 131072) continue;
+        const double y = n == 0 ? 0.0 : (static_cast<double>(n) + (n > 0 ? 0.5 : -0.5)) / 131072.0;
+        const double degrees = std::asin(y) / glide_slope_degree;
+        for (int decimals = 0; decimals <= 14; ++decimals) {
+            const std::string token = fixed(degrees, decimals);
+            if (glide_slope_of(token) == static_cast<std::uint16_t>(stored)) return token;
+        }
+    }
+    *ok = false;
+    return "0";
+}
+
+// The exact decimal of metres * 256 / 256.
+std::string altitude_token(std::int64_t value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value) / 256.0);
+    return std::string(text, result.ptr);
+}
+
+std::string channel_mhz(std::int64_t channel) {
+    const std::int64_t hundredths = 10800 + 5 * channel;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
+                  static_cast<long long>(hundredths % 100));
+    return text;
+}
+
+std::string packed_mhz(std::int64_t packed) {
+    char text[16];
+    std::snprintf(text, sizeof text, "1%X%X.%X%X", static_cast<unsigned>((packed >> 12) & 0xF),
+                  static_cast<unsigned>((packed >> 8) & 0xF),
+                  static_cast<unsigned>((packed >> 4) & 0xF), static_cast<unsigned>(packed & 0xF));
+    return text;
+}
+
+std::string ndb_khz(std::int64_t value) {
+    return hex_text(value >> 4) + "." + std::to_string(value & 0xF);
+}
+
+std::string trimmed(const std::string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return text.substr(0, end);
+}
+
+// A character that cannot stand inside a token of a script line.
+bool breaks_token(char c) {
+    return c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == '!' || c == '\x1A';
+}
+
+std::string text_token(const Field& field, bool* ok) {
+    std::string token = trimmed(field.text);
+    if (field.type == FieldType::name_text) {
+        for (char& c : token)
+            if (c == ' ') c = '_';
+        if (token.empty()) token = "_";
+    } else if (token.empty()) {
+        *ok = false;
+    }
+    for (char c : token)
+        if (breaks_token(c)) *ok = false;
+    return token;
+}
+
+std::string message_token(const Field& field, bool* ok) {
+    std::string token;
+    for (char c : field.text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && byte <= 0x99) {
+            token += '%';
+            token += static_cast<char>('A' + (byte - 0x80));
+        } else if (c == ' ') {
+            token += '_';
+        } else {
+            if (breaks_token(c) || c == '%' || c == '_') *ok = false;
+            token += c;
+        }
+    }
+    // Only a message that stops at once is empty: a lone "%" gives that (and is reported
+    // as "Illegal ATIS format" when it is compiled).
+    if (token.empty()) token = "%";
+    return token;
+}
+
+} // namespace
+
+std::string dms_text(double degrees, bool latitude) {
+    const char hemisphere = latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E');
+    double rest = std::fabs(degrees);
+    const double hundredths = std::round(rest * 360000.0);
+    const auto total = static_cast<long long>(hundredths);
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld\xC2\xB0%02lld'%02lld.%02lld\"%c", total / 360000,
+                  total / 6000 % 60, total / 100 % 60, total % 100, hemisphere);
+    return text;
+}
+
+std::string display_text(const Field& field) {
+    switch (field.type) {
+    case FieldType::latitude_full:
+    case FieldType::latitude_metre:
+    case FieldType::latitude_coord24:
+    case FieldType::latitude_high:
+    case FieldType::longitude_full:
+    case FieldType::longitude_coord24:
+        return dms_text(field_degrees(field), is_latitude(field.type));
+    case FieldType::angle:
+        return fixed(static_cast<double>(field.value) * 360.0 / 65536.0, 2) + "\xC2\xB0";
+    case FieldType::signed_integer:
+    case FieldType::unsigned_integer:
+        return std::to_string(field.value);
+    case FieldType::hexadecimal:
+        return "0x" + hex_text(field.value);
+    case FieldType::altitude_256:
+        return altitude_token(field.value) + " m";
+    case FieldType::nav_channel:
+        return channel_mhz(field.value) + " MHz (channel " + std::to_string(field.value) + ")";
+    case FieldType::packed_mhz:
+        return packed_mhz(field.value) + " MHz";
+    case FieldType::ndb_khz:
+        return ndb_khz(field.value) + " kHz";
+    case FieldType::digits: {
+        char text[8];
+        std::snprintf(text, sizeof text, "%03d", static_cast<int>(field.value));
+        return text;
+    }
+    case FieldType::glide_slope: {
+        const double s = static_cast<std::int16_t>(field.value) / 131072.0;
+        return fixed(std::asin(s) / glide_slope_degree, 2) + "\xC2\xB0 (" +
+               std::to_string(field.value) + ")";
+    }
+    case FieldType::name_text:
+    case FieldType::ident_text:
+        return "\"" + trimmed(field.text) + "\"";
+    case FieldType::message_text: {
+        bool ok = true;
+        return "\"" + message_token(field, &ok) + "\"";
+    }
+    }
+    return "";
+}
+
+std::string script_token(const Field& field, bool* ok) {
+    if (is_coordinate(field.type)) return coordinate_token(field, ok);
+    switch (field.type) {
+    case FieldType::angle:
+        return angle_token(field.value, ok);
+    case FieldType::signed_integer:
+    case FieldType::unsigned_integer:
+        return std::to_string(field.value);
+    case FieldType::hexadecimal:
+        return hex_text(field.value);
+    case FieldType::altitude_256:
+        return altitude_token(field.value);
+    case FieldType::nav_channel:
+        return channel_mhz(field.value);
+    case FieldType::packed_mhz:
+        return packed_mhz(field.value);
+    case FieldType::ndb_khz:
+        return ndb_khz(field.value);
+    case FieldType::digits:
+        return display_text(field);
+    case FieldType::glide_slope:
+        return glide_slope_token(field.value, ok);
+    case FieldType::name_text:
+    case FieldType::ident_text:
+        return text_token(field, ok);
+    case FieldType::message_text:
+        return message_token(field, ok);
+    default:
+        break;
+    }
+    return "0";
+}

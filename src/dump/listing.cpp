@@ -1,0 +1,217 @@
+#include "dump/dump_output.h"
+#include "dump/field_text.h"
+
+#include "fields/real_text.h"
+#include "image/record_bytes.h"
+#include "image/scenery_writer.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string offset_text(std::uint32_t offset) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%8u", offset);
+    return text;
+}
+
+std::string mhz_of_channel(int channel) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d", (10800 + 5 * channel) / 100,
+                  (10800 + 5 * channel) % 100);
+    return text;
+}
+
+std::string fields_line(const std::vector<Field>& fields) {
+    std::string line;
+    for (const Field& f : fields)
+        line += "  " + f.name + " " + display_text(f);
+    return line;
+}
+
+std::string section_name(int section) {
+    if (section >= 1 && section <= 6) return "synthetic scenery " + std::to_string(section);
+    switch (section) {
+    case 9:
+        return "runways";
+    case 11:
+        return "areas and airports";
+    case 13:
+        return "ATIS";
+    case 14:
+        return "NDB";
+    case 16:
+        return "marker beacons";
+    default:
+        return "section " + std::to_string(section);
+    }
+}
+
+// ---- JSON
+
+std::string json_string(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte); // bytes as Latin-1
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string json_number(double value) {
+    char text[real_text_capacity];
+    format_fixed(text, value, 9, 0);
+    return text;
+}
+
+bool is_position(FieldType type) {
+    return type == FieldType::latitude_full || type == FieldType::latitude_metre ||
+           type == FieldType::latitude_coord24 || type == FieldType::latitude_high ||
+           type == FieldType::longitude_full || type == FieldType::longitude_coord24;
+}
+
+std::string json_field(const Field& f) {
+    std::string out = json_string(f.name) + ": {\"raw\": ";
+    if (f.type == FieldType::name_text || f.type == FieldType::ident_text ||
+        f.type == FieldType::message_text)
+        out += json_string(f.text);
+    else
+        out += std::to_string(f.value);
+    if (is_position(f.type)) out += ", \"degrees\": " + json_number(field_degrees(f));
+    if (f.type == FieldType::angle)
+        out += ", \"degrees\": " + json_number(static_cast<double>(f.value) * 360.0 / 65536.0);
+    out += ", \"text\": " + json_string(display_text(f));
+    if (f.parameter > 0) out += ", \"parameter\": " + std::to_string(f.parameter);
+    return out + "}";
+}
+
+std::string json_fields(const std::vector<Field>& fields) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out += (i ? ", " : "") + json_field(fields[i]);
+    return out + "}";
+}
+
+} // namespace
+
+std::string listing_text(const BglImage& image) {
+    std::string out;
+    out += "file size " + std::to_string(image.file_size) + " bytes\n";
+    if (!image.header.empty()) {
+        out += "\nheader (offset 0, 128 bytes)\n";
+        out += "  bounds:" + fields_line(image.scenery) + "\n";
+        char raw[160];
+        std::snprintf(raw, sizeof raw,
+                      "  bounds raw: world 0x%llX north %lld m south %lld m east %lld west %lld\n",
+                      static_cast<unsigned long long>(image.scenery[0].value),
+                      static_cast<long long>(image.scenery[1].value),
+                      static_cast<long long>(image.scenery[2].value),
+                      static_cast<long long>(image.scenery[3].value),
+                      static_cast<long long>(image.scenery[4].value));
+        out += raw;
+        out += "  NAV index at " + std::to_string(image.nav_index_offset) + ", channels " +
+               std::to_string(image.nav_low) + " - " + std::to_string(image.nav_high);
+        if (image.nav_index_offset != 0)
+            out += " (" + mhz_of_channel(image.nav_low) + " - " + mhz_of_channel(image.nav_high) +
+                   " MHz)";
+        out += "\n";
+        for (const SectionSpan& span : image.sections)
+            out += "  section " + std::to_string(span.section) + " (" + section_name(span.section) +
+                   ") at " + std::to_string(span.offset) + ", " + std::to_string(span.size) +
+                   " bytes\n";
+        std::string signature = image.signature;
+        while (!signature.empty() && (signature.back() == '\n' || signature.back() == '\r'))
+            signature.pop_back();
+        for (char& c : signature)
+            if (c == '\t') c = ' ';
+        out += "\nsignature (offset 128): " + signature + "\n";
+    }
+    if (!image.nav_index.empty()) {
+        out += "\nNAV index (offset 208)\n";
+        for (const NavIndexEntry& e : image.nav_index)
+            if (e.block_offset != 0)
+                out += "  channel " + std::to_string(e.channel) + "  " + mhz_of_channel(e.channel) +
+                       " MHz  block at " + std::to_string(e.block_offset) + " (file offset " +
+                       std::to_string(208 + e.block_offset) + ")\n";
+    }
+    if (image.has_range_prefix) {
+        out += "\nrange prefix:";
+        if (image.lat_range.empty())
+            out += " not set (no LAT_RANGE)\n";
+        else
+            out += fields_line(image.lat_range) + "\n";
+    }
+    out += "\nrecords\n";
+    int section = -1;
+    for (const Record& r : image.records) {
+        if (r.section != section) {
+            section = r.section;
+            out += section >= nav_first_section
+                       ? "  -- channel " + std::to_string(section - nav_first_section) + "\n"
+                       : "  -- " + section_name(section) + "\n";
+        }
+        out += offset_text(r.offset) + "  " + r.keyword + fields_line(r.fields) + "\n";
+        if (!r.not_reproducible.empty())
+            out += "          (no script line gives this record: " + r.not_reproducible + ")\n";
+    }
+    if (!image.problems.empty()) {
+        out += "\nproblems\n";
+        for (const Problem& p : image.problems)
+            out += offset_text(p.offset) + "  " + p.message + "\n";
+    }
+    return out;
+}
+
+std::string json_text(const BglImage& image) {
+    std::string out = "{\n  \"file_size\": " + std::to_string(image.file_size);
+    if (!image.header.empty()) {
+        out += ",\n  \"header\": {\"bounds\": " + json_fields(image.scenery) +
+               ", \"nav_index_offset\": " + std::to_string(image.nav_index_offset) +
+               ", \"nav_low_channel\": " + std::to_string(image.nav_low) +
+               ", \"nav_high_channel\": " + std::to_string(image.nav_high) + ", \"sections\": [";
+        for (std::size_t i = 0; i < image.sections.size(); ++i)
+            out += std::string(i ? ", " : "") +
+                   "{\"section\": " + std::to_string(image.sections[i].section) +
+                   ", \"offset\": " + std::to_string(image.sections[i].offset) +
+                   ", \"size\": " + std::to_string(image.sections[i].size) + "}";
+        out += "]},\n  \"signature\": " + json_string(image.signature);
+    }
+    out += ",\n  \"nav_index\": [";
+    for (std::size_t i = 0; i < image.nav_index.size(); ++i) {
+        const NavIndexEntry& e = image.nav_index[i];
+        out += std::string(i ? ", " : "") + "{\"channel\": " + std::to_string(e.channel) +
+               ", \"mhz\": " + mhz_of_channel(e.channel) +
+               ", \"block_offset\": " + std::to_string(e.block_offset) + "}";
+    }
+    out += "],\n  \"range_prefix\": ";
+    out += image.lat_range.empty() ? std::string("null") : json_fields(image.lat_range);
+    out += ",\n  \"records\": [";
+    for (std::size_t i = 0; i < image.records.size(); ++i) {
+        const Record& r = image.records[i];
+        out += std::string(i ? "," : "") + "\n    {\"offset\": " + std::to_string(r.offset) +
+               ", \"size\": " + std::to_string(r.size) +
+               ", \"section\": " + std::to_string(r.section) +
+               ", \"directive\": " + json_string(r.keyword) +
+               ", \"fields\": " + json_fields(r.fields);
+        if (!r.not_reproducible.empty())
+            out += ", \"not_reproducible\": " + json_string(r.not_reproducible);
+        out += "}";
+    }
+    out += "\n  ],\n  \"problems\": [";
+    for (std::size_t i = 0; i < image.problems.size(); ++i)
+        out += std::string(i ? "," : "") +
+               "\n    {\"offset\": " + std::to_string(image.problems[i].offset) +
+               ", \"message\": " + json_string(image.problems[i].message) + "}";
+    out += image.problems.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}

@@ -1,0 +1,56 @@
+#include "dump/dump_output.h"
+#include "dump/field_text.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The directive line of a record: its keyword and its parameters in order.
+std::string directive_line(const std::string& keyword, std::vector<Field> fields,
+                           std::string* why_not) {
+    std::sort(fields.begin(), fields.end(),
+              [](const Field& a, const Field& b) { return a.parameter < b.parameter; });
+    std::string line = keyword;
+    for (const Field& f : fields) {
+        if (f.parameter == 0) continue;
+        bool ok = true;
+        std::string token;
+        if (keyword == "ATIS" && f.name == "half")
+            token = std::to_string(2 * f.value); // the record keeps half of it
+        else
+            token = script_token(f, &ok);
+        if (!ok && why_not->empty()) *why_not = "no token gives its " + f.name;
+        line += " " + token;
+    }
+    // A carriage return at the end of a line would be taken for half a line end.
+    if (!line.empty() && line.back() == '\r') line += ' ';
+    if (line.size() > 255 && why_not->empty())
+        *why_not = "its line would be longer than 255 characters";
+    return line;
+}
+
+} // namespace
+
+std::string script_text(const BglImage& image, int* unreproducible) {
+    *unreproducible = 0;
+    std::string out = "! written by veskar-dump\n";
+    std::string why;
+    if (image.has_scenery_bounds) out += directive_line("SCENERY", image.scenery, &why) + "\n";
+    if (!image.lat_range.empty()) out += directive_line("LAT_RANGE", image.lat_range, &why) + "\n";
+    for (const Record& r : image.records) {
+        std::string why_not = r.not_reproducible;
+        const std::string line = directive_line(r.keyword, r.fields, &why_not);
+        if (!why_not.empty()) {
+            ++*unreproducible;
+            out += "! the next line does not give back the record at offset " +
+                   std::to_string(r.offset) + ": " + why_not + "\n";
+        }
+        out += line + "\n";
+    }
+    if (!why.empty()) {
+        ++*unreproducible;
+        out += "! the header or the range prefix cannot be given back exactly: " + why + "\n";
+    }
+    return out;
+}
