@@ -63,7 +63,8 @@ constexpr bool library_sine_is_accurate = false;
 #endif
 
 TEST(Sine, WithinOneUnitOfTheCLibrary) {
-    if (!library_sine_is_accurate) GTEST_SKIP() << "this C library's sine is not accurate enough to compare with";
+    if (!library_sine_is_accurate)
+        GTEST_SKIP() << "this C library's sine is not accurate enough to compare with";
     std::mt19937_64 random(11);
     for (int range = -30; range <= 1020; range += 3) {
         for (int i = 0; i < 400; ++i) {
@@ -76,7 +77,8 @@ TEST(Sine, WithinOneUnitOfTheCLibrary) {
 }
 
 TEST(Sine, GlideSlopeValuesAgreeWithTheLibrary) {
-    if (!library_sine_is_accurate) GTEST_SKIP() << "this C library's sine is not accurate enough to compare with";
+    if (!library_sine_is_accurate)
+        GTEST_SKIP() << "this C library's sine is not accurate enough to compare with";
     std::mt19937_64 random(5);
     for (int i = 0; i < 200000; ++i) {
         const double degrees = (i % 3 == 0)

@@ -1,0 +1,265 @@
+// veskar-dump: the listing, the checks on damaged files, the round trip through a
+// script, and its command line.
+#include "dump/bgl_model.h"
+#include "dump/dump_output.h"
+#include "e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+const std::string station = "VOR 40 47:30 90 1400 2 110.30 1 ABC LAKE_VIEW\n";
+
+Bytes compiled(const std::string& script) {
+    const RunResult run = compile_script(script);
+    EXPECT_EQ(run.status, 0) << script;
+    return run.output;
+}
+
+bool has_problem(const BglImage& image, std::uint32_t offset, const std::string& words) {
+    for (const Problem& p : image.problems)
+        if (p.offset == offset && p.message.find(words) != std::string::npos) return true;
+    return false;
+}
+
+std::string problems_of(const BglImage& image) {
+    std::string all;
+    for (const Problem& p : image.problems)
+        all += std::to_string(p.offset) + ": " + p.message + "\n";
+    return all;
+}
+
+TEST(DumpListing, ShowsEveryPartOfAFile) {
+    const Bytes file = compiled(
+        "SCENERY 1F 47:30 -0:30 4:52 -122:21:30\nLAT_RANGE 47:30 -0:30\n" + station +
+        "NDB 25 47:30 90 1400 344.5 XY LAKE_VIEW\nATIS 30 47:30 90 126.85 1 2 3 4 CLEAR_%W\n");
+    const BglImage image = read_bgl(file);
+    EXPECT_EQ(problems_of(image), "");
+    const std::string listing = listing_text(image);
+    for (const char* line : {
+             "  bounds:  world 0x1F  north 47\xC2\xB0"
+             "30'00.00\"N  south 0\xC2\xB0"
+             "30'00.01\"S  east 4\xC2\xB0"
+             "52'00.00\"E  west 122\xC2\xB0"
+             "21'30.00\"W\n",
+             "  NAV index at 208, channels 46 - 46 (110.30 - 110.30 MHz)\n",
+             "  channel 46  110.30 MHz  block at 6 (file offset 214)\n",
+             // Coord24 keeps a position to 1/256 of its units: about 2 m
+             "     224  VOR  range 40  latitude 47\xC2\xB0"
+             "29'59.99\"N  longitude 89\xC2\xB0"
+             "59'59.96\"E  elevation 1400  variation 2.00\xC2\xB0"
+             "  frequency 110.30 MHz (channel 46)  flags 1  ident \"ABC\"  name \"LAKE VIEW\"\n",
+             "  NDB  range 25",
+             "frequency 344.5 kHz  ident \"XY\"  name \"LAKE VIEW\"\n",
+             "  ATIS  half 15",
+             "frequency 126.85 MHz  p5 1  p6 2  p7 3  p8 4  message \"CLEAR_%W\"\n",
+             "range prefix:  south 47\xC2\xB0",
+         })
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+}
+
+TEST(DumpListing, DecodesEveryDirective) {
+    const Bytes file =
+        compiled("LOC_AREA NORTH_HOLLAND\n"
+                 "LOC_AIRPORT 47:27:29 8:33:11 432.5 2.5 1185 1210 22 1275 10 NORTH_FIELD\n"
+                 "RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\n"
+                 "ILS 40 47:30 90 1400 2 110.30 1 IABC LAKE_VIEW 250 3\n"
+                 "IM 47:30 90 1400\nMM 47:30 90 1400\nOM 47:30 90 1400\n"
+                 "SYNTH 1 7\nBLOCK 100 1F 2 ABCD 200\nSYNTH 1 9\nBLOCK 1 0 0 0 -1\n");
+    const BglImage image = read_bgl(file);
+    EXPECT_EQ(problems_of(image), "");
+    std::string keywords;
+    for (const Record& r : image.records)
+        keywords += r.keyword + " ";
+    EXPECT_EQ(keywords, "ILS SYNTH BLOCK SYNTH BLOCK RUNWAY LOC_AREA LOC_AIRPORT IM MM OM ");
+    const std::string listing = listing_text(image);
+    for (const char* text :
+         {"altitude 432.5 m  heading 2.50\xC2\xB0  com 0x1185", "name \"NORTH FIELD\"",
+          "heading 137.50\xC2\xB0  length 3300  width 60  markings 0x2  ident 4",
+          "lights_1 123  lights_2 321  vasi_1 2  vasi_angle_1 3.00\xC2\xB0",
+          "course 250.00\xC2\xB0  glide_slope 3.00\xC2\xB0 (6859)", "SYNTH  section 1  value 7",
+          "BLOCK  column 100  seed_low 0x1F  seed_high 0x2  class 0xABCD  altitude 200"})
+        EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
+}
+
+// Damaged files: each fault is reported at its offset, and nothing is read out of
+// bounds (the sanitizer build runs these too).
+TEST(DumpChecks, DamagedFiles) {
+    const Bytes good = compiled(station + "NDB 25 47:30 90 1400 344.5 XY LAKE_VIEW\n");
+    ASSERT_EQ(read_bgl(good).problems.size(), 0u);
+    const std::uint32_t ndb = le32(good, 26 + 4 * 13);
+
+    struct Damage {
+        const char* name;
+        Bytes file;
+        std::uint32_t offset;
+        const char* words;
+    };
+    std::vector<Damage> cases;
+    cases.push_back({"too short", slice(good, 0, 100), 0, "too short"});
+    Bytes no_trailer = good;
+    no_trailer.back() = 0;
+    cases.push_back(
+        {"no trailer", no_trailer, static_cast<std::uint32_t>(good.size() - 4), "trailer"});
+    Bytes outside = good;
+    outside[26 + 4 * 13] = 0xFF;
+    outside[26 + 4 * 13 + 1] = 0xFF;
+    cases.push_back({"section outside the file", outside, 26 + 4 * 13, "outside"});
+    Bytes into_nav = good;
+    into_nav[26 + 4 * 13] = 230;
+    into_nav[26 + 4 * 13 + 1] = 0;
+    cases.push_back({"section inside the NAV part", into_nav, 230, "begins inside the NAV part"});
+    Bytes wrong_range = good;
+    wrong_range[24] = 250;
+    cases.push_back({"NAV range beyond 199", wrong_range, 22, "NAV channel range"});
+    Bytes index_elsewhere = good;
+    index_elsewhere[18] = 0x30;
+    index_elsewhere[19] = 0x01;
+    cases.push_back({"NAV index not at 208", index_elsewhere, 18, "NAV index at 304"});
+    Bytes bad_entry = good;
+    bad_entry[209] = 7;
+    cases.push_back({"index entry pointing elsewhere", bad_entry, 208, "block at 215, not at 214"});
+    Bytes unknown = good;
+    unknown[ndb + 10] = 9;
+    cases.push_back(
+        {"unknown record type", unknown, ndb + 10, "unknown record type 9 in section 14"});
+    Bytes short_record = slice(good, 0, good.size() - 4 - 20);
+    const Bytes tail = slice(good, good.size() - 4, 4);
+    short_record.insert(short_record.end(), tail.begin(), tail.end());
+    cases.push_back(
+        {"record cut short", short_record, ndb + 10, "record runs past the end of section 14"});
+    Bytes prefix = good;
+    prefix[ndb + 5] = 11;
+    cases.push_back({"wrong prefix offset", prefix, ndb, "data offset is 11, not 10"});
+
+    for (const Damage& d : cases) {
+        const BglImage image = read_bgl(d.file);
+        EXPECT_TRUE(has_problem(image, d.offset, d.words)) << d.name << "\n" << problems_of(image);
+        // Every view can still be made.
+        int unreproducible = 0;
+        EXPECT_FALSE(listing_text(image).empty());
+        EXPECT_FALSE(json_text(image).empty());
+        EXPECT_FALSE(script_text(image, &unreproducible).empty());
+        EXPECT_FALSE(svg_map(image).empty());
+    }
+}
+
+TEST(DumpChecks, RandomDamageNeverCrashes) {
+    const Bytes good = compiled(
+        station + "ILS 40 47:30 90 1400 2 110.30 1 IABC LAKE_VIEW 250 3\n"
+                  "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0\nSYNTH 1 7\nBLOCK 100 1F 2 ABCD 200\n"
+                  "ATIS 30 47:30 90 126.85 1 2 3 4 CLEAR_%W\nLOC_AREA A\nOM 0 0 0\n");
+    std::mt19937 random(17);
+    for (int round = 0; round < 3000; ++round) {
+        Bytes file = good;
+        const int flips = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < flips; ++i)
+            file[random() % file.size()] = static_cast<std::uint8_t>(random());
+        if (round % 7 == 0) file.resize(random() % file.size());
+        const BglImage image = read_bgl(file);
+        int unreproducible = 0;
+        (void)listing_text(image);
+        (void)json_text(image);
+        (void)script_text(image, &unreproducible);
+        (void)svg_map(image);
+    }
+}
+
+// Compiles, dumps to a script, compiles that: the same file but for the signature.
+::testing::AssertionResult round_trips(const std::string& script) {
+    const RunResult first = compile_script(script);
+    if (first.status != 0) return ::testing::AssertionSuccess(); // nothing to give back
+    const BglImage image = read_bgl(first.output);
+    if (!image.problems.empty()) return ::testing::AssertionFailure() << problems_of(image);
+    int unreproducible = 0;
+    const std::string back = script_text(image, &unreproducible);
+    if (unreproducible != 0) return ::testing::AssertionFailure() << back;
+    const RunResult second = compile_script(back);
+    Bytes a = first.output, b = second.output;
+    if (a.size() >= 208 && b.size() >= 208) {
+        std::fill(a.begin() + 128, a.begin() + 208, 0);
+        std::fill(b.begin() + 128, b.begin() + 208, 0);
+    }
+    if (a != b)
+        return ::testing::AssertionFailure() << "the script\n" << back << "gives other bytes";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(DumpScript, RoundTripsTheExamples) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VESKAR_SOURCE_DIR) + "/examples")) {
+        if (entry.path().extension() == ".vsk") {
+            EXPECT_TRUE(round_trips(read_file(entry.path().string()))) << entry.path();
+        }
+    }
+}
+
+TEST(DumpScript, RoundTripsReducedFields) {
+    const char* lines[] = {
+        "VOR 300 -0:30 200 -5 359.9 117.95 257 A_BCDEFG ABCDEFGHIJKLMNOPQRSTUVWXYZ012\n",
+        "ILS 1 90 -180 0 -1 108.00 0 I N 720.5 30\n",
+        "ILS 1 -90 360 0 0 108.05 0 I N 0 -3\n",
+        "ILS 1 1e5 1 0 0 108.05 0 I N 0 1e22\n",
+        "SCENERY FFFFFFFF -90 90 -180 180\nLAT_RANGE -0:30 47:30\nLOC_AREA _\n",
+        "LOC_AIRPORT -47:27:29.123 -8:33:11.987 -0.01 -1 FFFF 0 -32768 1 70000 ______\n",
+        "RUNWAY 255 -0:0:1 -0:0:1 -3 359.99 40000 -45 FF 200 65535 1 7 A1B 200 90 -1 90\n",
+        "RUNWAY 1 0 0 0 0 100 45 0 0 0 0 1234 12 127 90 1 45\n",
+        "NDB 300 0 0 0 12345.6 A B\nNDB 1 0 0 0 1A2.x A B\n",
+        "ATIS -3 0 0 135.975 255 0 0 1 A%%B\nATIS 512 0 0 1 0 0 0 0 %\nATIS 25 0 0 1x2.y5 0 0 0 0 "
+        "\xE9t\xE9_%z\n",
+        "SYNTH 6 -1\nSYNTH 6 2\nBLOCK 1 0 0 0 0\nSYNTH 2 3\nBLOCK -1 FF FF FFFF -32768\nSYNTH 6 "
+        "4\n",
+        "im 1 2 3\nMm -1 -2 -3\noM 1e-5 -1e-5 65535\n",
+    };
+    for (const char* script : lines)
+        EXPECT_TRUE(round_trips(script)) << script;
+}
+
+std::string dump_command(const std::string& arguments) {
+    return std::string("'") + VESKAR_DUMP_EXECUTABLE + "' " + arguments;
+}
+
+int status_of(const std::string& command) {
+    const int raw = std::system((command + " > /dev/null 2>&1").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(DumpCommandLine, Statuses) {
+    const std::string folder = scratch_folder();
+    const Bytes file = compiled(station);
+    write_file(folder + "/good.bgl", std::string(file.begin(), file.end()));
+    write_file(folder + "/short.bgl", "BGL");
+    EXPECT_EQ(status_of(dump_command("'" + folder + "/good.bgl'")), 0);
+    for (const char* mode : {"--json", "--script", "--svg"})
+        EXPECT_EQ(status_of(dump_command(std::string(mode) + " '" + folder + "/good.bgl'")), 0)
+            << mode;
+    EXPECT_EQ(status_of(dump_command("--help")), 0);
+    EXPECT_EQ(status_of(dump_command("--version")), 0);
+    EXPECT_EQ(status_of(dump_command("'" + folder + "/short.bgl'")), 1);
+    EXPECT_EQ(status_of(dump_command("'" + folder + "/missing.bgl'")), 1);
+    EXPECT_EQ(status_of(dump_command("'" + folder + "'")), 1);
+    EXPECT_EQ(status_of(dump_command("")), 2);
+    EXPECT_EQ(status_of(dump_command("--bogus '" + folder + "/good.bgl'")), 2);
+    EXPECT_EQ(status_of(dump_command("'" + folder + "/good.bgl' '" + folder + "/good.bgl'")), 2);
+}
+
+TEST(DumpCommandLine, JsonIsValid) {
+    if (std::system("python3 -c '' > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no python3 to check JSON with";
+    const std::string folder = scratch_folder();
+    const Bytes file =
+        compiled(station + "ATIS 30 47:30 90 126.85 1 2 3 4 \"Q\"\\%W\xE9\n" +
+                 "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0\nSYNTH 1 7\nBLOCK 100 1F 2 ABCD 200\n");
+    write_file(folder + "/f.bgl", std::string(file.begin(), file.end()));
+    const std::string check = dump_command("--json '" + folder + "/f.bgl'") +
+                              " | python3 -c 'import json, sys; d = json.load(sys.stdin); assert "
+                              "len(d[\"records\"]) == 5'";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+} // namespace
