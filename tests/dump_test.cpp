@@ -113,7 +113,8 @@ TEST(DumpChecks, DamagedFiles) {
     Bytes into_nav = good;
     into_nav[26 + 4 * 13] = 230;
     into_nav[26 + 4 * 13 + 1] = 0;
-    cases.push_back({"section inside the NAV part", into_nav, 230, "begins inside the NAV part"});
+    cases.push_back({"section inside the NAV part", into_nav, 224,
+                     "runs past the NAV part, which ends at 230"});
     Bytes wrong_range = good;
     wrong_range[24] = 250;
     cases.push_back({"NAV range beyond 199", wrong_range, 22, "NAV channel range"});

@@ -501,7 +501,8 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
             }
             const std::uint32_t size = ils ? ils_size : vor_size;
             if (!reader.fits(record, size, limit)) {
-                reader.problem(record, "record runs past the NAV part");
+                reader.problem(record, "record runs past the NAV part, which ends at " +
+                                           std::to_string(limit));
                 return pos;
             }
             Record r = station_record(reader, reader.at(record), ils, entry.channel);
