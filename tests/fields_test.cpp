@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -176,6 +178,41 @@ TEST(ScanDecimal, StopsWhereTheNumberEnds) {
     EXPECT_EQ(value, 1.5);
     EXPECT_EQ(scan_decimal("-.", ExponentLetters::e_only, &value), nullptr);
     EXPECT_EQ(scan_decimal("+", ExponentLetters::e_only, &value), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The short paths of the number conversions give exactly what the library's full
+// conversions give.
+TEST(NumberConversions, ShortPathsAgreeWithTheLibrary) {
+    std::mt19937_64 random(99);
+    char text[64];
+    for (int i = 0; i < 300000; ++i) {
+        // decimal numbers as scripts write them: up to 17 digits, a point anywhere
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string number;
+        for (int d = 0; d < digits; ++d)
+            number += static_cast<char>('0' + random() % 10);
+        if (random() % 2) number.insert(random() % (number.size() + 1), ".");
+        if (random() % 4 == 0) number += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+        double expected = 0;
+        std::from_chars(number.data(), number.data() + number.size(), expected);
+        ASSERT_EQ(parse_real(number.c_str()), expected) << number;
+
+        const double value =
+            (i % 3 == 0)
+                ? std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80))
+                : 100.0 + static_cast<double>(random() % 2000000) / 10000.0;
+        const int decimals = static_cast<int>(random() % 7);
+        const auto end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+        char ours[real_text_capacity];
+        format_fixed(ours, (i & 1) ? -value : value, decimals, 0);
+        const std::string library = ((i & 1) ? "-" : "") + std::string(text, end);
+        ASSERT_EQ(std::string(ours), library) << value << " " << decimals;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include "fields/sine.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,14 +55,23 @@ int shown_channel(double product) {
     return static_cast<int>(product);
 }
 
+// "NAV %lf = %d\n", built by hand: the line is printed for every station.
+void print_trace_line(double frequency, int channel) {
+    char line[real_text_capacity + 32] = "NAV ";
+    int used = 4 + format_fixed(line + 4, frequency, 6, 0);
+    std::memcpy(line + used, " = ", 3);
+    used += 3;
+    used = static_cast<int>(std::to_chars(line + used, line + sizeof line - 1, channel).ptr - line);
+    line[used++] = '\n';
+    std::fwrite(line, 1, static_cast<std::size_t>(used), stdout);
+}
+
 } // namespace
 
 void nav_channel_append(double frequency, const std::uint8_t* record, int length) {
     const double product = (frequency - channel_base_mhz) * 20.0;
     const int channel = shown_channel(product);
-    char mhz[real_text_capacity];
-    format_fixed(mhz, frequency, 6, 0);
-    std::printf("NAV %s = %d\n", mhz, channel);
+    print_trace_line(frequency, channel);
     // The test is made on the product itself, so that no far-off frequency can wrap
     // round onto a channel.
     if (!(product > -1.0 && product < nav_channel_count)) {

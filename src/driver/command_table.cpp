@@ -26,7 +26,9 @@ static bool same_keyword(const char* keyword, const char* text) {
 }
 
 const CommandEntry* find_command(const char* keyword) {
+    // Only rows whose keyword begins with the same letter are compared.
+    const char first = ascii_upper(keyword[0]);
     for (const CommandEntry& row : command_table)
-        if (same_keyword(row.keyword, keyword)) return &row;
+        if (row.keyword[0] == first && same_keyword(row.keyword, keyword)) return &row;
     return nullptr;
 }

@@ -149,6 +149,8 @@ bool breaks_token(char c) {
 std::string text_token(const Field& field, bool* ok) {
     std::string token = trimmed(field.text);
     if (field.type == FieldType::name_text) {
+        // VESKAR turns every "_" of a name into a blank, so a stored "_" has no token.
+        if (token.find('_') != std::string::npos) *ok = false;
         for (char& c : token)
             if (c == ' ') c = '_';
         if (token.empty()) token = "_";

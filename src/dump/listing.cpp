@@ -50,6 +50,27 @@ std::string section_name(int section) {
 
 // ---- JSON
 
+// Text that is UTF-8 already (the listing's own texts, with their degree signs):
+// only quotes, backslashes and control characters are escaped.
+std::string json_utf8(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Bytes from the file (names, messages, the signature), read as Latin-1.
 std::string json_string(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -90,7 +111,9 @@ std::string json_field(const Field& f) {
     if (is_position(f.type)) out += ", \"degrees\": " + json_number(field_degrees(f));
     if (f.type == FieldType::angle)
         out += ", \"degrees\": " + json_number(static_cast<double>(f.value) * 360.0 / 65536.0);
-    out += ", \"text\": " + json_string(display_text(f));
+    const bool from_file = f.type == FieldType::name_text || f.type == FieldType::ident_text ||
+                           f.type == FieldType::message_text;
+    out += ", \"text\": " + (from_file ? json_string(display_text(f)) : json_utf8(display_text(f)));
     if (f.parameter > 0) out += ", \"parameter\": " + std::to_string(f.parameter);
     return out + "}";
 }

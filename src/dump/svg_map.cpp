@@ -1,5 +1,1013 @@
+// The map: the scenery's airports, runways and radio aids on an equirectangular
+// chart, north up, with a latitude and longitude grid and a scale bar.
 #include "dump/dump_output.h"
+#include "dump/field_text.h"
 
-std::string svg_map(const BglImage&) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"/>\n";
+#include "fields/real_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double metres_per_degree = 111194.93; // a degree of a great circle of the mean Earth
+constexpr double metres_per_foot = 0.3048;
+constexpr double metres_per_nm = 1852.0;
+constexpr double minimum_extent = 10000.0; // metres: the least that a map shows
+constexpr double feather_length = 9000.0;  // metres, from the localizer outwards
+constexpr double far_bounds = 20.0; // bounds this many times larger than the data aren't fitted
+
+constexpr double page_width = 1200.0;
+constexpr double page_margin = 16.0;
+constexpr double title_height = 70.0;
+constexpr double heading_height = 24.0; // above a panel, when there are two
+constexpr double strip_height = 86.0;   // below a panel: its scale bars
+constexpr double frame_padding = 60.0;  // between the data and the frame: room for labels
+constexpr double min_frame_height = 380.0;
+constexpr double max_frame_height = 1400.0;
+constexpr double overview_height = 760.0; // the frame of an overview that has a detail panel
+constexpr double detail_height = 1100.0;
+constexpr double detail_ratio =
+    3.0; // a detail panel when the map is this much larger than the data
+constexpr double grid_spacing = 110.0; // pixels, at least, between grid lines
+
+// ---- what the map shows, out of the records
+
+struct Point {
+    double lat = 0.0;
+    double lon = 0.0;
+};
+
+struct Airport {
+    Point at;
+    std::string name;
+};
+
+struct Runway {
+    Point at;
+    double heading = 0.0; // degrees true
+    double length = 0.0;  // metres
+    double width = 0.0;
+    int ident = 0;
+};
+
+struct Station { // VOR, ILS or NDB
+    std::string kind;
+    Point at;
+    std::string ident;
+    std::string name;
+    std::string frequency;
+    double course = 0.0;    // ILS, degrees
+    double variation = 0.0; // degrees, east positive
+    int flags = 0;
+};
+
+struct Marker {
+    std::string kind; // IM, MM or OM
+    Point at;
+};
+
+struct Atis {
+    Point at;
+    std::string frequency;
+};
+
+struct Chart {
+    std::vector<Airport> airports;
+    std::vector<Runway> runways;
+    std::vector<Station> stations;
+    std::vector<Marker> markers;
+    std::vector<Atis> atis;
+};
+
+double angle_of(const Record& r, const char* name) {
+    const Field* f = find_field(r, name);
+    return f ? static_cast<double>(f->value) * 360.0 / 65536.0 : 0.0;
+}
+
+double value_of(const Record& r, const char* name) {
+    const Field* f = find_field(r, name);
+    return f ? static_cast<double>(f->value) : 0.0;
+}
+
+// A name or ident as shown: up to its first zero byte, without the padding blanks.
+std::string text_of(const Record& r, const char* name) {
+    const Field* f = find_field(r, name);
+    if (!f) return "";
+    std::string text = f->text.substr(0, f->text.find('\0'));
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// "110.30" out of "110.30 MHz (channel 46)", "344.5" out of "344.5 kHz".
+std::string frequency_of(const Record& r) {
+    const Field* f = find_field(r, "frequency");
+    if (!f) return "";
+    const std::string text = display_text(*f);
+    return text.substr(0, text.find(' '));
+}
+
+bool position_of(const Record& r, Point* at) {
+    const Field* lat = find_field(r, "latitude");
+    const Field* lon = find_field(r, "longitude");
+    if (!lat || !lon) return false;
+    *at = {field_degrees(*lat), field_degrees(*lon)};
+    return true;
+}
+
+double signed_degrees(double degrees) {
+    return degrees > 180.0 ? degrees - 360.0 : degrees;
+}
+
+Chart chart_of(const BglImage& image) {
+    Chart chart;
+    for (const Record& r : image.records) {
+        Point at;
+        if (!position_of(r, &at)) continue;
+        const std::string& k = r.keyword;
+        if (k == "LOC_AIRPORT") {
+            chart.airports.push_back({at, text_of(r, "name")});
+        } else if (k == "RUNWAY") {
+            chart.runways.push_back({at, angle_of(r, "heading"),
+                                     std::fabs(value_of(r, "length")) * metres_per_foot,
+                                     std::fabs(value_of(r, "width")) * metres_per_foot,
+                                     static_cast<int>(value_of(r, "ident"))});
+        } else if (k == "VOR" || k == "ILS" || k == "NDB") {
+            chart.stations.push_back({k, at, text_of(r, "ident"), text_of(r, "name"),
+                                      frequency_of(r), angle_of(r, "course"),
+                                      signed_degrees(angle_of(r, "variation")),
+                                      static_cast<int>(value_of(r, "flags"))});
+        } else if (k == "IM" || k == "MM" || k == "OM") {
+            chart.markers.push_back({k, at});
+        } else if (k == "ATIS") {
+            chart.atis.push_back({at, frequency_of(r)});
+        }
+    }
+    return chart;
+}
+
+// ---- geography
+
+double radians(double degrees) {
+    return degrees * pi / 180.0;
+}
+
+double cos_latitude(double lat) {
+    return std::max(std::cos(radians(lat)), 0.01);
+}
+
+// The point the given metres away on the given true bearing.
+Point moved(Point p, double bearing, double metres) {
+    const double b = radians(bearing);
+    return {p.lat + metres * std::cos(b) / metres_per_degree,
+            p.lon + metres * std::sin(b) / (metres_per_degree * cos_latitude(p.lat))};
+}
+
+struct Extent {
+    bool empty = true;
+    double south = 0.0;
+    double north = 0.0;
+    double west = 0.0;
+    double east = 0.0;
+};
+
+void include(Extent& e, Point p) {
+    if (e.empty) {
+        e = {false, p.lat, p.lat, p.lon, p.lon};
+        return;
+    }
+    e.south = std::min(e.south, p.lat);
+    e.north = std::max(e.north, p.lat);
+    e.west = std::min(e.west, p.lon);
+    e.east = std::max(e.east, p.lon);
+}
+
+void include(Extent& e, const Extent& other) {
+    if (other.empty) return;
+    include(e, Point{other.south, other.west});
+    include(e, Point{other.north, other.east});
+}
+
+// Metres across the larger side.
+double extent_size(const Extent& e) {
+    const double ns = (e.north - e.south) * metres_per_degree;
+    const double ew = (e.east - e.west) * metres_per_degree * cos_latitude((e.north + e.south) / 2);
+    return std::max(ns, ew);
+}
+
+Point feather_end(const Station& ils) {
+    return moved(ils.at, ils.course + 180.0, feather_length);
+}
+
+Extent data_extent(const Chart& chart) {
+    Extent e;
+    for (const Airport& a : chart.airports)
+        include(e, a.at);
+    for (const Runway& r : chart.runways) {
+        include(e, moved(r.at, r.heading, r.length / 2));
+        include(e, moved(r.at, r.heading + 180.0, r.length / 2));
+    }
+    for (const Station& s : chart.stations) {
+        include(e, s.at);
+        if (s.kind == "ILS") include(e, feather_end(s));
+    }
+    for (const Marker& m : chart.markers)
+        include(e, m.at);
+    for (const Atis& a : chart.atis)
+        include(e, a.at);
+    return e;
+}
+
+Extent bounds_extent(const BglImage& image) {
+    Extent e;
+    if (!image.has_scenery_bounds || image.scenery.size() < 5) return e;
+    include(e, Point{field_degrees(image.scenery[1]), field_degrees(image.scenery[3])});
+    include(e, Point{field_degrees(image.scenery[2]), field_degrees(image.scenery[4])});
+    return e;
+}
+
+// ---- the page
+
+struct XY {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+XY operator+(XY a, XY b) {
+    return {a.x + b.x, a.y + b.y};
+}
+XY operator-(XY a, XY b) {
+    return {a.x - b.x, a.y - b.y};
+}
+XY operator*(XY a, double f) {
+    return {a.x * f, a.y * f};
+}
+
+// The page direction of a true bearing: x right, y down.
+XY bearing_vector(double bearing) {
+    return {std::sin(radians(bearing)), -std::cos(radians(bearing))};
+}
+
+XY left_of(XY direction) {
+    return {direction.y, -direction.x};
+}
+
+struct Box {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+};
+
+struct View {
+    Point centre;
+    double cos_lat = 1.0;
+    double scale = 1.0; // pixels a metre
+    Box frame;
+};
+
+XY project(const View& v, Point p) {
+    const double x = (p.lon - v.centre.lon) * v.cos_lat * metres_per_degree * v.scale;
+    const double y = (p.lat - v.centre.lat) * metres_per_degree * v.scale;
+    return {(v.frame.x0 + v.frame.x1) / 2 + x, (v.frame.y0 + v.frame.y1) / 2 - y};
+}
+
+Point unproject(const View& v, XY at) {
+    const double x = at.x - (v.frame.x0 + v.frame.x1) / 2;
+    const double y = (v.frame.y0 + v.frame.y1) / 2 - at.y;
+    return {v.centre.lat + y / (v.scale * metres_per_degree),
+            v.centre.lon + x / (v.scale * metres_per_degree * v.cos_lat)};
+}
+
+// Whether the map fits the SCENERY bounds too: they are near the data, or there is none.
+bool fits_bounds(const Extent& data, const Extent& bounds) {
+    return !bounds.empty &&
+           (data.empty ||
+            extent_size(bounds) <= far_bounds * std::max(extent_size(data), minimum_extent));
+}
+
+// A panel whose frame starts at top and that shows the extent, or 10 km around it.
+View view_of(Extent shown, double top, double max_height) {
+    if (shown.empty) include(shown, Point{});
+    View v;
+    v.centre = {(shown.north + shown.south) / 2, (shown.east + shown.west) / 2};
+    v.cos_lat = cos_latitude(v.centre.lat);
+    const double across =
+        std::max((shown.east - shown.west) * metres_per_degree * v.cos_lat, minimum_extent);
+    const double down = std::max((shown.north - shown.south) * metres_per_degree, minimum_extent);
+    const double width = page_width - 2 * page_margin;
+    v.scale =
+        std::min((width - 2 * frame_padding) / across, (max_height - 2 * frame_padding) / down);
+    const double height = std::max(down * v.scale + 2 * frame_padding, min_frame_height);
+    v.frame = {page_margin, top, page_margin + width, top + height};
+    return v;
+}
+
+// ---- SVG text
+
+std::string num(double value) {
+    char text[real_text_capacity];
+    format_fixed(text, value, 1, 0);
+    return text;
+}
+
+// The shortest decimal that gives the value back: "0.5", "2", "100".
+std::string short_number(double value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// The bytes are Latin-1: each one above 127 is the character of that number.
+std::string xml_text(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (c == '\'')
+            out += "&apos;";
+        else if (byte < 0x20)
+            out += '?'; // not a character of XML
+        else if (byte >= 0x7F)
+            out += "&#" + std::to_string(byte) + ";";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string points_text(const std::vector<XY>& points) {
+    std::string out;
+    for (const XY& p : points)
+        out += (out.empty() ? "" : " ") + num(p.x) + "," + num(p.y);
+    return out;
+}
+
+std::string polygon(const std::vector<XY>& points, const char* css) {
+    return "<polygon class=\"" + std::string(css) + "\" points=\"" + points_text(points) + "\"/>\n";
+}
+
+std::string circle(XY c, double r, const char* css) {
+    return "<circle class=\"" + std::string(css) + "\" cx=\"" + num(c.x) + "\" cy=\"" + num(c.y) +
+           "\" r=\"" + num(r) + "\"/>\n";
+}
+
+std::string line(XY a, XY b, const char* css) {
+    return "<line class=\"" + std::string(css) + "\" x1=\"" + num(a.x) + "\" y1=\"" + num(a.y) +
+           "\" x2=\"" + num(b.x) + "\" y2=\"" + num(b.y) + "\"/>\n";
+}
+
+std::string rect(const Box& b, const char* css) {
+    return "<rect class=\"" + std::string(css) + "\" x=\"" + num(b.x0) + "\" y=\"" + num(b.y0) +
+           "\" width=\"" + num(b.x1 - b.x0) + "\" height=\"" + num(b.y1 - b.y0) + "\"/>\n";
+}
+
+std::string text_at(XY at, const std::string& text, const char* css, const char* anchor = "start") {
+    return "<text class=\"" + std::string(css) + "\" x=\"" + num(at.x) + "\" y=\"" + num(at.y) +
+           "\" text-anchor=\"" + anchor + "\">" + xml_text(text) + "</text>\n";
+}
+
+// ---- labels that keep off each other and off the symbols
+
+struct Layout {
+    Box frame;
+    std::vector<Box> taken;
+    std::string svg; // the labels, drawn over everything else
+};
+
+bool overlaps(const Box& a, const Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool inside(const Box& outer, const Box& b) {
+    return b.x0 >= outer.x0 && b.x1 <= outer.x1 && b.y0 >= outer.y0 && b.y1 <= outer.y1;
+}
+
+bool is_free(const Layout& layout, const Box& b) {
+    if (!inside(layout.frame, b)) return false;
+    return std::none_of(layout.taken.begin(), layout.taken.end(),
+                        [&](const Box& t) { return overlaps(t, b); });
+}
+
+void occupy(Layout& layout, XY c, double half) {
+    layout.taken.push_back({c.x - half, c.y - half, c.x + half, c.y + half});
+}
+
+// A line as a chain of squares, so that a slanting runway blocks only its own strip.
+void occupy_segment(Layout& layout, XY a, XY b, double half) {
+    const XY d = b - a;
+    const double length = std::hypot(d.x, d.y);
+    const double step = std::max(half * 1.5, 4.0);
+    const int count = static_cast<int>(std::min(length / step, 2000.0));
+    for (int i = 0; i <= count; ++i)
+        occupy(layout, a + d * (count == 0 ? 0.0 : static_cast<double>(i) / count), half);
+}
+
+struct Label {
+    std::vector<std::string> lines;
+    const char* css;
+    double size; // font size, pixels
+};
+
+double label_width(const Label& label) {
+    std::size_t longest = 0;
+    for (const std::string& l : label.lines)
+        longest = std::max(longest, l.size());
+    return static_cast<double>(longest) * label.size * 0.64 + 2;
+}
+
+double label_height(const Label& label) {
+    return static_cast<double>(label.lines.size()) * label.size * 1.2;
+}
+
+// Each line twice: a white halo under the lettering keeps it legible over lines.
+void write_label(Layout& layout, const Label& label, const Box& b) {
+    std::string lines;
+    for (std::size_t i = 0; i < label.lines.size(); ++i) {
+        const std::string y = num(b.y0 + label.size * (0.95 + 1.2 * static_cast<double>(i)));
+        const std::string x = num(b.x0 + 1);
+        const std::string text = xml_text(label.lines[i]);
+        lines += "<text class=\"halo\" x=\"" + x + "\" y=\"" + y + "\">" + text + "</text>";
+        lines += "<text x=\"" + x + "\" y=\"" + y + "\">" + text + "</text>";
+    }
+    layout.svg += "<g class=\"" + std::string(label.css) + "\" font-size=\"" + num(label.size) +
+                  "\">" + lines + "</g>\n";
+    layout.taken.push_back(b);
+}
+
+double clamp_unit(double v) {
+    return std::clamp(v / 0.7071, -1.0, 1.0);
+}
+
+// The box of a label put the given distance from the anchor in the given direction.
+Box label_box(const Label& label, XY anchor, double bearing, double distance) {
+    const double w = label_width(label), h = label_height(label);
+    const XY d = bearing_vector(bearing);
+    const XY c = anchor + d * distance + XY{clamp_unit(d.x) * w / 2, clamp_unit(d.y) * h / 2};
+    return {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
+}
+
+XY nearest_point(const Box& b, XY p) {
+    return {std::clamp(p.x, b.x0, b.x1), std::clamp(p.y, b.y0, b.y1)};
+}
+
+// Tries directions around the preferred one, then further away; a label that finds no
+// free place is left out when it is optional and put in the preferred place if not.
+void place_label(Layout& layout, const Label& label, XY anchor, double clearance, double bearing,
+                 bool optional) {
+    static const double turns[] = {0, 45, -45, 90, -90, 135, -135, 180};
+    static const double further[] = {0, 6, 16, 32, 56};
+    for (double extra : further)
+        for (double turn : turns) {
+            const Box b = label_box(label, anchor, bearing + turn, clearance + extra);
+            if (!is_free(layout, b)) continue;
+            if (extra >= 16) layout.svg += line(anchor, nearest_point(b, anchor), "leader");
+            write_label(layout, label, b);
+            return;
+        }
+    if (!optional) write_label(layout, label, label_box(label, anchor, bearing, clearance));
+}
+
+// ---- the grid
+
+int grid_step(double pixels_a_minute) {
+    static const int steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 2700, 5400};
+    for (int s : steps)
+        if (s * pixels_a_minute >= grid_spacing) return s;
+    return 5400;
+}
+
+std::string two_digits(long long n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+// "42\xB056'N"; with whole degrees "43\xB0N".
+std::string minutes_text(long long minutes, bool latitude, bool whole_degrees) {
+    const char hemisphere = latitude ? (minutes < 0 ? 'S' : 'N') : (minutes < 0 ? 'W' : 'E');
+    const long long m = std::llabs(minutes);
+    std::string text = std::to_string(m / 60) + "\xB0";
+    if (!whole_degrees) text += two_digits(m % 60) + "'";
+    return text + hemisphere;
+}
+
+long long normal_longitude_minutes(long long minutes) {
+    const long long m = ((minutes + 10800) % 21600 + 21600) % 21600 - 10800;
+    return m == -10800 ? 10800 : m;
+}
+
+void fixed_label(Layout& layout, const Label& label, XY top_left) {
+    const Box b{top_left.x, top_left.y, top_left.x + label_width(label),
+                top_left.y + label_height(label)};
+    if (is_free(layout, b)) write_label(layout, label, b);
+}
+
+int draw_grid(std::string& out, Layout& layout, const View& v) {
+    const Point north_west = unproject(v, {v.frame.x0, v.frame.y0});
+    const Point south_east = unproject(v, {v.frame.x1, v.frame.y1});
+    const double minute = metres_per_degree / 60 * v.scale;
+    const int lat_step = grid_step(minute);
+    const int lon_step = grid_step(minute * v.cos_lat);
+    const auto first = [](double degrees, int step) {
+        return static_cast<long long>(std::ceil(degrees * 60 / step));
+    };
+    const auto last = [](double degrees, int step) {
+        return static_cast<long long>(std::floor(degrees * 60 / step));
+    };
+    for (long long k = first(south_east.lat, lat_step); k <= last(north_west.lat, lat_step); ++k) {
+        const long long m = k * lat_step;
+        if (std::llabs(m) > 5400) continue;
+        const double y = project(v, {static_cast<double>(m) / 60, v.centre.lon}).y;
+        out += line({v.frame.x0, y}, {v.frame.x1, y}, "grid");
+        fixed_label(layout, {{minutes_text(m, true, lat_step % 60 == 0)}, "grid-label", 10.5},
+                    {v.frame.x0 + 3, y - 14});
+    }
+    for (long long k = first(north_west.lon, lon_step); k <= last(south_east.lon, lon_step); ++k) {
+        const long long m = k * lon_step;
+        const double x = project(v, {v.centre.lat, static_cast<double>(m) / 60}).x;
+        out += line({x, v.frame.y0}, {x, v.frame.y1}, "grid");
+        fixed_label(layout,
+                    {{minutes_text(normal_longitude_minutes(m), false, lon_step % 60 == 0)},
+                     "grid-label",
+                     10.5},
+                    {x + 3, v.frame.y1 - 16});
+    }
+    return std::min(lat_step, lon_step);
+}
+
+// The SCENERY bounds, cut to the frame when they reach beyond it.
+void draw_bounds(std::string& out, Layout& layout, const View& v, const Extent& bounds) {
+    if (bounds.empty) return;
+    const XY nw = project(v, {bounds.north, bounds.west});
+    const XY se = project(v, {bounds.south, bounds.east});
+    const Box b{std::max(nw.x, v.frame.x0 - 3), std::max(nw.y, v.frame.y0 - 3),
+                std::min(se.x, v.frame.x1 + 3), std::min(se.y, v.frame.y1 + 3)};
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    out += rect(b, "bounds");
+    if (nw.x >= v.frame.x0 && nw.y >= v.frame.y0)
+        fixed_label(layout, {{"SCENERY bounds"}, "bounds-label", 10.5}, {b.x0 + 4, b.y0 + 3});
+}
+
+// ---- runways
+
+struct RunwayShape {
+    XY centre;
+    XY along; // unit, on the heading
+    double half_length;
+    double half_width;
+};
+
+RunwayShape runway_shape(const View& v, const Runway& r) {
+    return {project(v, r.at), bearing_vector(r.heading), std::max(r.length * v.scale / 2, 1.5),
+            std::max(r.width * v.scale / 2, 1.2)};
+}
+
+void draw_runway(std::string& out, Layout& layout, const View& v, const Runway& r) {
+    const RunwayShape s = runway_shape(v, r);
+    const XY a = s.along * s.half_length, w = left_of(s.along) * s.half_width;
+    out +=
+        polygon({s.centre - a + w, s.centre + a + w, s.centre + a - w, s.centre - a - w}, "runway");
+    occupy_segment(layout, s.centre - a, s.centre + a, std::max(s.half_width, 2.0));
+}
+
+std::string runway_end_text(int number, int side) {
+    static const char* const sides[] = {"", "L", "R", "C"};
+    return two_digits(number) + sides[side];
+}
+
+double bearing_difference(double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), 360.0);
+    return d > 180.0 ? 360.0 - d : d;
+}
+
+// Each end's number where an aircraft landing on it sees it painted: at the near end.
+void label_runway(Layout& layout, const View& v, const Runway& r) {
+    const RunwayShape s = runway_shape(v, r);
+    const int number = r.ident & 63, side = (r.ident >> 6) & 3;
+    if (number < 1 || number > 36) {
+        place_label(layout, {{"RWY " + std::to_string(r.ident)}, "runway-label", 11}, s.centre, 6,
+                    90, false);
+        return;
+    }
+    const int other = (number + 17) % 36 + 1;
+    const int other_side = side == 1 ? 2 : side == 2 ? 1 : side;
+    const bool on_heading = bearing_difference(number * 10.0, r.heading) <= 90.0;
+    const XY back = s.centre - s.along * s.half_length;
+    const XY front = s.centre + s.along * s.half_length;
+    const std::string back_text =
+        runway_end_text(on_heading ? number : other, on_heading ? side : other_side);
+    const std::string front_text =
+        runway_end_text(on_heading ? other : number, on_heading ? other_side : side);
+    place_label(layout, {{back_text}, "runway-label", 11}, back, 3, r.heading + 180, false);
+    place_label(layout, {{front_text}, "runway-label", 11}, front, 3, r.heading, false);
+}
+
+// ---- radio aids
+
+// The localizer feather: its point on the localizer, its body out along the approach,
+// the half on the right of an aircraft flying in shaded.
+void feather(std::string& out, XY tip, double course, double length) {
+    const XY u = bearing_vector(course + 180.0);
+    const XY n = left_of(u) * -1.0; // left of the outbound, right of the inbound
+    const double half_width = std::max(length * 0.055, 3.0);
+    const XY notch = tip + u * (length * 0.9);
+    const XY right = tip + u * length + n * half_width;
+    const XY left = tip + u * length - n * half_width;
+    out += polygon({tip, right, notch}, "ils-shaded");
+    out += polygon({tip, notch, left}, "ils-open");
+}
+
+void draw_feather(std::string& out, Layout& layout, const View& v, const Station& ils) {
+    const XY tip = project(v, ils.at);
+    const double length = feather_length * v.scale;
+    feather(out, tip, ils.course, length);
+    const XY end = tip + bearing_vector(ils.course + 180.0) * length;
+    occupy_segment(layout, tip, end, std::max(length * 0.03, 2.0));
+}
+
+std::string hexagon_points(XY c, double r) {
+    std::vector<XY> points;
+    for (int k = 0; k < 6; ++k)
+        points.push_back(c + XY{r * std::cos(radians(60.0 * k)), r * std::sin(radians(60.0 * k))});
+    return points_text(points);
+}
+
+void vor_symbol(std::string& out, XY c, bool dme) {
+    if (dme) out += rect({c.x - 9, c.y - 8, c.x + 9, c.y + 8}, "vor");
+    out += "<polygon class=\"vor\" points=\"" + hexagon_points(c, 7) + "\"/>\n";
+    out += circle(c, 1.6, "vor-dot");
+}
+
+// Ticks every 10 degrees from magnetic north, and an arrow on magnetic north.
+void compass_rose(std::string& out, XY c, double variation) {
+    constexpr double radius = 42.0;
+    out += circle(c, radius, "rose");
+    std::string path;
+    for (int k = 0; k < 36; ++k) {
+        const XY d = bearing_vector(variation + 10.0 * k);
+        const double tick = k % 9 == 0 ? 9.0 : k % 3 == 0 ? 6.0 : 3.0;
+        const XY a = c + d * radius, b = c + d * (radius - tick);
+        path += "M" + num(a.x) + "," + num(a.y) + "L" + num(b.x) + "," + num(b.y);
+    }
+    out += "<path class=\"rose\" d=\"" + path + "\"/>\n";
+    const XY d = bearing_vector(variation), side = left_of(d) * 4.0;
+    const XY base = c + d * radius;
+    out += polygon({base + side, base + d * 9.0, base - side}, "rose-arrow");
+}
+
+void ndb_symbol(std::string& out, XY c) {
+    out += circle(c, 2.2, "ndb-dot");
+    for (double r : {5.5, 9.0, 12.5})
+        out += circle(c, r, "ndb");
+}
+
+void airport_symbol(std::string& out, XY c) {
+    out += circle(c, 8.5, "airport");
+}
+
+void marker_symbol(std::string& out, XY c, const std::string& kind, double course) {
+    const char* css = kind == "OM" ? "om" : kind == "MM" ? "mm" : "im";
+    out += "<ellipse class=\"" + std::string(css) + "\" cx=\"" + num(c.x) + "\" cy=\"" + num(c.y) +
+           "\" rx=\"11\" ry=\"4.5\" transform=\"rotate(" + num(course) + " " + num(c.x) + " " +
+           num(c.y) + ")\"/>\n";
+}
+
+// The course of the ILS whose approach the marker lies on, so that the beacon's
+// ellipse lies across it; 0 when it lies on none.
+double marker_course(const Chart& chart, const Marker& m) {
+    double course = 0.0, best = 1e300;
+    for (const Station& s : chart.stations) {
+        if (s.kind != "ILS") continue;
+        const double east = (m.at.lon - s.at.lon) * metres_per_degree * cos_latitude(s.at.lat);
+        const double north = (m.at.lat - s.at.lat) * metres_per_degree;
+        const double out = radians(s.course + 180.0);
+        const double along = east * std::sin(out) + north * std::cos(out);
+        const double across = std::fabs(east * std::cos(out) - north * std::sin(out));
+        if (along > -2000 && along < 40000 && across < 500 + along * 0.05 && across < best) {
+            best = across;
+            course = s.course;
+        }
+    }
+    return course;
+}
+
+std::string course_text(double course) {
+    long long whole = std::llround(course) % 360;
+    if (whole == 0) whole = 360;
+    return (whole < 100 ? "0" : "") + two_digits(whole) + "\xB0";
+}
+
+std::string joined(const std::string& a, const std::string& b) {
+    return a.empty() ? b : b.empty() ? a : a + " " + b;
+}
+
+void draw_station(std::string& out, Layout& layout, const View& v, const Station& s) {
+    const XY c = project(v, s.at);
+    if (s.kind == "VOR") {
+        compass_rose(out, c, s.variation);
+        vor_symbol(out, c, (s.flags & 1) != 0);
+        occupy(layout, c, 10);
+    } else if (s.kind == "NDB") {
+        ndb_symbol(out, c);
+        occupy(layout, c, 13);
+    }
+}
+
+void label_station(Layout& layout, const View& v, const Station& s) {
+    const XY c = project(v, s.at);
+    const std::string tuning = joined(s.frequency, s.ident);
+    if (s.kind == "VOR") {
+        Label label{{}, "vor-label", 11.5};
+        if (!s.name.empty()) label.lines.push_back(s.name);
+        label.lines.push_back(tuning);
+        place_label(layout, label, c, 12, 45, false);
+    } else if (s.kind == "NDB") {
+        Label label{{}, "ndb-label", 11};
+        if (!s.name.empty()) label.lines.push_back(s.name);
+        label.lines.push_back(tuning);
+        place_label(layout, label, c, 14, 45, false);
+    } else {
+        const double length = feather_length * v.scale;
+        const XY end = c + bearing_vector(s.course + 180.0) * length;
+        place_label(layout,
+                    {{joined(s.ident, s.frequency) + " " + course_text(s.course)}, "ils-label", 11},
+                    end, 5, s.course + 180.0, false);
+    }
+}
+
+// ---- title, scale and legend
+
+std::string title_of(const Chart& chart) {
+    for (const Airport& a : chart.airports)
+        if (!a.name.empty()) return a.name;
+    for (const Station& s : chart.stations)
+        if (!s.name.empty()) return s.name;
+    return "VESKAR scenery";
+}
+
+std::string counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string contents_text(const Chart& chart) {
+    std::size_t vor = 0, ils = 0, ndb = 0;
+    for (const Station& s : chart.stations)
+        (s.kind == "VOR" ? vor : s.kind == "ILS" ? ils : ndb) += 1;
+    const std::string items[] = {counted(chart.airports.size(), "airport", "airports"),
+                                 counted(chart.runways.size(), "runway", "runways"),
+                                 counted(vor, "VOR", "VORs"),
+                                 counted(ils, "ILS", "ILS"),
+                                 counted(ndb, "NDB", "NDBs"),
+                                 counted(chart.markers.size(), "marker beacon", "marker beacons"),
+                                 counted(chart.atis.size(), "ATIS", "ATIS")};
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : "  \xB7  ") + item;
+    return text;
+}
+
+std::string bounds_text(const Extent& bounds, bool fitted) {
+    if (bounds.empty) return "no SCENERY bounds";
+    const auto m = [](double degrees) { return std::llround(degrees * 60); };
+    return "SCENERY bounds " + minutes_text(m(bounds.north), true, false) + " " +
+           minutes_text(m(bounds.south), true, false) + " " +
+           minutes_text(normal_longitude_minutes(m(bounds.east)), false, false) + " " +
+           minutes_text(normal_longitude_minutes(m(bounds.west)), false, false) +
+           (fitted ? "" : " (far larger than the data: drawn cut to the map)");
+}
+
+// The longest of 1, 2 or 5 times a power of ten that is no more than limit.
+double round_length(double limit) {
+    const double power = std::pow(10.0, std::floor(std::log10(limit)));
+    for (double f : {5.0, 2.0, 1.0})
+        if (f * power <= limit) return f * power;
+    return power;
+}
+
+void scale_bar(std::string& out, XY at, double pixels_a_unit, const char* unit) {
+    const double length = round_length(200.0 / pixels_a_unit);
+    const double w = length * pixels_a_unit;
+    for (int i = 0; i < 4; ++i)
+        out += rect({at.x + w * i / 4, at.y, at.x + w * (i + 1) / 4, at.y + 5},
+                    i % 2 == 0 ? "scale-dark" : "scale-light");
+    out += text_at({at.x, at.y - 3}, "0", "scale-text", "middle");
+    out += text_at({at.x + w / 2, at.y - 3}, short_number(length / 2), "scale-text", "middle");
+    out += text_at({at.x + w + 6, at.y + 6}, short_number(length) + " " + unit, "scale-text");
+}
+
+void legend(std::string& out, XY at) {
+    const auto item = [&](double dx, const char* text) {
+        out += text_at({at.x + dx + 16, at.y + 4}, text, "legend-text");
+    };
+    airport_symbol(out, {at.x + 6, at.y});
+    item(4, "airport");
+    vor_symbol(out, {at.x + 90, at.y}, false);
+    item(90, "VOR");
+    vor_symbol(out, {at.x + 154, at.y}, true);
+    item(156, "VOR-DME");
+    ndb_symbol(out, {at.x + 255, at.y});
+    item(260, "NDB");
+    feather(out, {at.x + 322, at.y}, 270.0, 30.0);
+    item(340, "ILS");
+    marker_symbol(out, {at.x + 398, at.y}, "OM", 90.0);
+    marker_symbol(out, {at.x + 412, at.y}, "MM", 90.0);
+    marker_symbol(out, {at.x + 426, at.y}, "IM", 90.0);
+    item(424, "OM MM IM");
+}
+
+const char* const style_sheet =
+    "text{font-family:'DejaVu Sans',Verdana,Arial,Helvetica,sans-serif}\n"
+    ".halo{fill:none;stroke:#fff;stroke-width:3;stroke-linejoin:round;stroke-opacity:.9}\n"
+    ".paper{fill:#f6f4ec}\n"
+    ".frame{fill:none;stroke:#555;stroke-width:1}\n"
+    ".grid{stroke:#86a8c2;stroke-width:.6}\n"
+    ".grid-label{fill:#4d7593}\n"
+    ".bounds{fill:#9a6ab8;fill-opacity:.05;stroke:#8a5aa8;stroke-width:1.4;"
+    "stroke-dasharray:9 4}\n"
+    ".bounds-label{fill:#8a5aa8}\n"
+    ".runway{fill:#3a3a3a;stroke:#111;stroke-width:.6}\n"
+    ".runway-label{fill:#111;font-weight:bold}\n"
+    ".airport{fill:none;stroke:#1c4f91;stroke-width:2.5}\n"
+    ".airport-label{fill:#1c4f91;font-weight:bold}\n"
+    ".vor{fill:none;stroke:#1f5fa8;stroke-width:1.6}\n"
+    ".vor-dot{fill:#1f5fa8}\n"
+    ".rose{fill:none;stroke:#1f5fa8;stroke-width:.8;stroke-opacity:.6}\n"
+    ".rose-arrow{fill:#1f5fa8;fill-opacity:.6}\n"
+    ".vor-label{fill:#1f5fa8}\n"
+    ".ils-shaded{fill:#2e6e50;stroke:#2e6e50;stroke-width:.8;stroke-linejoin:round}\n"
+    ".ils-open{fill:#fff;fill-opacity:.7;stroke:#2e6e50;stroke-width:.8;stroke-linejoin:round}\n"
+    ".ils-label{fill:#2e6e50}\n"
+    ".ndb{fill:none;stroke:#8b3a7a;stroke-width:1.8;stroke-linecap:round;"
+    "stroke-dasharray:0.1 2.9}\n"
+    ".ndb-dot{fill:#8b3a7a}\n"
+    ".ndb-label{fill:#8b3a7a}\n"
+    ".om{fill:#3a6fd8;stroke:#1d3f86;stroke-width:1}\n"
+    ".mm{fill:#f2b01e;stroke:#9a6a00;stroke-width:1}\n"
+    ".im{fill:#fff;stroke:#666;stroke-width:1}\n"
+    ".marker-label{fill:#555}\n"
+    ".atis{fill:#666}\n"
+    ".atis-label{fill:#555}\n"
+    ".leader{stroke:#888;stroke-width:.7}\n"
+    ".title{font-size:22px;font-weight:bold;fill:#222}\n"
+    ".subtitle{font-size:12px;fill:#555}\n"
+    ".problem{font-size:12px;fill:#b00020}\n"
+    ".note{font-size:11px;fill:#666}\n"
+    ".legend-text{font-size:11px;fill:#333}\n"
+    ".scale-dark{fill:#333;stroke:#333;stroke-width:.6}\n"
+    ".scale-light{fill:#fff;stroke:#333;stroke-width:.6}\n"
+    ".scale-text{font-size:10.5px;fill:#333}\n"
+    ".heading{font-size:13px;font-weight:bold;fill:#333}\n"
+    ".detail-area{fill:none;stroke:#333;stroke-width:1;stroke-dasharray:3 2}\n"
+    ".detail-label{fill:#333}\n";
+
+std::string header(double height, const std::string& title) {
+    const std::string h = num(height);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+           num(page_width) + "\" height=\"" + h + "\" viewBox=\"0 0 " + num(page_width) + " " + h +
+           "\">\n<title>" + xml_text(title) + "</title>\n<style type=\"text/css\"><![CDATA[\n" +
+           style_sheet + "]]></style>\n<rect x=\"0\" y=\"0\" width=\"" + num(page_width) +
+           "\" height=\"" + h + "\" fill=\"#fff\"/>\n";
+}
+
+// The area that the detail panel shows, outlined on the overview.
+void draw_detail_area(std::string& out, Layout& layout, const View& v, const View& detail) {
+    const XY nw = project(v, unproject(detail, {detail.frame.x0, detail.frame.y0}));
+    const XY se = project(v, unproject(detail, {detail.frame.x1, detail.frame.y1}));
+    out += rect({nw.x, nw.y, se.x, se.y}, "detail-area");
+    fixed_label(layout, {{"detail"}, "detail-label", 10.5}, {nw.x + 2, se.y + 2});
+}
+
+std::string map_body(const Chart& chart, const View& v, const Extent& bounds, const View* detail,
+                     int* grid) {
+    Layout layout{v.frame, {}, ""};
+    std::string out;
+    *grid = draw_grid(out, layout, v);
+    draw_bounds(out, layout, v, bounds);
+    if (detail) draw_detail_area(out, layout, v, *detail);
+    for (const Station& s : chart.stations)
+        if (s.kind == "ILS") draw_feather(out, layout, v, s);
+    for (const Runway& r : chart.runways)
+        draw_runway(out, layout, v, r);
+    for (const Station& s : chart.stations)
+        draw_station(out, layout, v, s);
+    for (const Marker& m : chart.markers) {
+        const XY c = project(v, m.at);
+        marker_symbol(out, c, m.kind, marker_course(chart, m));
+        occupy(layout, c, 6);
+    }
+    for (const Airport& a : chart.airports) {
+        const XY c = project(v, a.at);
+        airport_symbol(out, c);
+        occupy(layout, c, 10);
+    }
+    for (const Atis& a : chart.atis) {
+        const XY c = project(v, a.at);
+        out += circle(c, 2.5, "atis");
+        occupy(layout, c, 3);
+    }
+    for (const Airport& a : chart.airports)
+        if (!a.name.empty())
+            place_label(layout, {{a.name}, "airport-label", 13}, project(v, a.at), 12, 180, false);
+    for (const Runway& r : chart.runways)
+        label_runway(layout, v, r);
+    for (const Station& s : chart.stations)
+        label_station(layout, v, s);
+    for (const Atis& a : chart.atis)
+        place_label(layout, {{joined("ATIS", a.frequency)}, "atis-label", 10.5}, project(v, a.at),
+                    5, 135, false);
+    for (const Marker& m : chart.markers)
+        place_label(layout, {{m.kind}, "marker-label", 9.5}, project(v, m.at), 7, 90, true);
+    return out + layout.svg;
+}
+
+// Below a panel: its scale bars and how it is drawn.
+std::string strip(const View& v, int grid) {
+    std::string out;
+    const double y = v.frame.y1 + 28;
+    scale_bar(out, {v.frame.x0 + 8, y}, 1000.0 * v.scale, "km");
+    scale_bar(out, {v.frame.x0 + 8, y + 30}, metres_per_nm * v.scale, "NM");
+    const std::string grid_text =
+        grid % 60 == 0 ? std::to_string(grid / 60) + "\xB0" : std::to_string(grid) + "'";
+    char cos_text[real_text_capacity];
+    format_fixed(cos_text, v.centre.lat, 2, 0);
+    out += text_at({v.frame.x1, y + 34},
+                   "North up  \xB7  equirectangular, east-west scaled by cos " +
+                       std::string(cos_text) + "\xB0  \xB7  grid " + grid_text,
+                   "note", "end");
+    return out;
+}
+
+// A map in its frame, cut to it; the frame's clip path has the given id.
+std::string panel(const Chart& chart, const View& v, const Extent& bounds, const View* detail,
+                  const std::string& id, const std::string& heading) {
+    std::string out = "<defs><clipPath id=\"" + id + "\">" + rect(v.frame, "paper") +
+                      "</clipPath></defs>\n" + rect(v.frame, "paper");
+    int grid = 0;
+    out += "<g clip-path=\"url(#" + id + ")\">\n" + map_body(chart, v, bounds, detail, &grid) +
+           "</g>\n";
+    out += rect(v.frame, "frame");
+    if (!heading.empty()) out += text_at({v.frame.x0, v.frame.y0 - 7}, heading, "heading");
+    return out + strip(v, grid);
+}
+
+bool has_features(const Chart& chart) {
+    return !chart.airports.empty() || !chart.stations.empty() || !chart.runways.empty() ||
+           !chart.markers.empty() || !chart.atis.empty();
+}
+
+} // namespace
+
+std::string svg_map(const BglImage& image) {
+    const Chart chart = chart_of(image);
+    const Extent data = data_extent(chart);
+    const Extent bounds = bounds_extent(image);
+    const bool fitted = fits_bounds(data, bounds);
+    Extent shown = data;
+    if (fitted) include(shown, bounds);
+    // Bounds near enough to be fitted may still leave the data a speck: then a second
+    // panel shows the data alone.
+    const bool detailed =
+        !data.empty &&
+        extent_size(shown) > detail_ratio * std::max(extent_size(data), minimum_extent);
+    const double top = title_height + (detailed ? heading_height : 0.0);
+    const View overview = view_of(shown, top, detailed ? overview_height : max_frame_height);
+    View detail;
+    if (detailed)
+        detail = view_of(data, overview.frame.y1 + strip_height + heading_height, detail_height);
+    const View& last = detailed ? detail : overview;
+    const double height = last.frame.y1 + strip_height;
+
+    const std::string title = title_of(chart);
+    std::string out = header(height, title);
+    out += panel(chart, overview, bounds, detailed ? &detail : nullptr, "overview",
+                 detailed ? "Overview" : "");
+    if (detailed) out += panel(chart, detail, bounds, nullptr, "detail", "Detail");
+    if (has_features(chart)) legend(out, {last.frame.x1 - 500, last.frame.y1 + 28});
+    out += text_at({page_margin, 30}, title, "title");
+    out += text_at({page_margin, 50}, contents_text(chart), "subtitle");
+    out += text_at({page_width - page_margin, 50}, bounds_text(bounds, fitted || bounds.empty),
+                   "subtitle", "end");
+    if (!image.problems.empty())
+        out += text_at({page_width - page_margin, 30},
+                       counted(image.problems.size(), "problem", "problems") +
+                           " reading the file: the map shows what was read",
+                       "problem", "end");
+    if (data.empty)
+        out += text_at({(overview.frame.x0 + overview.frame.x1) / 2,
+                        (overview.frame.y0 + overview.frame.y1) / 2},
+                       "no airports, runways or radio aids in this file", "subtitle", "middle");
+    return out + "</svg>\n";
 }

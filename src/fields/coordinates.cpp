@@ -37,7 +37,8 @@ std::int32_t parse_coordinate(char* text, double units_per_90) {
     if (!scan_position(text, &dms)) return 0;
 
     // Every step rounds to a 64-bit significand, in this order.
-    const ExtendedReal sixty = extended_from_double(60.0);
+    static const ExtendedReal sixty = extended_from_double(60.0);
+    static const ExtendedReal reciprocal = extended_from_double(reciprocal_seconds_per_90);
     ExtendedReal degrees = extended_from_double(dms.degrees);
     degrees.negative = false;
     ExtendedReal total = extended_multiply(degrees, sixty);
@@ -48,7 +49,7 @@ std::int32_t parse_coordinate(char* text, double units_per_90) {
     if (dms.degrees < 0.0 || text[0] == '-') total = extended_negate(total);
 
     ExtendedReal units = extended_multiply(total, extended_from_double(units_per_90));
-    units = extended_multiply(units, extended_from_double(reciprocal_seconds_per_90));
+    units = extended_multiply(units, reciprocal);
     return extended_truncate(units);
 }
 

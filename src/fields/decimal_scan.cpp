@@ -1,6 +1,7 @@
 #include "fields/decimal_scan.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -11,12 +12,6 @@ static bool is_digit(char c) {
 static bool is_exponent_letter(char c, ExponentLetters letters) {
     if (c == 'e' || c == 'E') return true;
     return letters == ExponentLetters::e_and_d && (c == 'd' || c == 'D');
-}
-
-static const char* skip_digits(const char* p) {
-    while (is_digit(*p))
-        ++p;
-    return p;
 }
 
 // The power of ten of the number's leading digit, saturated far beyond the double
@@ -39,20 +34,68 @@ static long long decimal_magnitude(const char* digits, const char* digits_end, l
     return position + exponent;
 }
 
+// The digits of a number as one integer, as long as it has at most 15 significant
+// digits: such an integer is exactly a double.
+struct DigitValue {
+    std::uint64_t whole = 0;
+    int significant = 0;
+    int count = 0; // digits read
+};
+
+static const char* take_digits(const char* p, DigitValue* digits) {
+    for (; is_digit(*p); ++p) {
+        ++digits->count;
+        if (digits->significant == 0 && *p == '0') continue;
+        if (++digits->significant <= 15)
+            digits->whole = digits->whole * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    return p;
+}
+
+// Clinger's fast path: at most 15 significant digits and a power of ten at most 22
+// away make one exactly representable integer scaled by one exact power of ten, so a
+// single correctly rounded division or multiplication gives the nearest double, the
+// value that the full conversion gives.
+static bool exact_short_value(const DigitValue& digits, long long scale, double* value) {
+    static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits.significant > 15 || scale < -22 || scale > 22) return false;
+    const auto whole = static_cast<double>(digits.whole);
+    *value = scale < 0 ? whole / powers[-scale] : whole * powers[scale];
+    return true;
+}
+
+// Any other number: the accepted characters go to the library's correctly rounded,
+// locale-free conversion.
+static double converted(const char* digits, const char* mantissa_end, bool has_exponent,
+                        long long exponent) {
+    std::string normal(digits, mantissa_end);
+    if (has_exponent) normal += 'e' + std::to_string(exponent);
+    double magnitude = 0.0;
+    const std::from_chars_result result =
+        std::from_chars(normal.data(), normal.data() + normal.size(), magnitude);
+    if (result.ec == std::errc::result_out_of_range)
+        magnitude = decimal_magnitude(digits, mantissa_end, exponent) > 0
+                        ? std::numeric_limits<double>::infinity()
+                        : 0.0;
+    return magnitude;
+}
+
 const char* scan_decimal(const char* text, ExponentLetters letters, double* value) {
     const char* p = text;
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    const char* digits = p;
-    const char* int_end = skip_digits(p);
-    const char* end = int_end;
-    bool any_digit = int_end != digits;
+    const char* digits_begin = p;
+    DigitValue digits;
+    const char* end = take_digits(p, &digits);
+    int fraction_digits = 0;
     if (*end == '.') {
-        const char* frac_end = skip_digits(end + 1);
-        any_digit = any_digit || frac_end != end + 1;
-        end = frac_end;
+        const int before = digits.count;
+        end = take_digits(end + 1, &digits);
+        fraction_digits = digits.count - before;
     }
-    if (!any_digit) return nullptr;
+    if (digits.count == 0) return nullptr;
     const char* mantissa_end = end;
 
     long long exponent = 0;
@@ -66,21 +109,13 @@ const char* scan_decimal(const char* text, ExponentLetters letters, double* valu
             for (; is_digit(*q); ++q)
                 if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
             if (exponent_negative) exponent = -exponent;
-            end = q;
-        } else {
-            end = q; // the letter and its sign still belong to the number
         }
+        end = q; // without digits, the letter and its sign still belong to the number
     }
 
-    std::string normal(digits, mantissa_end);
-    if (has_exponent) normal += 'e' + std::to_string(exponent);
     double magnitude = 0.0;
-    const std::from_chars_result result =
-        std::from_chars(normal.data(), normal.data() + normal.size(), magnitude);
-    if (result.ec == std::errc::result_out_of_range)
-        magnitude = decimal_magnitude(digits, mantissa_end, exponent) > 0
-                        ? std::numeric_limits<double>::infinity()
-                        : 0.0;
+    if (!exact_short_value(digits, exponent - fraction_digits, &magnitude))
+        magnitude = converted(digits_begin, mantissa_end, has_exponent, exponent);
     *value = negative ? -magnitude : magnitude;
     return end;
 }

@@ -13,12 +13,18 @@ struct Wide {
 };
 
 Wide multiply_wide(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Product = unsigned __int128;
+    const Product p = static_cast<Product>(a) * b;
+    return Wide{static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
     const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
     const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
     const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
     const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
     return Wide{p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32),
                 (middle << 32) | (p00 & 0xFFFFFFFFu)};
+#endif
 }
 
 ExtendedReal make_zero(bool negative) {

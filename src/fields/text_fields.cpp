@@ -11,6 +11,11 @@ static std::size_t bounded_length(const char* text, int limit) {
 }
 
 void translate_chars(char* text, const char* from, const char* to) {
+    if (from[0] != '\0' && from[1] == '\0') { // the sets of this program hold one character
+        for (; *text != '\0'; ++text)
+            if (*text == from[0]) *text = to[0];
+        return;
+    }
     for (; *text != '\0'; ++text) {
         const char* hit = std::strchr(from, *text);
         if (hit != nullptr) *text = to[hit - from];
