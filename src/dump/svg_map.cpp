@@ -620,9 +620,9 @@ void label_runway(Layout& layout, const View& v, const Runway& r) {
 // the half on the right of an aircraft flying in shaded.
 void feather(std::string& out, XY tip, double course, double length) {
     const XY u = bearing_vector(course + 180.0);
-    const XY n = left_of(u) * -1.0; // left of the outbound, right of the inbound
-    const double half_width = std::max(length * 0.055, 3.0);
-    const XY notch = tip + u * (length * 0.9);
+    const XY n = left_of(u); // left of the outbound: right of the inbound
+    const double half_width = std::clamp(length * 0.04, 3.0, 9.0);
+    const XY notch = tip + u * (length - 2 * half_width);
     const XY right = tip + u * length + n * half_width;
     const XY left = tip + u * length - n * half_width;
     out += polygon({tip, right, notch}, "ils-shaded");
@@ -634,7 +634,7 @@ void draw_feather(std::string& out, Layout& layout, const View& v, const Station
     const double length = feather_length * v.scale;
     feather(out, tip, ils.course, length);
     const XY end = tip + bearing_vector(ils.course + 180.0) * length;
-    occupy_segment(layout, tip, end, std::max(length * 0.03, 2.0));
+    occupy_segment(layout, tip, end, std::clamp(length * 0.02, 2.0, 5.0));
 }
 
 std::string hexagon_points(XY c, double r) {
@@ -713,10 +713,10 @@ std::string joined(const std::string& a, const std::string& b) {
     return a.empty() ? b : b.empty() ? a : a + " " + b;
 }
 
-void draw_station(std::string& out, Layout& layout, const View& v, const Station& s) {
+void draw_station(std::string& out, Layout& layout, const View& v, const Station& s, bool brief) {
     const XY c = project(v, s.at);
     if (s.kind == "VOR") {
-        compass_rose(out, c, s.variation);
+        if (!brief) compass_rose(out, c, s.variation);
         vor_symbol(out, c, (s.flags & 1) != 0);
         occupy(layout, c, 10);
     } else if (s.kind == "NDB") {
@@ -890,8 +890,10 @@ void draw_detail_area(std::string& out, Layout& layout, const View& v, const Vie
     fixed_label(layout, {{"detail"}, "detail-label", 10.5}, {nw.x + 2, se.y + 2});
 }
 
+// With a detail panel below, the overview leaves out the roses and the small labels.
 std::string map_body(const Chart& chart, const View& v, const Extent& bounds, const View* detail,
                      int* grid) {
+    const bool brief = detail != nullptr;
     Layout layout{v.frame, {}, ""};
     std::string out;
     *grid = draw_grid(out, layout, v);
@@ -902,7 +904,7 @@ std::string map_body(const Chart& chart, const View& v, const Extent& bounds, co
     for (const Runway& r : chart.runways)
         draw_runway(out, layout, v, r);
     for (const Station& s : chart.stations)
-        draw_station(out, layout, v, s);
+        draw_station(out, layout, v, s, brief);
     for (const Marker& m : chart.markers) {
         const XY c = project(v, m.at);
         marker_symbol(out, c, m.kind, marker_course(chart, m));
@@ -921,10 +923,11 @@ std::string map_body(const Chart& chart, const View& v, const Extent& bounds, co
     for (const Airport& a : chart.airports)
         if (!a.name.empty())
             place_label(layout, {{a.name}, "airport-label", 13}, project(v, a.at), 12, 180, false);
-    for (const Runway& r : chart.runways)
-        label_runway(layout, v, r);
     for (const Station& s : chart.stations)
         label_station(layout, v, s);
+    if (brief) return out + layout.svg;
+    for (const Runway& r : chart.runways)
+        label_runway(layout, v, r);
     for (const Atis& a : chart.atis)
         place_label(layout, {{joined("ATIS", a.frequency)}, "atis-label", 10.5}, project(v, a.at),
                     5, 135, false);
