@@ -132,3 +132,27 @@ TEST(ScriptReader, ADirectoryCannotBeOpenedAsAScript) {
 }
 
 } // namespace
+
+namespace {
+
+// A read that fails part-way is a failure, not the end of the script.
+TEST(ScriptReader, AReadErrorIsNotTheEnd) {
+    auto reader = std::make_unique<ScriptReader>();
+    // A directory opens as a stream here, and every read of it fails.
+    reader->file = std::fopen(std::filesystem::temp_directory_path().string().c_str(), "rb");
+    if (reader->file == nullptr) GTEST_SKIP() << "directories cannot be opened as streams here";
+    char line[line_capacity + 1];
+    EXPECT_EQ(read_script_line(*reader, line), LineRead::failed);
+    close_script(*reader);
+}
+
+TEST(CutAtAny, EndsTheTextAtTheFirstMember) {
+    char text[] = "VOR 1 ! comment\n";
+    cut_at_any(text, "!\n");
+    EXPECT_STREQ(text, "VOR 1 ");
+    char plain[] = "abc";
+    cut_at_any(plain, "!\n");
+    EXPECT_STREQ(plain, "abc");
+}
+
+}  // namespace
