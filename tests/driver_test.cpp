@@ -155,4 +155,4 @@ TEST(CutAtAny, EndsTheTextAtTheFirstMember) {
     EXPECT_STREQ(plain, "abc");
 }
 
-}  // namespace
+} // namespace

@@ -264,3 +264,28 @@ TEST(DumpCommandLine, JsonIsValid) {
 }
 
 } // namespace
+
+namespace {
+
+// The example's map renders (with a Debian SVG renderer) to a picture.
+TEST(DumpMap, ExampleRendersToPng) {
+    if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no rsvg-convert here";
+    const std::string folder = scratch_folder();
+    const RunResult run = run_veskar_args("'" + std::string(VESKAR_SOURCE_DIR) +
+                                              "/examples/kbuf.vsk' '" + folder + "/kbuf.bgl'",
+                                          folder + "/kbuf.bgl");
+    ASSERT_EQ(run.status, 0);
+    const std::string command =
+        dump_command("--svg '" + folder + "/kbuf.bgl' > '" + folder + "/kbuf.svg'") +
+        " && rsvg-convert -o '" + folder + "/kbuf.png' '" + folder + "/kbuf.svg'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string png = read_file(folder + "/kbuf.png");
+    ASSERT_GT(png.size(), 10000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const std::string svg = read_file(folder + "/kbuf.svg");
+    for (const char* label : {"BUFFALO NIAGARA INTERNATIONAL", "IBUF", "KLUMP", "116.40"})
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+}
+
+} // namespace

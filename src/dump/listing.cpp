@@ -50,37 +50,23 @@ std::string section_name(int section) {
 
 // ---- JSON
 
-// Text that is UTF-8 already (the listing's own texts, with their degree signs):
-// only quotes, backslashes and control characters are escaped.
-std::string json_utf8(const std::string& text) {
+enum class TextBytes {
+    utf8,   // the listing's own texts, with their degree signs: passed through
+    latin1, // bytes from the file (names, messages, the signature): escaped
+};
+
+// A JSON string: quotes, backslashes and control characters escaped, and bytes from
+// the file above 0x7E as the Latin-1 characters they are.
+std::string json_string(const std::string& text, TextBytes bytes = TextBytes::latin1) {
     std::string out = "\"";
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20) {
+        } else if (byte < 0x20 || (bytes == TextBytes::latin1 && byte >= 0x7F)) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-// Bytes from the file (names, messages, the signature), read as Latin-1.
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte); // bytes as Latin-1
             out += escape;
         } else {
             out += c;
@@ -113,7 +99,8 @@ std::string json_field(const Field& f) {
         out += ", \"degrees\": " + json_number(static_cast<double>(f.value) * 360.0 / 65536.0);
     const bool from_file = f.type == FieldType::name_text || f.type == FieldType::ident_text ||
                            f.type == FieldType::message_text;
-    out += ", \"text\": " + (from_file ? json_string(display_text(f)) : json_utf8(display_text(f)));
+    out += ", \"text\": " +
+           json_string(display_text(f), from_file ? TextBytes::latin1 : TextBytes::utf8);
     if (f.parameter > 0) out += ", \"parameter\": " + std::to_string(f.parameter);
     return out + "}";
 }

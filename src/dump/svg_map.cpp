@@ -32,8 +32,8 @@ constexpr double min_frame_height = 380.0;
 constexpr double max_frame_height = 1400.0;
 constexpr double overview_height = 760.0; // the frame of an overview that has a detail panel
 constexpr double detail_height = 1100.0;
-constexpr double detail_ratio =
-    3.0; // a detail panel when the map is this much larger than the data
+// A second panel shows the data alone when the map is this much larger than the data.
+constexpr double detail_ratio = 3.0;
 constexpr double grid_spacing = 110.0; // pixels, at least, between grid lines
 
 // ---- what the map shows, out of the records
@@ -285,11 +285,14 @@ Point unproject(const View& v, XY at) {
             v.centre.lon + x / (v.scale * metres_per_degree * v.cos_lat)};
 }
 
-// Whether the map fits the SCENERY bounds too: they are near the data, or there is none.
+// Whether the map fits the SCENERY bounds too: with them it is not far larger than
+// the data alone, or there is no data.
 bool fits_bounds(const Extent& data, const Extent& bounds) {
-    return !bounds.empty &&
-           (data.empty ||
-            extent_size(bounds) <= far_bounds * std::max(extent_size(data), minimum_extent));
+    if (bounds.empty) return false;
+    Extent both = data;
+    include(both, bounds);
+    return data.empty ||
+           extent_size(both) <= far_bounds * std::max(extent_size(data), minimum_extent);
 }
 
 // A panel whose frame starts at top and that shows the extent, or 10 km around it.
@@ -420,13 +423,14 @@ struct Label {
     std::vector<std::string> lines;
     const char* css;
     double size; // font size, pixels
+    bool bold = false;
 };
 
 double label_width(const Label& label) {
     std::size_t longest = 0;
     for (const std::string& l : label.lines)
         longest = std::max(longest, l.size());
-    return static_cast<double>(longest) * label.size * 0.64 + 2;
+    return static_cast<double>(longest) * label.size * (label.bold ? 0.74 : 0.64) + 2;
 }
 
 double label_height(const Label& label) {
@@ -514,7 +518,13 @@ void fixed_label(Layout& layout, const Label& label, XY top_left) {
     if (is_free(layout, b)) write_label(layout, label, b);
 }
 
-int draw_grid(std::string& out, Layout& layout, const View& v) {
+std::string step_text(int minutes) {
+    return minutes % 60 == 0 ? std::to_string(minutes / 60) + "\xB0"
+                             : std::to_string(minutes) + "'";
+}
+
+// Draws the grid lines and their labels; gives the steps, as text.
+std::string draw_grid(std::string& out, Layout& layout, const View& v) {
     const Point north_west = unproject(v, {v.frame.x0, v.frame.y0});
     const Point south_east = unproject(v, {v.frame.x1, v.frame.y1});
     const double minute = metres_per_degree / 60 * v.scale;
@@ -544,7 +554,8 @@ int draw_grid(std::string& out, Layout& layout, const View& v) {
                      10.5},
                     {x + 3, v.frame.y1 - 16});
     }
-    return std::min(lat_step, lon_step);
+    if (lat_step == lon_step) return "grid " + step_text(lat_step);
+    return "grid " + step_text(lat_step) + " of latitude, " + step_text(lon_step) + " of longitude";
 }
 
 // The SCENERY bounds, cut to the frame when they reach beyond it.
@@ -597,8 +608,8 @@ void label_runway(Layout& layout, const View& v, const Runway& r) {
     const RunwayShape s = runway_shape(v, r);
     const int number = r.ident & 63, side = (r.ident >> 6) & 3;
     if (number < 1 || number > 36) {
-        place_label(layout, {{"RWY " + std::to_string(r.ident)}, "runway-label", 11}, s.centre, 6,
-                    90, false);
+        place_label(layout, {{"RWY " + std::to_string(r.ident)}, "runway-label", 11, true},
+                    s.centre, 6, 90, false);
         return;
     }
     const int other = (number + 17) % 36 + 1;
@@ -610,8 +621,8 @@ void label_runway(Layout& layout, const View& v, const Runway& r) {
         runway_end_text(on_heading ? number : other, on_heading ? side : other_side);
     const std::string front_text =
         runway_end_text(on_heading ? other : number, on_heading ? other_side : side);
-    place_label(layout, {{back_text}, "runway-label", 11}, back, 3, r.heading + 180, false);
-    place_label(layout, {{front_text}, "runway-label", 11}, front, 3, r.heading, false);
+    place_label(layout, {{back_text}, "runway-label", 11, true}, back, 3, r.heading + 180, false);
+    place_label(layout, {{front_text}, "runway-label", 11, true}, front, 3, r.heading, false);
 }
 
 // ---- radio aids
@@ -785,7 +796,7 @@ std::string bounds_text(const Extent& bounds, bool fitted) {
            minutes_text(m(bounds.south), true, false) + " " +
            minutes_text(normal_longitude_minutes(m(bounds.east)), false, false) + " " +
            minutes_text(normal_longitude_minutes(m(bounds.west)), false, false) +
-           (fitted ? "" : " (far larger than the data: drawn cut to the map)");
+           (fitted ? "" : " (far larger than the data or far from it: not fitted)");
 }
 
 // The longest of 1, 2 or 5 times a power of ten that is no more than limit.
@@ -892,7 +903,7 @@ void draw_detail_area(std::string& out, Layout& layout, const View& v, const Vie
 
 // With a detail panel below, the overview leaves out the roses and the small labels.
 std::string map_body(const Chart& chart, const View& v, const Extent& bounds, const View* detail,
-                     int* grid) {
+                     std::string* grid) {
     const bool brief = detail != nullptr;
     Layout layout{v.frame, {}, ""};
     std::string out;
@@ -922,34 +933,34 @@ std::string map_body(const Chart& chart, const View& v, const Extent& bounds, co
     }
     for (const Airport& a : chart.airports)
         if (!a.name.empty())
-            place_label(layout, {{a.name}, "airport-label", 13}, project(v, a.at), 12, 180, false);
+            place_label(layout, {{a.name}, "airport-label", 13, true}, project(v, a.at), 12, 180,
+                        false);
+    if (!brief)
+        for (const Runway& r : chart.runways)
+            label_runway(layout, v, r);
     for (const Station& s : chart.stations)
         label_station(layout, v, s);
-    if (brief) return out + layout.svg;
-    for (const Runway& r : chart.runways)
-        label_runway(layout, v, r);
-    for (const Atis& a : chart.atis)
-        place_label(layout, {{joined("ATIS", a.frequency)}, "atis-label", 10.5}, project(v, a.at),
-                    5, 135, false);
-    for (const Marker& m : chart.markers)
-        place_label(layout, {{m.kind}, "marker-label", 9.5}, project(v, m.at), 7, 90, true);
+    if (!brief) {
+        for (const Atis& a : chart.atis)
+            place_label(layout, {{joined("ATIS", a.frequency)}, "atis-label", 10.5},
+                        project(v, a.at), 5, 135, false);
+        for (const Marker& m : chart.markers)
+            place_label(layout, {{m.kind}, "marker-label", 9.5}, project(v, m.at), 7, 90, true);
+    }
     return out + layout.svg;
 }
 
 // Below a panel: its scale bars and how it is drawn.
-std::string strip(const View& v, int grid) {
+std::string strip(const View& v, const std::string& grid) {
     std::string out;
     const double y = v.frame.y1 + 28;
     scale_bar(out, {v.frame.x0 + 8, y}, 1000.0 * v.scale, "km");
     scale_bar(out, {v.frame.x0 + 8, y + 30}, metres_per_nm * v.scale, "NM");
-    const std::string grid_text =
-        grid % 60 == 0 ? std::to_string(grid / 60) + "\xB0" : std::to_string(grid) + "'";
-    char cos_text[real_text_capacity];
-    format_fixed(cos_text, v.centre.lat, 2, 0);
-    out += text_at({v.frame.x1, y + 34},
-                   "North up  \xB7  equirectangular, east-west scaled by cos " +
-                       std::string(cos_text) + "\xB0  \xB7  grid " + grid_text,
-                   "note", "end");
+    const std::string latitude = minutes_text(std::llround(v.centre.lat * 60), true, false);
+    out +=
+        text_at({v.frame.x1, y + 34},
+                "North up  \xB7  equirectangular, true to scale at " + latitude + "  \xB7  " + grid,
+                "note", "end");
     return out;
 }
 
@@ -958,17 +969,12 @@ std::string panel(const Chart& chart, const View& v, const Extent& bounds, const
                   const std::string& id, const std::string& heading) {
     std::string out = "<defs><clipPath id=\"" + id + "\">" + rect(v.frame, "paper") +
                       "</clipPath></defs>\n" + rect(v.frame, "paper");
-    int grid = 0;
+    std::string grid;
     out += "<g clip-path=\"url(#" + id + ")\">\n" + map_body(chart, v, bounds, detail, &grid) +
            "</g>\n";
     out += rect(v.frame, "frame");
     if (!heading.empty()) out += text_at({v.frame.x0, v.frame.y0 - 7}, heading, "heading");
     return out + strip(v, grid);
-}
-
-bool has_features(const Chart& chart) {
-    return !chart.airports.empty() || !chart.stations.empty() || !chart.runways.empty() ||
-           !chart.markers.empty() || !chart.atis.empty();
 }
 
 } // namespace
@@ -980,7 +986,7 @@ std::string svg_map(const BglImage& image) {
     const bool fitted = fits_bounds(data, bounds);
     Extent shown = data;
     if (fitted) include(shown, bounds);
-    // Bounds near enough to be fitted may still leave the data a speck: then a second
+    // Bounds near enough to be fitted may still leave the data a dot: then a second
     // panel shows the data alone.
     const bool detailed =
         !data.empty &&
@@ -998,7 +1004,7 @@ std::string svg_map(const BglImage& image) {
     out += panel(chart, overview, bounds, detailed ? &detail : nullptr, "overview",
                  detailed ? "Overview" : "");
     if (detailed) out += panel(chart, detail, bounds, nullptr, "detail", "Detail");
-    if (has_features(chart)) legend(out, {last.frame.x1 - 500, last.frame.y1 + 28});
+    if (!data.empty) legend(out, {last.frame.x1 - 500, last.frame.y1 + 28});
     out += text_at({page_margin, 30}, title, "title");
     out += text_at({page_margin, 50}, contents_text(chart), "subtitle");
     out += text_at({page_width - page_margin, 50}, bounds_text(bounds, fitted || bounds.empty),
