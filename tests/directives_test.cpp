@@ -7,13 +7,6 @@
 
 namespace {
 
-const std::string pause = "Press <Enter> to continue...";
-
-std::string error_at(int line, const std::string& message) {
-    return "VESKAR : Error in line " + std::to_string(line) + "\nVESKAR : " + message + "\n" +
-           pause;
-}
-
 std::uint32_t slot_of(const Bytes& file, int section) {
     return section <= 15 ? le32(file, 26 + 4 * (section - 1))
                          : le32(file, 102 + 4 * (section - 16));

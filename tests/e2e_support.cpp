@@ -122,6 +122,17 @@ std::string after_banner(const std::string& console) {
     return console.substr(banner.size());
 }
 
+const std::string enter_prompt = "Press <Enter> to continue...";
+
+std::string error_at(int line, const std::string& message) {
+    return "VESKAR : Error in line " + std::to_string(line) + "\nVESKAR : " + message + "\n" +
+           enter_prompt;
+}
+
+std::string fatal(const std::string& message) {
+    return "VESKAR -- " + message + "\nFATAL Error - Press <Enter> to exit\n";
+}
+
 Bytes hex_bytes(const std::string& text) {
     Bytes bytes;
     std::istringstream in(text);

@@ -38,6 +38,11 @@ Bytes signature_bytes();
 // The console text of a run without the banner lines (which come first in every run).
 std::string after_banner(const std::string& console);
 
+// The console text of the reports, as the user sees them.
+extern const std::string enter_prompt; // the prompt behind every script error
+std::string error_at(int line, const std::string& message);
+std::string fatal(const std::string& message);
+
 // Parses "04 28 6C" into bytes.
 Bytes hex_bytes(const std::string& text);
 

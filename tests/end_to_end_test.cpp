@@ -8,20 +8,9 @@
 
 namespace {
 
-const std::string pause = "Press <Enter> to continue...";
-
-std::string error_at(int line, const std::string& message) {
-    return "VESKAR : Error in line " + std::to_string(line) + "\nVESKAR : " + message + "\n" +
-           pause;
-}
-
 // A report raised before the first line: no line number. Messages are cut at 79.
 std::string can_not_open(const std::string& path) {
-    return "VESKAR : " + ("Can't open " + path).substr(0, 79) + "\n" + pause;
-}
-
-std::string fatal(const std::string& message) {
-    return "VESKAR -- " + message + "\nFATAL Error - Press <Enter> to exit\n";
+    return "VESKAR : " + ("Can't open " + path).substr(0, 79) + "\n" + enter_prompt;
 }
 
 const Bytes trailer = hex_bytes("3B 70 BB EF");

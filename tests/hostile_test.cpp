@@ -13,17 +13,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string pause = "Press <Enter> to continue...";
-
-std::string error_at(int line, const std::string& message) {
-    return "VESKAR : Error in line " + std::to_string(line) + "\nVESKAR : " + message + "\n" +
-           pause;
-}
-
-std::string fatal(const std::string& message) {
-    return "VESKAR -- " + message + "\nFATAL Error - Press <Enter> to exit\n";
-}
-
 // A complete file: header, signature and trailer, every offset inside the file and
 // every section's offset behind the one before.
 ::testing::AssertionResult is_complete(const RunResult& run) {
