@@ -184,9 +184,23 @@ TEST(ScanDecimal, StopsWhereTheNumberEnds) {
 
 namespace {
 
+// Numbers that 32-bit x86 C++ libraries round twice; the values are the exact
+// decimals rounded once, from rational arithmetic.
+TEST(NumberConversions, RoundedOnceOnEveryHost) {
+    EXPECT_EQ(parse_real("7171689e18"), 0x1.7baa828a99cc3p+82);
+    EXPECT_EQ(parse_real("98783390227.2966e17"), 0x1.feb2ba773186fp+92);
+    EXPECT_EQ(parse_real(".70518415226e24"), 0x1.2aa8380f9d687p+79);
+    EXPECT_EQ(parse_real("9007199254740993"), 9007199254740992.0); // 2^53 + 1, a tie to even
+    EXPECT_EQ(parse_real("123e30"), 1.23e32);
+    EXPECT_EQ(parse_real("0e999"), 0.0);
+}
+
 // The short paths of the number conversions give exactly what the library's full
-// conversions give.
+// conversions give, where the library rounds once (not so on 32-bit x86, above).
 TEST(NumberConversions, ShortPathsAgreeWithTheLibrary) {
+#if defined(__i386__)
+    GTEST_SKIP() << "this host's library rounds some decimals twice";
+#endif
     std::mt19937_64 random(99);
     char text[64];
     for (int i = 0; i < 300000; ++i) {

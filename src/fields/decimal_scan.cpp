@@ -34,8 +34,8 @@ static long long decimal_magnitude(const char* digits, const char* digits_end, l
     return position + exponent;
 }
 
-// The digits of a number as one integer, as long as it has at most 15 significant
-// digits: such an integer is exactly a double.
+// The digits of a number as one integer, as long as there are at most 19
+// significant ones (they fit 64 bits).
 struct DigitValue {
     std::uint64_t whole = 0;
     int significant = 0;
@@ -46,23 +46,36 @@ static const char* take_digits(const char* p, DigitValue* digits) {
     for (; is_digit(*p); ++p) {
         ++digits->count;
         if (digits->significant == 0 && *p == '0') continue;
-        if (++digits->significant <= 15)
+        if (++digits->significant <= 19)
             digits->whole = digits->whole * 10 + static_cast<std::uint64_t>(*p - '0');
     }
     return p;
 }
 
-// Clinger's fast path: at most 15 significant digits and a power of ten at most 22
-// away make one exactly representable integer scaled by one exact power of ten, so a
-// single correctly rounded division or multiplication gives the nearest double, the
-// value that the full conversion gives.
+// Clinger's fast path: an integer of at most 2^53 is exactly a double, and so is a
+// power of ten up to 10^22; one correctly rounded division or multiplication of the
+// two gives the nearest double. A larger power is first taken into the integer
+// where that stays exact. These are just the numbers that C++ libraries convert
+// with a floating-point shortcut of their own, which on 32-bit x86 runs through x87
+// registers and can round twice; here it runs in plain doubles (SSE2 there).
 static bool exact_short_value(const DigitValue& digits, long long scale, double* value) {
     static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (digits.significant > 15 || scale < -22 || scale > 22) return false;
-    const auto whole = static_cast<double>(digits.whole);
-    *value = scale < 0 ? whole / powers[-scale] : whole * powers[scale];
+    constexpr std::uint64_t exact_limit = 1ull << 53;
+    if (digits.significant > 19 || digits.whole > exact_limit) return false;
+    if (digits.whole == 0) {
+        *value = 0.0;
+        return true;
+    }
+    std::uint64_t whole = digits.whole;
+    for (; scale > 22; --scale) {
+        if (whole > exact_limit / 10) return false;
+        whole *= 10;
+    }
+    if (scale < -22) return false;
+    const auto w = static_cast<double>(whole);
+    *value = scale < 0 ? w / powers[-scale] : w * powers[scale];
     return true;
 }
 
