@@ -53,15 +53,16 @@ int fixed_fast(char*, double, int) {
 
 int format_fixed(char* out, double value, int decimals, int width) {
     char digits[real_text_capacity];
-    int length = fixed_fast(digits, value, decimals);
+    std::size_t length = static_cast<std::size_t>(fixed_fast(digits, value, decimals));
     if (length == 0) {
         const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits - 1, value,
                                                           std::chars_format::fixed, decimals);
-        length = static_cast<int>(result.ptr - digits);
+        length = static_cast<std::size_t>(result.ptr - digits);
     }
-    const int pad = width > length ? width - length : 0;
-    std::memset(out, ' ', static_cast<std::size_t>(pad));
-    std::memcpy(out + pad, digits, static_cast<std::size_t>(length));
+    const std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
+    const std::size_t pad = wanted > length ? wanted - length : 0;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, digits, length);
     out[pad + length] = '\0';
-    return pad + length;
+    return static_cast<int>(pad + length);
 }
