@@ -9,12 +9,11 @@
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
 #include "fields/real_text.h"
+#include "fields/sine.h"
 #include "fields/text_fields.h"
 #include "image/record_bytes.h"
 #include "image/scenery_writer.h"
 #include "image/section_store.h"
-
-#include "fields/sine.h"
 
 #include <charconv>
 #include <cmath>
@@ -87,13 +86,17 @@ void handle_vor() {
     file_station(record, vor_size);
 }
 
+std::uint16_t glide_slope_value(double degrees) {
+    return static_cast<std::uint16_t>(
+        truncate_real(sine(degrees * glide_slope_degree) * glide_slope_scale));
+}
+
 void handle_ils() {
     std::uint8_t record[ils_size] = {};
     fill_station(record, 5);
     put_u16(record + ils_course, parse_angle(token(10)));
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
-    const double slope = sine(parse_real(token(11)) * glide_slope_degree) * glide_slope_scale;
-    put_u16(record + ils_glide_slope, bits_of(truncate_real(slope)));
+    put_u16(record + ils_glide_slope, glide_slope_value(parse_real(token(11))));
     file_station(record, ils_size);
 }

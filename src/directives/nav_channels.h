@@ -28,6 +28,9 @@ inline constexpr double glide_slope_scale = 131072.0;
 // channel above its own.
 inline constexpr double channel_base_mhz = 107.999;
 
+// The 16-bit glide-slope value of an angle in degrees: 131072 times its sine.
+std::uint16_t glide_slope_value(double degrees);
+
 // Prints the trace line for the frequency (MHz), then files the record under its
 // channel, or reports "Frequency out of range" and drops it.
 void nav_channel_append(double frequency, const std::uint8_t* record, int length);

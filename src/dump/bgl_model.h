@@ -88,6 +88,11 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes);
 // Latitude and longitude units of a coordinate field, as degrees.
 double field_degrees(const Field& field);
 
+// An angle field (1/65536 of a circle) as degrees.
+inline double angle_degrees(const Field& field) {
+    return static_cast<double>(field.value) * 360.0 / 65536.0;
+}
+
 // The units that the field stands for, as exactly as it was stored: the middle of
 // the range of units that give the stored bits.
 std::int64_t field_units(const Field& field);

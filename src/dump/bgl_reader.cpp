@@ -7,6 +7,7 @@
 #include "directives/runway.h"
 #include "directives/synth.h"
 #include "driver/banner.h"
+#include "fields/coordinates.h"
 #include "image/record_bytes.h"
 #include "image/scenery_writer.h"
 
@@ -15,8 +16,8 @@
 namespace {
 
 constexpr std::uint8_t trailer[4] = {0x3B, 0x70, 0xBB, 0xEF};
-constexpr double latitude_units_per_degree = 1280224000.0 / 90.0;
-constexpr double longitude_units_per_degree = 1073741824.0 / 90.0;
+constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
+constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 
 // Reading one file: every access is checked against the end of the part it reads.
 struct Reader {

@@ -1,9 +1,9 @@
 #include "dump/field_text.h"
 
+#include "directives/nav_channels.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/real_text.h"
-#include "fields/sine.h"
 #include "image/record_bytes.h"
 
 #include <charconv>
@@ -12,8 +12,6 @@
 #include <string>
 
 namespace {
-
-constexpr double glide_slope_degree = 0.017453292519444445;
 
 std::string fixed(double value, int decimals) {
     char text[real_text_capacity];
@@ -58,7 +56,7 @@ std::int64_t stored_form(FieldType type, const std::string& token) {
 // The shortest decimal degrees that give the stored bits: the units aimed at lie in
 // the middle of those that do, half a unit off a whole one where one unit counts.
 std::string coordinate_token(const Field& field, bool* ok) {
-    const double per_90 = is_latitude(field.type) ? 1280224000.0 : 1073741824.0;
+    const double per_90 = is_latitude(field.type) ? latitude_units_per_90 : longitude_units_per_90;
     const std::int64_t middle = field_units(field);
     for (int nudge = 0; nudge < 8; ++nudge) {
         const std::int64_t target = middle + (nudge % 2 == 0 ? nudge / 2 : -(nudge + 1) / 2);
@@ -85,11 +83,6 @@ std::string angle_token(std::int64_t angle, bool* ok) {
     return fixed(degrees, 6);
 }
 
-std::uint16_t glide_slope_of(const std::string& token) {
-    return static_cast<std::uint16_t>(
-        truncate_real(sine(parse_real(token.c_str()) * glide_slope_degree) * 131072.0));
-}
-
 std::string glide_slope_token(std::int64_t stored, bool* ok) {
     const auto wanted = static_cast<std::int16_t>(stored);
     for (int wraps = 0; wraps < 3; ++wraps) {
@@ -100,7 +93,8 @@ std::string glide_slope_token(std::int64_t stored, bool* ok) {
         const double degrees = std::asin(y) / glide_slope_degree;
         for (int decimals = 0; decimals <= 14; ++decimals) {
             const std::string token = fixed(degrees, decimals);
-            if (glide_slope_of(token) == static_cast<std::uint16_t>(stored)) return token;
+            if (glide_slope_value(parse_real(token.c_str())) == static_cast<std::uint16_t>(stored))
+                return token;
         }
     }
     *ok = false;
@@ -112,14 +106,6 @@ std::string altitude_token(std::int64_t value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value) / 256.0);
     return std::string(text, result.ptr);
-}
-
-std::string channel_mhz(std::int64_t channel) {
-    const std::int64_t hundredths = 10800 + 5 * channel;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
-                  static_cast<long long>(hundredths % 100));
-    return text;
 }
 
 std::string packed_mhz(std::int64_t packed) {
@@ -184,6 +170,14 @@ std::string message_token(const Field& field, bool* ok) {
 
 } // namespace
 
+std::string channel_mhz(std::int64_t channel) {
+    const std::int64_t hundredths = 10800 + 5 * channel;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
+                  static_cast<long long>(hundredths % 100));
+    return text;
+}
+
 std::string dms_text(double degrees, bool latitude) {
     const char hemisphere = latitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E');
     double rest = std::fabs(degrees);
@@ -205,7 +199,7 @@ std::string display_text(const Field& field) {
     case FieldType::longitude_coord24:
         return dms_text(field_degrees(field), is_latitude(field.type));
     case FieldType::angle:
-        return fixed(static_cast<double>(field.value) * 360.0 / 65536.0, 2) + "\xC2\xB0";
+        return fixed(angle_degrees(field), 2) + "\xC2\xB0";
     case FieldType::signed_integer:
     case FieldType::unsigned_integer:
         return std::to_string(field.value);

@@ -16,13 +16,6 @@ std::string offset_text(std::uint32_t offset) {
     return text;
 }
 
-std::string mhz_of_channel(int channel) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d.%02d", (10800 + 5 * channel) / 100,
-                  (10800 + 5 * channel) % 100);
-    return text;
-}
-
 std::string fields_line(const std::vector<Field>& fields) {
     std::string line;
     for (const Field& f : fields)
@@ -95,8 +88,7 @@ std::string json_field(const Field& f) {
     else
         out += std::to_string(f.value);
     if (is_position(f.type)) out += ", \"degrees\": " + json_number(field_degrees(f));
-    if (f.type == FieldType::angle)
-        out += ", \"degrees\": " + json_number(static_cast<double>(f.value) * 360.0 / 65536.0);
+    if (f.type == FieldType::angle) out += ", \"degrees\": " + json_number(angle_degrees(f));
     const bool from_file = f.type == FieldType::name_text || f.type == FieldType::ident_text ||
                            f.type == FieldType::message_text;
     out += ", \"text\": " +
@@ -132,8 +124,8 @@ std::string listing_text(const BglImage& image) {
         out += "  NAV index at " + std::to_string(image.nav_index_offset) + ", channels " +
                std::to_string(image.nav_low) + " - " + std::to_string(image.nav_high);
         if (image.nav_index_offset != 0)
-            out += " (" + mhz_of_channel(image.nav_low) + " - " + mhz_of_channel(image.nav_high) +
-                   " MHz)";
+            out +=
+                " (" + channel_mhz(image.nav_low) + " - " + channel_mhz(image.nav_high) + " MHz)";
         out += "\n";
         for (const SectionSpan& span : image.sections)
             out += "  section " + std::to_string(span.section) + " (" + section_name(span.section) +
@@ -150,7 +142,7 @@ std::string listing_text(const BglImage& image) {
         out += "\nNAV index (offset 208)\n";
         for (const NavIndexEntry& e : image.nav_index)
             if (e.block_offset != 0)
-                out += "  channel " + std::to_string(e.channel) + "  " + mhz_of_channel(e.channel) +
+                out += "  channel " + std::to_string(e.channel) + "  " + channel_mhz(e.channel) +
                        " MHz  block at " + std::to_string(e.block_offset) + " (file offset " +
                        std::to_string(208 + e.block_offset) + ")\n";
     }
@@ -200,7 +192,7 @@ std::string json_text(const BglImage& image) {
     for (std::size_t i = 0; i < image.nav_index.size(); ++i) {
         const NavIndexEntry& e = image.nav_index[i];
         out += std::string(i ? ", " : "") + "{\"channel\": " + std::to_string(e.channel) +
-               ", \"mhz\": " + mhz_of_channel(e.channel) +
+               ", \"mhz\": " + channel_mhz(e.channel) +
                ", \"block_offset\": " + std::to_string(e.block_offset) + "}";
     }
     out += "],\n  \"range_prefix\": ";

@@ -87,7 +87,7 @@ struct Chart {
 
 double angle_of(const Record& r, const char* name) {
     const Field* f = find_field(r, name);
-    return f ? static_cast<double>(f->value) * 360.0 / 65536.0 : 0.0;
+    return f ? angle_degrees(*f) : 0.0;
 }
 
 double value_of(const Record& r, const char* name) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double latitude_units_per_90 = 1280224000.0;
-constexpr double longitude_units_per_90 = 1073741824.0;
 // The double nearest to 1/324000 (the seconds in 90 degrees), a little below it: a
 // position whose exact unit count is whole comes out one unit nearer zero.
 constexpr double reciprocal_seconds_per_90 = 3.0864197530864196e-06;

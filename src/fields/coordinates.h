@@ -9,5 +9,8 @@
 
 #include <cstdint>
 
+inline constexpr double latitude_units_per_90 = 1280224000.0;
+inline constexpr double longitude_units_per_90 = 1073741824.0;
+
 std::int32_t parse_latitude(char* text);
 std::int32_t parse_longitude(char* text);
