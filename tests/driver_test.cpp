@@ -63,10 +63,11 @@ TEST(CommandTable, KeywordsIgnoreLetterCaseOnly) {
 }
 
 std::vector<std::string> lines_of(const std::string& bytes) {
+    // Named after the test: ctest runs tests side by side, each in a process of its own.
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
-        ("veskar-reader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ".txt");
+        (std::string("veskar-reader-") +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
     {
         std::ofstream out(path, std::ios::binary);
         out << bytes;
