@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -105,9 +106,10 @@ TEST(ParseCoordinate, NumberSyntaxEdges) {
 TEST(ParseCoordinate, SameTokenTwiceGivesTheSameValue) {
     char text[] = "47'27'29";
     const std::int32_t first = parse_latitude(text);
-    EXPECT_STREQ(text, "47:27:29");
+    EXPECT_STREQ(text, "47'27'29");
     EXPECT_EQ(parse_latitude(text), first);
     EXPECT_EQ(first, 675077130);
+    EXPECT_EQ(latitude_of("47:27:29"), first);
 }
 
 TEST(CoordinateForms, MetreHighWordAndCoord24) {
@@ -260,6 +262,73 @@ TEST(ExtendedReal, MatchesTheX87FormatOnCloseSums) {
         ASSERT_TRUE(same_value(extended_add(product, extended_from_double(b)),
                                host_product + static_cast<long double>(b)))
             << a << " " << b;
+    }
+}
+
+// Whole coordinate texts as scripts write them, and odd ones (negative minutes, -0,
+// infinities, subnormals), against the chain computed in the host's x87 format from
+// the same three numbers.
+std::string random_number_text(std::mt19937_64& random) {
+    switch (random() % 8) {
+    case 0:
+        return std::to_string(random() % 200);
+    case 1:
+        return "-" + std::to_string(random() % 60) + "." + std::to_string(random() % 1000);
+    case 2:
+        return std::to_string(random() % 60) + "." + std::to_string(random() % 100000000000ull);
+    case 3: {
+        const char* odd[] = {"-0", "0", "1e999", "-1e999", "4e-320", "1e300", ".5", "00"};
+        return odd[random() % 8];
+    }
+    case 4:
+        return std::to_string(random() % 1000000) + "e" +
+               std::to_string(static_cast<int>(random() % 40) - 20);
+    default:
+        return std::to_string(random() % 60) + "." + std::to_string(random() % 10);
+    }
+}
+
+double number_of(const std::string& text) {
+    if (text == "1e999") return std::numeric_limits<double>::infinity();
+    if (text == "-1e999") return -std::numeric_limits<double>::infinity();
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::int32_t x87_units(double d, double m, double s, bool negative, double units_per_90) {
+    long double total = std::fabs(static_cast<long double>(d)) * 60.0L;
+    total = (total + static_cast<long double>(m)) * 60.0L;
+    total = total + static_cast<long double>(s);
+    if (negative) total = -total;
+    const long double units = total * static_cast<long double>(units_per_90) *
+                              static_cast<long double>(3.0864197530864196e-06);
+    if (!std::isfinite(units) || std::fabs(units) >= 9.2e18L) return INT32_MIN; // not compared
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(units))));
+}
+
+TEST(ParseCoordinate, WholeTextsMatchTheX87Chain) {
+    if (!host_has_x87_long_double) GTEST_SKIP() << "long double is not the x87 format here";
+    std::mt19937_64 random(1222);
+    for (int i = 0; i < 300000; ++i) {
+        const std::string d = random_number_text(random), m = random_number_text(random),
+                          s = random_number_text(random);
+        const char* separator = (i & 4) ? "'" : ":";
+        std::string text = d;
+        if (i % 5 != 0) text += separator + m;
+        if (i % 5 > 1) text += separator + s;
+        const double dv = number_of(d), mv = i % 5 != 0 ? number_of(m) : 0.0,
+                     sv = i % 5 > 1 ? number_of(s) : 0.0;
+        const bool negative = dv < 0.0 || text[0] == '-';
+        const std::int32_t latitude = x87_units(dv, mv, sv, negative, latitude_units_per_90);
+        const std::int32_t longitude = x87_units(dv, mv, sv, negative, longitude_units_per_90);
+        if (latitude != INT32_MIN) {
+            ASSERT_EQ(latitude_of(text.c_str()), latitude) << text;
+        }
+        if (longitude != INT32_MIN) {
+            ASSERT_EQ(longitude_of(text.c_str()), longitude) << text;
+        }
     }
 }
 

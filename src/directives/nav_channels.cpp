@@ -3,6 +3,7 @@
 // is not stored in the record.
 #include "directives/nav_channels.h"
 #include "directives/handlers.h"
+#include "driver/console.h"
 #include "driver/diagnostics.h"
 #include "driver/tokens.h"
 #include "fields/coordinates.h"
@@ -62,7 +63,7 @@ void print_trace_line(double frequency, int channel) {
     used += 3;
     used = static_cast<int>(std::to_chars(line + used, line + sizeof line - 1, channel).ptr - line);
     line[used++] = '\n';
-    std::fwrite(line, 1, static_cast<std::size_t>(used), stdout);
+    console_write(line, static_cast<std::size_t>(used));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "directives/directive_state.h"
 #include "driver/banner.h"
 #include "driver/command_table.h"
+#include "driver/console.h"
 #include "driver/diagnostics.h"
 #include "driver/script_reader.h"
 #include "driver/tokens.h"
@@ -75,15 +76,15 @@ void close_run_files() {
     output_stream = nullptr;
 }
 
-int run_compiler(int argc, char** argv) {
+static int compile_script(int argc, char** argv) {
     format_banner();
-    std::fputs(BannerText, stdout);
-    std::fputs("\n", stdout);
+    console_puts(BannerText);
+    console_puts("\n");
     reset_run_state();
 
     if (argc < 3) {
-        std::fputs("Usage: VESKAR <input> <output>\n", stdout);
-        std::fflush(stdout);
+        console_puts("Usage: VESKAR <input> <output>\n");
+        console_flush();
         return exit_usage;
     }
     const char* script_path = argv[1];
@@ -106,7 +107,13 @@ int run_compiler(int argc, char** argv) {
     output_stream = nullptr;
     if (!written || !closed) fail_output(output_path);
 
-    std::fputs("DONE\n", stdout);
-    std::fflush(stdout);
+    console_puts("DONE\n");
+    console_flush();
     return exit_done;
+}
+
+int run_compiler(int argc, char** argv) {
+    const int status = compile_script(argc, argv);
+    console_flush();
+    return status;
 }

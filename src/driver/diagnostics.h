@@ -3,12 +3,7 @@
 // at its end the pause returns at once).
 #pragma once
 
-#if defined(__GNUC__) || defined(__clang__)
-#define VESKAR_PRINTF(format_index, first_arg)                                                     \
-    __attribute__((format(printf, format_index, first_arg)))
-#else
-#define VESKAR_PRINTF(format_index, first_arg)
-#endif
+#include "driver/console.h"
 
 // A problem in the script or on the command line: names the line being processed
 // (when there is one), pauses, and returns so that the caller goes on. The message is

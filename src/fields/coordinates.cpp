@@ -2,7 +2,8 @@
 
 #include "fields/decimal_scan.h"
 #include "fields/extended_real.h"
-#include "fields/text_fields.h"
+
+#include <cmath>
 
 namespace {
 
@@ -16,25 +17,28 @@ struct DegreesMinutesSeconds {
     double seconds;
 };
 
+bool is_separator(char c) {
+    return c == ':' || c == '\''; // "'" reads as ":"
+}
+
 // The scan "%lf:%lf:%lf": each later number only when the very next character is ":".
 // Gives false when the text does not begin with a number.
 bool scan_position(const char* text, DegreesMinutesSeconds* dms) {
     *dms = DegreesMinutesSeconds{0.0, 0.0, 0.0};
     const char* end = scan_decimal(skip_c_space(text), ExponentLetters::e_only, &dms->degrees);
     if (end == nullptr) return false;
-    if (*end != ':') return true;
+    if (!is_separator(*end)) return true;
     end = scan_decimal(skip_c_space(end + 1), ExponentLetters::e_only, &dms->minutes);
-    if (end == nullptr || *end != ':') return true;
+    if (end == nullptr || !is_separator(*end)) return true;
     scan_decimal(skip_c_space(end + 1), ExponentLetters::e_only, &dms->seconds);
     return true;
 }
 
-std::int32_t parse_coordinate(char* text, double units_per_90) {
-    translate_chars(text, "'", ":");
-    DegreesMinutesSeconds dms;
-    if (!scan_position(text, &dms)) return 0;
-
-    // Every step rounds to a 64-bit significand, in this order.
+// Every step rounds to a 64-bit significand, in this order: the degrees' magnitude
+// times 60, plus the minutes, times 60, plus the seconds, then the sign, times the
+// units per 90 degrees, times the reciprocal of the seconds in 90 degrees.
+std::int32_t units_in_general(const DegreesMinutesSeconds& dms, bool negative,
+                              double units_per_90) {
     static const ExtendedReal sixty = extended_from_double(60.0);
     static const ExtendedReal reciprocal = extended_from_double(reciprocal_seconds_per_90);
     ExtendedReal degrees = extended_from_double(dms.degrees);
@@ -43,20 +47,49 @@ std::int32_t parse_coordinate(char* text, double units_per_90) {
     total = extended_add(total, extended_from_double(dms.minutes));
     total = extended_multiply(total, sixty);
     total = extended_add(total, extended_from_double(dms.seconds));
-    // The character test makes -0:30 negative although its degrees are -0.0.
-    if (dms.degrees < 0.0 || text[0] == '-') total = extended_negate(total);
-
+    if (negative) total = extended_negate(total);
     ExtendedReal units = extended_multiply(total, extended_from_double(units_per_90));
     units = extended_multiply(units, reciprocal);
     return extended_truncate(units);
 }
 
+// The same chain where every value met is finite and not negative, as nearly every
+// script's coordinates are: the minutes and seconds are not negative (not even -0)
+// and the degrees finite. Only the sign is then carried aside.
+bool has_plain_magnitudes(const DegreesMinutesSeconds& dms) {
+    return std::isfinite(dms.degrees) && std::isfinite(dms.minutes) && std::isfinite(dms.seconds) &&
+           !std::signbit(dms.minutes) && !std::signbit(dms.seconds);
+}
+
+std::int32_t units_of_magnitudes(const DegreesMinutesSeconds& dms, bool negative,
+                                 double units_per_90) {
+    const ExtendedMagnitude sixty = magnitude_from_double(60.0);
+    ExtendedMagnitude total = magnitude_multiply(magnitude_from_double(dms.degrees), sixty);
+    total = magnitude_add(total, magnitude_from_double(dms.minutes));
+    total = magnitude_multiply(total, sixty);
+    total = magnitude_add(total, magnitude_from_double(dms.seconds));
+    ExtendedMagnitude units = magnitude_multiply(total, magnitude_from_double(units_per_90));
+    units = magnitude_multiply(units, magnitude_from_double(reciprocal_seconds_per_90));
+    std::uint32_t low = magnitude_low_bits(units);
+    if (negative) low = 0u - low;
+    return static_cast<std::int32_t>(low);
+}
+
+std::int32_t parse_coordinate(const char* text, double units_per_90) {
+    DegreesMinutesSeconds dms;
+    if (!scan_position(text, &dms)) return 0;
+    // The character test makes -0:30 negative although its degrees are -0.0.
+    const bool negative = dms.degrees < 0.0 || text[0] == '-';
+    if (has_plain_magnitudes(dms)) return units_of_magnitudes(dms, negative, units_per_90);
+    return units_in_general(dms, negative, units_per_90);
+}
+
 } // namespace
 
-std::int32_t parse_latitude(char* text) {
+std::int32_t parse_latitude(const char* text) {
     return parse_coordinate(text, latitude_units_per_90);
 }
 
-std::int32_t parse_longitude(char* text) {
+std::int32_t parse_longitude(const char* text) {
     return parse_coordinate(text, longitude_units_per_90);
 }

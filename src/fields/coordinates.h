@@ -4,7 +4,7 @@
 //   latitude:  signed 32-bit, 90 degrees = 1280224000 units (1/128 m)
 //   longitude: signed 32-bit, 90 degrees = 2^30 units, wrapping around the circle
 //
-// Text that does not begin with a number gives 0. The token is changed in place.
+// Text that does not begin with a number gives 0.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,5 @@
 inline constexpr double latitude_units_per_90 = 1280224000.0;
 inline constexpr double longitude_units_per_90 = 1073741824.0;
 
-std::int32_t parse_latitude(char* text);
-std::int32_t parse_longitude(char* text);
+std::int32_t parse_latitude(const char* text);
+std::int32_t parse_longitude(const char* text);

@@ -34,6 +34,11 @@ static long long decimal_magnitude(const char* digits, const char* digits_end, l
     return position + exponent;
 }
 
+// The powers of ten that are exactly doubles.
+static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The digits of a number as one integer, as long as there are at most 19
 // significant ones (they fit 64 bits).
 struct DigitValue {
@@ -59,9 +64,6 @@ static const char* take_digits(const char* p, DigitValue* digits) {
 // with a floating-point shortcut of their own, which on 32-bit x86 runs through x87
 // registers and can round twice; here it runs in plain doubles (SSE2 there).
 static bool exact_short_value(const DigitValue& digits, long long scale, double* value) {
-    static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t exact_limit = 1ull << 53;
     if (digits.significant > 19 || digits.whole > exact_limit) return false;
     if (digits.whole == 0) {
@@ -95,7 +97,37 @@ static double converted(const char* digits, const char* mantissa_end, bool has_e
     return magnitude;
 }
 
-const char* scan_decimal(const char* text, ExponentLetters letters, double* value) {
+// Most numbers in a script are short: a sign, a few digits and a point. They are read
+// in one pass and converted by the same exact division as above; any other number
+// (more digits, an exponent, a large value) gives false and takes the general path.
+static bool scan_short_decimal(const char* text, ExponentLetters letters, double* value,
+                               const char** end) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    std::uint64_t whole = 0; // wraps when there are too many digits, and is then not used
+    const char* q = p;
+    for (; is_digit(*q); ++q)
+        whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
+    long digit_count = q - p;
+    long fraction_digits = 0;
+    if (*q == '.') {
+        const char* fraction = ++q;
+        for (; is_digit(*q); ++q)
+            whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
+        fraction_digits = q - fraction;
+        digit_count += fraction_digits;
+    }
+    if (digit_count == 0 || digit_count > 19 || whole > (1ull << 53) ||
+        is_exponent_letter(*q, letters))
+        return false;
+    const double magnitude = static_cast<double>(whole) / powers[fraction_digits];
+    *value = negative ? -magnitude : magnitude;
+    *end = q;
+    return true;
+}
+
+static const char* scan_any_decimal(const char* text, ExponentLetters letters, double* value) {
     const char* p = text;
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
@@ -131,4 +163,10 @@ const char* scan_decimal(const char* text, ExponentLetters letters, double* valu
         magnitude = converted(digits_begin, mantissa_end, has_exponent, exponent);
     *value = negative ? -magnitude : magnitude;
     return end;
+}
+
+const char* scan_decimal(const char* text, ExponentLetters letters, double* value) {
+    const char* short_end = nullptr;
+    if (scan_short_decimal(text, letters, value, &short_end)) return short_end;
+    return scan_any_decimal(text, letters, value);
 }

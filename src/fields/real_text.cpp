@@ -16,7 +16,7 @@ __extension__ using Wide = unsigned __int128;
 // for 128 bits. Gives the length written, or 0 when the value is not such.
 int fixed_fast(char* out, double value, int decimals) {
     static constexpr std::uint64_t powers[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    if (decimals > 6 || !(std::fabs(value) < 1e12)) return 0;
+    if (decimals < 0 || decimals > 6 || !(std::fabs(value) < 1e12)) return 0;
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     if (biased == 0) return 0; // zero and subnormals go the long way
@@ -28,20 +28,19 @@ int fixed_fast(char* out, double value, int decimals) {
     const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
     const Wide half = static_cast<Wide>(1) << (shift - 1);
     if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
-    char reversed[48];
-    int count = 0;
-    auto digits = static_cast<std::uint64_t>(whole);
-    do {
-        reversed[count++] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    } while (digits != 0 || count <= decimals);
+    const auto rounded = static_cast<std::uint64_t>(whole);
+    std::uint64_t fraction = rounded % powers[decimals];
     int length = 0;
     if ((bits >> 63) != 0) out[length++] = '-';
-    for (int i = count - 1; i >= 0; --i) {
-        out[length++] = reversed[i];
-        if (i == decimals && decimals > 0) out[length++] = '.';
+    length = static_cast<int>(
+        std::to_chars(out + length, out + 40, rounded / powers[decimals]).ptr - out);
+    if (decimals == 0) return length;
+    out[length++] = '.';
+    for (int i = decimals; i > 0; --i) {
+        out[length + i - 1] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
     }
-    return length;
+    return length + decimals;
 }
 #else
 int fixed_fast(char*, double, int) {
@@ -52,6 +51,13 @@ int fixed_fast(char*, double, int) {
 } // namespace
 
 int format_fixed(char* out, double value, int decimals, int width) {
+    if (width <= 0) { // nothing to pad: written in place
+        const int length = fixed_fast(out, value, decimals);
+        if (length > 0) {
+            out[length] = '\0';
+            return length;
+        }
+    }
     char digits[real_text_capacity];
     std::size_t length = static_cast<std::size_t>(fixed_fast(digits, value, decimals));
     if (length == 0) {

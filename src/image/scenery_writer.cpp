@@ -2,6 +2,7 @@
 
 #include "driver/banner.h"
 #include "driver/compiler.h"
+#include "driver/console.h"
 #include "driver/diagnostics.h"
 #include "fields/real_text.h"
 #include "image/record_bytes.h"
@@ -63,7 +64,7 @@ static void print_frequency_range(const ChannelSpan& span) {
     char high[real_text_capacity];
     format_fixed(low, 108.0 + span.lowest * 0.05, 2, 6);
     format_fixed(high, 108.0 + span.highest * 0.05, 2, 6);
-    std::printf("Frequency range: %d - %d = %s - %s\n", span.lowest, span.highest, low, high);
+    console_printf("Frequency range: %d - %d = %s - %s\n", span.lowest, span.highest, low, high);
 }
 
 // Appends the terminating zero bytes and records every offset; gives the NAV span.

@@ -1,0 +1,24 @@
+#include "driver/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+ConsoleBuffer console_buffer;
+
+void console_pass_on() {
+    if (console_buffer.used != 0) std::fwrite(console_buffer.text, 1, console_buffer.used, stdout);
+    console_buffer.used = 0;
+}
+
+void console_printf(const char* format, ...) {
+    console_pass_on();
+    std::va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
+
+void console_flush() {
+    console_pass_on();
+    std::fflush(stdout);
+}
