@@ -57,7 +57,8 @@ int shown_channel(double product) {
 
 // "NAV %lf = %d\n", built by hand: the line is printed for every station.
 void print_trace_line(double frequency, int channel) {
-    char line[real_text_capacity + 32] = "NAV ";
+    char line[real_text_capacity + 32];
+    std::memcpy(line, "NAV ", 4);
     int used = 4 + format_fixed(line + 4, frequency, 6, 0);
     std::memcpy(line + used, " = ", 3);
     used += 3;

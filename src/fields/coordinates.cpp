@@ -3,7 +3,9 @@
 #include "fields/decimal_scan.h"
 #include "fields/extended_real.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -75,7 +77,83 @@ std::int32_t units_of_magnitudes(const DegreesMinutesSeconds& dms, bool negative
     return static_cast<std::int32_t>(low);
 }
 
+// One number of a position in the short form nearly every script uses: digits with
+// at most one point, at most 19 of them, a whole of at most 2^53 and no exponent.
+struct ShortNumber {
+    std::uint64_t whole;
+    long fraction_digits;
+};
+
+const char* read_short_number(const char* p, ShortNumber* number) {
+    std::uint64_t whole = 0; // wraps when there are too many digits, and is then not used
+    const char* q = p;
+    for (; is_decimal_digit(*q); ++q)
+        whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
+    long digit_count = q - p;
+    long fraction_digits = 0;
+    if (*q == '.') {
+        const char* fraction = ++q;
+        for (; is_decimal_digit(*q); ++q)
+            whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
+        fraction_digits = q - fraction;
+        digit_count += fraction_digits;
+    }
+    if (digit_count == 0 || digit_count > 19 || whole > (1ull << 53) ||
+        is_exponent_letter(*q, ExponentLetters::e_only))
+        return nullptr;
+    *number = ShortNumber{whole, fraction_digits};
+    return q;
+}
+
+// Its value, correctly rounded, as the number scan gives it.
+double value_of(const ShortNumber& number) {
+    return static_cast<double>(number.whole) / exact_powers_of_ten[number.fraction_digits];
+}
+
+ExtendedMagnitude magnitude_of_integer(std::uint64_t value) {
+    if (value == 0) return ExtendedMagnitude{0, 0};
+    const int shift = std::countl_zero(value);
+    return ExtendedMagnitude{value << shift, 63 - shift};
+}
+
+// A position in the short form: an optional "-", then up to three short numbers
+// joined by ":" or "'". Gives false for any other text, which then takes the general
+// way. Where the degrees and minutes are whole, their part of the chain is exact in
+// 64 bits, so it is done in integers.
+bool units_of_short_form(const char* text, double units_per_90, std::int32_t* units) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    ShortNumber part[3] = {{0, 0}, {0, 0}, {0, 0}};
+    for (int k = 0; k < 3; ++k) {
+        p = read_short_number(p, &part[k]);
+        if (p == nullptr) return false;
+        if (!is_separator(*p)) break;
+        ++p;
+    }
+    constexpr std::uint64_t small_whole = 1ull << 32;
+    ExtendedMagnitude total;
+    if (part[0].fraction_digits == 0 && part[1].fraction_digits == 0 &&
+        part[0].whole <= small_whole && part[1].whole <= small_whole) {
+        total = magnitude_of_integer((part[0].whole * 60 + part[1].whole) * 60);
+    } else {
+        const ExtendedMagnitude sixty = magnitude_from_double(60.0);
+        total = magnitude_multiply(magnitude_from_double(value_of(part[0])), sixty);
+        total = magnitude_add(total, magnitude_from_double(value_of(part[1])));
+        total = magnitude_multiply(total, sixty);
+    }
+    total = magnitude_add(total, magnitude_from_double(value_of(part[2])));
+    ExtendedMagnitude scaled = magnitude_multiply(total, magnitude_from_double(units_per_90));
+    scaled = magnitude_multiply(scaled, magnitude_from_double(reciprocal_seconds_per_90));
+    std::uint32_t low = magnitude_low_bits(scaled);
+    if (negative) low = 0u - low;
+    *units = static_cast<std::int32_t>(low);
+    return true;
+}
+
 std::int32_t parse_coordinate(const char* text, double units_per_90) {
+    std::int32_t units = 0;
+    if (units_of_short_form(text, units_per_90, &units)) return units;
     DegreesMinutesSeconds dms;
     if (!scan_position(text, &dms)) return 0;
     // The character test makes -0:30 negative although its degrees are -0.0.

@@ -5,15 +5,6 @@
 #include <limits>
 #include <string>
 
-static bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-static bool is_exponent_letter(char c, ExponentLetters letters) {
-    if (c == 'e' || c == 'E') return true;
-    return letters == ExponentLetters::e_and_d && (c == 'd' || c == 'D');
-}
-
 // The power of ten of the number's leading digit, saturated far beyond the double
 // range; only used to tell an overflow from an underflow.
 static long long decimal_magnitude(const char* digits, const char* digits_end, long long exponent) {
@@ -34,11 +25,6 @@ static long long decimal_magnitude(const char* digits, const char* digits_end, l
     return position + exponent;
 }
 
-// The powers of ten that are exactly doubles.
-static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The digits of a number as one integer, as long as there are at most 19
 // significant ones (they fit 64 bits).
 struct DigitValue {
@@ -48,7 +34,7 @@ struct DigitValue {
 };
 
 static const char* take_digits(const char* p, DigitValue* digits) {
-    for (; is_digit(*p); ++p) {
+    for (; is_decimal_digit(*p); ++p) {
         ++digits->count;
         if (digits->significant == 0 && *p == '0') continue;
         if (++digits->significant <= 19)
@@ -77,7 +63,7 @@ static bool exact_short_value(const DigitValue& digits, long long scale, double*
     }
     if (scale < -22) return false;
     const auto w = static_cast<double>(whole);
-    *value = scale < 0 ? w / powers[-scale] : w * powers[scale];
+    *value = scale < 0 ? w / exact_powers_of_ten[-scale] : w * exact_powers_of_ten[scale];
     return true;
 }
 
@@ -97,37 +83,7 @@ static double converted(const char* digits, const char* mantissa_end, bool has_e
     return magnitude;
 }
 
-// Most numbers in a script are short: a sign, a few digits and a point. They are read
-// in one pass and converted by the same exact division as above; any other number
-// (more digits, an exponent, a large value) gives false and takes the general path.
-static bool scan_short_decimal(const char* text, ExponentLetters letters, double* value,
-                               const char** end) {
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    std::uint64_t whole = 0; // wraps when there are too many digits, and is then not used
-    const char* q = p;
-    for (; is_digit(*q); ++q)
-        whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
-    long digit_count = q - p;
-    long fraction_digits = 0;
-    if (*q == '.') {
-        const char* fraction = ++q;
-        for (; is_digit(*q); ++q)
-            whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
-        fraction_digits = q - fraction;
-        digit_count += fraction_digits;
-    }
-    if (digit_count == 0 || digit_count > 19 || whole > (1ull << 53) ||
-        is_exponent_letter(*q, letters))
-        return false;
-    const double magnitude = static_cast<double>(whole) / powers[fraction_digits];
-    *value = negative ? -magnitude : magnitude;
-    *end = q;
-    return true;
-}
-
-static const char* scan_any_decimal(const char* text, ExponentLetters letters, double* value) {
+const char* scan_any_decimal(const char* text, ExponentLetters letters, double* value) {
     const char* p = text;
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
@@ -149,9 +105,9 @@ static const char* scan_any_decimal(const char* text, ExponentLetters letters, d
         const char* q = end + 1;
         const bool exponent_negative = *q == '-';
         if (*q == '+' || *q == '-') ++q;
-        if (is_digit(*q)) {
+        if (is_decimal_digit(*q)) {
             has_exponent = true;
-            for (; is_digit(*q); ++q)
+            for (; is_decimal_digit(*q); ++q)
                 if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
             if (exponent_negative) exponent = -exponent;
         }
@@ -163,10 +119,4 @@ static const char* scan_any_decimal(const char* text, ExponentLetters letters, d
         magnitude = converted(digits_begin, mantissa_end, has_exponent, exponent);
     *value = negative ? -magnitude : magnitude;
     return end;
-}
-
-const char* scan_decimal(const char* text, ExponentLetters letters, double* value) {
-    const char* short_end = nullptr;
-    if (scan_short_decimal(text, letters, value, &short_end)) return short_end;
-    return scan_any_decimal(text, letters, value);
 }

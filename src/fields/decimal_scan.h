@@ -3,6 +3,8 @@
 // form, no inf, no nan.
 #pragma once
 
+#include <cstdint>
+
 enum class ExponentLetters {
     e_only,  // coordinates and frequencies: e or E
     e_and_d, // real-number fields: E, e, D or d
@@ -13,7 +15,53 @@ enum class ExponentLetters {
 // belongs to the number and adds nothing). Gives the end of the number and stores its
 // value (a magnitude beyond the double range becomes an infinity, one below it zero),
 // or gives nullptr when the text does not begin with a number.
-const char* scan_decimal(const char* text, ExponentLetters letters, double* value);
+inline const char* scan_decimal(const char* text, ExponentLetters letters, double* value);
+
+// The same for any number; scan_decimal reads the short ones itself.
+const char* scan_any_decimal(const char* text, ExponentLetters letters, double* value);
+
+// The powers of ten that are exactly doubles.
+inline constexpr double exact_powers_of_ten[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline bool is_decimal_digit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+inline bool is_exponent_letter(char c, ExponentLetters letters) {
+    if (c == 'e' || c == 'E') return true;
+    return letters == ExponentLetters::e_and_d && (c == 'd' || c == 'D');
+}
+
+// Most numbers in a script are short: a sign, a few digits and a point. They are read
+// here in one pass and converted exactly: an integer of at most 2^53 is a double, and
+// so is a power of ten up to 10^22, and one correctly rounded division gives the
+// nearest double to their quotient. Any other number takes the general path.
+inline const char* scan_decimal(const char* text, ExponentLetters letters, double* value) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    std::uint64_t whole = 0; // wraps when there are too many digits, and is then not used
+    const char* q = p;
+    for (; is_decimal_digit(*q); ++q)
+        whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
+    long digit_count = q - p;
+    long fraction_digits = 0;
+    if (*q == '.') {
+        const char* fraction = ++q;
+        for (; is_decimal_digit(*q); ++q)
+            whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
+        fraction_digits = q - fraction;
+        digit_count += fraction_digits;
+    }
+    if (digit_count == 0 || digit_count > 19 || whole > (1ull << 53) ||
+        is_exponent_letter(*q, letters))
+        return scan_any_decimal(text, letters, value);
+    const double magnitude = static_cast<double>(whole) / exact_powers_of_ten[fraction_digits];
+    *value = negative ? -magnitude : magnitude;
+    return q;
+}
 
 // The white space that C's number scanning skips: blank and 0x09..0x0D.
 inline bool is_c_space(char c) {

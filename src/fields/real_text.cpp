@@ -1,5 +1,6 @@
 #include "fields/real_text.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -11,11 +12,19 @@ namespace {
 #if defined(__SIZEOF_INT128__)
 __extension__ using Wide = unsigned __int128;
 
+// 10^0 .. 10^18.
+constexpr std::array<std::uint64_t, 19> powers = [] {
+    std::array<std::uint64_t, 19> table{};
+    table[0] = 1;
+    for (std::size_t i = 1; i < table.size(); ++i)
+        table[i] = table[i - 1] * 10;
+    return table;
+}();
+
 // The exact decimal rounding of value * 10^decimals, half to even, for the values a
 // script gives most (frequencies): a significand and a binary exponent small enough
 // for 128 bits. Gives the length written, or 0 when the value is not such.
 int fixed_fast(char* out, double value, int decimals) {
-    static constexpr std::uint64_t powers[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     if (decimals < 0 || decimals > 6 || !(std::fabs(value) < 1e12)) return 0;
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -23,24 +32,45 @@ int fixed_fast(char* out, double value, int decimals) {
     const std::uint64_t significand = (bits & ((1ull << 52) - 1)) | (1ull << 52);
     const int shift = 1075 - biased; // value = significand / 2^shift
     if (shift <= 0 || shift > 100) return 0;
-    const Wide scaled = static_cast<Wide>(significand) * powers[decimals];
+    const Wide scaled = static_cast<Wide>(significand) * powers[static_cast<std::size_t>(decimals)];
     Wide whole = scaled >> shift;
     const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
     const Wide half = static_cast<Wide>(1) << (shift - 1);
     if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    // Below 10^19, as the value is below 10^12.
     const auto rounded = static_cast<std::uint64_t>(whole);
-    std::uint64_t fraction = rounded % powers[decimals];
-    int length = 0;
-    if ((bits >> 63) != 0) out[length++] = '-';
-    length = static_cast<int>(
-        std::to_chars(out + length, out + 40, rounded / powers[decimals]).ptr - out);
-    if (decimals == 0) return length;
-    out[length++] = '.';
-    for (int i = decimals; i > 0; --i) {
-        out[length + i - 1] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
+    std::uint64_t integral = rounded / powers[static_cast<std::size_t>(decimals)];
+    std::uint64_t fraction = rounded % powers[static_cast<std::size_t>(decimals)];
+    int integral_digits = 1;
+    while (integral >= powers[static_cast<std::size_t>(integral_digits)])
+        ++integral_digits;
+    const int sign = (bits >> 63) != 0 ? 1 : 0;
+    const int length = sign + integral_digits + (decimals > 0 ? 1 + decimals : 0);
+    // Written from the right, two digits at a time, straight into place.
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
+    char* p = out + length;
+    int left = decimals;
+    for (; left >= 2; left -= 2) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * (fraction % 100), 2);
+        fraction /= 100;
     }
-    return length + decimals;
+    if (left == 1) *--p = static_cast<char>('0' + fraction);
+    if (decimals > 0) *--p = '.';
+    for (; integral >= 100; integral /= 100) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * (integral % 100), 2);
+    }
+    if (integral >= 10) {
+        std::memcpy(p - 2, pairs + 2 * integral, 2);
+    } else {
+        p[-1] = static_cast<char>('0' + integral);
+    }
+    if (sign != 0) out[0] = '-';
+    return length;
 }
 #else
 int fixed_fast(char*, double, int) {

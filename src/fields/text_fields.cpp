@@ -29,12 +29,10 @@ void pad_field(char* text, char pad, int width) {
 }
 
 void fill_text_field(std::uint8_t* field, const char* token, int width, TextFieldKind kind) {
-    const std::size_t count = bounded_length(token, width);
-    std::memset(field, 0, static_cast<std::size_t>(width));
-    std::memcpy(field, token, count);
-    if (kind == TextFieldKind::name_field)
-        for (std::size_t i = 0; i < count; ++i)
-            if (field[i] == '_') field[i] = ' ';
-    for (std::size_t i = count; i < static_cast<std::size_t>(width); ++i)
+    const char blank_for = kind == TextFieldKind::name_field ? '_' : '\0';
+    int i = 0;
+    for (; i < width && token[i] != '\0'; ++i)
+        field[i] = static_cast<std::uint8_t>(token[i] == blank_for ? ' ' : token[i]);
+    for (; i < width; ++i)
         field[i] = ' ';
 }
