@@ -23,27 +23,17 @@
 
 namespace {
 
-void fill_station(std::uint8_t* record, std::uint8_t type) {
+void fill_station(const TokenTable& tokens, std::uint8_t* record, std::uint8_t type) {
+    char* const* token = tokens.token;
     put_u8(record + station_type, type);
-    put_u8(record + station_range, bits_of(parse_integer(token(1))));
-    put_u16(record + station_variation, parse_angle(token(5)));
-    put_u8(record + station_flags, bits_of(parse_integer(token(7))));
-    put_coord24(record + station_latitude, parse_latitude(token(2)));
-    put_coord24(record + station_longitude, parse_longitude(token(3)));
-    put_u16(record + station_elevation, bits_of(parse_integer(token(4))));
-    fill_text_field(record + station_ident, token(8), 5, TextFieldKind::ident_field);
-    fill_text_field(record + station_name, token(9), 24, TextFieldKind::name_field);
-}
-
-// A frequency that does not begin with a number files nothing; it is reported, so
-// that the station is not lost without a word.
-void file_station(const std::uint8_t* record, int length) {
-    double frequency = 0.0;
-    if (scan_decimal(skip_c_space(token(6)), ExponentLetters::e_only, &frequency) == nullptr) {
-        script_error("Frequency out of range");
-        return;
-    }
-    nav_channel_append(frequency, record, length);
+    put_u8(record + station_range, bits_of(parse_integer(token[1])));
+    put_u16(record + station_variation, parse_angle(token[5]));
+    put_u8(record + station_flags, bits_of(parse_integer(token[7])));
+    put_coord24(record + station_latitude, parse_latitude(token[2]));
+    put_coord24(record + station_longitude, parse_longitude(token[3]));
+    put_u16(record + station_elevation, bits_of(parse_integer(token[4])));
+    fill_text_field(record + station_ident, token[8], 5, TextFieldKind::ident_field);
+    fill_text_field(record + station_name, token[9], 24, TextFieldKind::name_field);
 }
 
 // The channel as the trace line shows it: the product truncated toward zero, held to
@@ -56,36 +46,39 @@ int shown_channel(double product) {
 }
 
 // "NAV %lf = %d\n", built by hand: the line is printed for every station.
-void print_trace_line(double frequency, int channel) {
-    char line[real_text_capacity + 32];
+int build_trace_line(char* line, std::size_t room, double frequency, double product) {
     std::memcpy(line, "NAV ", 4);
     int used = 4 + format_fixed(line + 4, frequency, 6, 0);
     std::memcpy(line + used, " = ", 3);
     used += 3;
-    used = static_cast<int>(std::to_chars(line + used, line + sizeof line - 1, channel).ptr - line);
+    used = static_cast<int>(
+        std::to_chars(line + used, line + room - 1, shown_channel(product)).ptr - line);
     line[used++] = '\n';
-    console_write(line, static_cast<std::size_t>(used));
+    return used;
+}
+
+constexpr std::size_t longest_trace_line = real_text_capacity + 32;
+
+// The frequency, its channel and, when it is short (as nearly always), the trace
+// line. A frequency that does not begin with a number gives none of them.
+void prepare_channel(const char* frequency_token, PreparedStation* station) {
+    station->frequency_read = scan_decimal(skip_c_space(frequency_token), ExponentLetters::e_only,
+                                           &station->frequency) != nullptr;
+    if (!station->frequency_read) return;
+    station->channel_product = (station->frequency - channel_base_mhz) * 20.0;
+    station->trace_length = 0;
+    if (std::fabs(station->frequency) < 1e12) // at most 20 characters with the decimals
+        station->trace_length = build_trace_line(station->trace_line, sizeof station->trace_line,
+                                                 station->frequency, station->channel_product);
 }
 
 } // namespace
 
-void nav_channel_append(double frequency, const std::uint8_t* record, int length) {
-    const double product = (frequency - channel_base_mhz) * 20.0;
-    const int channel = shown_channel(product);
-    print_trace_line(frequency, channel);
-    // The test is made on the product itself, so that no far-off frequency can wrap
-    // round onto a channel.
-    if (!(product > -1.0 && product < nav_channel_count)) {
-        script_error("Frequency out of range");
-        return;
-    }
-    section_append(nav_first_section + channel, record, length);
-}
-
-void handle_vor() {
-    std::uint8_t record[vor_size] = {};
-    fill_station(record, 4);
-    file_station(record, vor_size);
+void prepare_vor(const TokenTable& tokens, PreparedStation* station) {
+    std::memset(station->record, 0, vor_size);
+    station->length = vor_size;
+    fill_station(tokens, station->record, 4);
+    prepare_channel(tokens.token[6], station);
 }
 
 std::uint16_t glide_slope_value(double degrees) {
@@ -93,12 +86,52 @@ std::uint16_t glide_slope_value(double degrees) {
         truncate_real(sine(degrees * glide_slope_degree) * glide_slope_scale));
 }
 
-void handle_ils() {
-    std::uint8_t record[ils_size] = {};
-    fill_station(record, 5);
-    put_u16(record + ils_course, parse_angle(token(10)));
+void prepare_ils(const TokenTable& tokens, PreparedStation* station) {
+    std::uint8_t* record = station->record;
+    std::memset(record, 0, ils_size);
+    station->length = ils_size;
+    fill_station(tokens, record, 5);
+    put_u16(record + ils_course, parse_angle(tokens.token[10]));
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
-    put_u16(record + ils_glide_slope, glide_slope_value(parse_real(token(11))));
-    file_station(record, ils_size);
+    put_u16(record + ils_glide_slope, glide_slope_value(parse_real(tokens.token[11])));
+    prepare_channel(tokens.token[6], station);
+}
+
+// A frequency that does not begin with a number files nothing; it is reported, so
+// that the station is not lost without a word. Otherwise the trace line is printed
+// and the record filed under its channel.
+void file_station(const PreparedStation& station) {
+    if (!station.frequency_read) {
+        script_error("Frequency out of range");
+        return;
+    }
+    if (station.trace_length > 0) {
+        console_write(station.trace_line, static_cast<std::size_t>(station.trace_length));
+    } else {
+        char line[longest_trace_line];
+        const int length =
+            build_trace_line(line, sizeof line, station.frequency, station.channel_product);
+        console_write(line, static_cast<std::size_t>(length));
+    }
+    // The test is made on the product itself, so that no far-off frequency can wrap
+    // round onto a channel.
+    const double product = station.channel_product;
+    if (!(product > -1.0 && product < nav_channel_count)) {
+        script_error("Frequency out of range");
+        return;
+    }
+    section_append(nav_first_section + shown_channel(product), station.record, station.length);
+}
+
+void handle_vor() {
+    PreparedStation station;
+    prepare_vor(token_table, &station);
+    file_station(station);
+}
+
+void handle_ils() {
+    PreparedStation station;
+    prepare_ils(token_table, &station);
+    file_station(station);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "driver/tokens.h"
+#include "fields/real_text.h"
+
 #include <cstdint>
 
 // VorRecord and IlsRecord (byte offsets), shared with the dump tool.
@@ -31,6 +34,22 @@ inline constexpr double channel_base_mhz = 107.999;
 // The 16-bit glide-slope value of an angle in degrees: 131072 times its sine.
 std::uint16_t glide_slope_value(double degrees);
 
-// Prints the trace line for the frequency (MHz), then files the record under its
-// channel, or reports "Frequency out of range" and drops it.
-void nav_channel_append(double frequency, const std::uint8_t* record, int length);
+// A VOR or ILS line converted, before anything is printed or filed: the conversion
+// reads only the line's own tokens, so lines can be converted on several threads and
+// then filed one by one in script order.
+struct PreparedStation {
+    std::uint8_t record[ils_size];
+    int length;
+    bool frequency_read; // false: the frequency does not begin with a number
+    double frequency;
+    double channel_product; // (frequency - channel_base_mhz) * 20
+    char trace_line[64];    // when it is longer, it is built when the station is filed
+    int trace_length;       // 0 when it is to be built then
+};
+
+void prepare_vor(const TokenTable& tokens, PreparedStation* station);
+void prepare_ils(const TokenTable& tokens, PreparedStation* station);
+
+// Prints the trace line and files the record under its channel, or reports
+// "Frequency out of range" and drops it.
+void file_station(const PreparedStation& station);

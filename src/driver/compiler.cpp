@@ -1,10 +1,12 @@
 #include "driver/compiler.h"
 
 #include "directives/directive_state.h"
+#include "directives/nav_channels.h"
 #include "driver/banner.h"
 #include "driver/command_table.h"
 #include "driver/console.h"
 #include "driver/diagnostics.h"
+#include "driver/line_workers.h"
 #include "driver/script_reader.h"
 #include "driver/tokens.h"
 #include "image/scenery_writer.h"
@@ -18,7 +20,6 @@ std::uint32_t line_counter;
 std::FILE* output_stream;
 
 static ScriptReader script;
-static char line_buffer[line_capacity + 1];
 
 static void reset_run_state() {
     line_counter = 0;
@@ -38,27 +39,105 @@ static bool names_same_file(const char* script_path, const char* output_path) {
 static bool open_output(const char* script_path, const char* output_path) {
     if (names_same_file(script_path, output_path)) return false;
     output_stream = std::fopen(output_path, "wb");
-    return output_stream != nullptr;
+    if (output_stream == nullptr) return false;
+    // The file is written once, at the end, in large pieces.
+    std::setvbuf(output_stream, nullptr, _IOFBF, 1 << 18);
+    return true;
+}
+
+// Lines are taken in batches. While one batch is carried out line by line in script
+// order on this thread, where everything is printed, reported and filed, the lines
+// of the next are split, and the stations among them converted, on the helper
+// threads. The result is the same as taking each line in turn: reading ahead changes
+// nothing that can be seen, and a read error counts only once the lines before it
+// are done.
+struct BatchLine {
+    // What carrying the line out reads first, together.
+    const CommandEntry* command; // nullptr for an unknown keyword
+    bool prepared;               // the station below was converted ahead
+    PreparedStation station;
+    TokenTable tokens;
+    char text[line_capacity + 1];
+};
+
+constexpr int batch_lines = 2048;
+static BatchLine batches[2][batch_lines];
+static BatchLine* preparing; // the batch the helpers are converting
+
+struct BatchRead {
+    int count;
+    LineRead last; // line when the batch is full and the script may go on
+};
+
+static BatchRead read_batch(BatchLine* lines) {
+    BatchRead read{0, LineRead::line};
+    while (read.count < batch_lines &&
+           (read.last = read_script_line(script, lines[read.count].text)) == LineRead::line)
+        ++read.count;
+    return read;
+}
+
+static void prepare_line(int index) {
+    BatchLine& line = preparing[index];
+    split_line_into(line.text, line.tokens);
+    line.command = nullptr;
+    line.prepared = false;
+    if (line.tokens.count == 0) return;
+    line.command = find_command(line.tokens.token[0]);
+    if (line.command != nullptr && line.command->prepare != nullptr &&
+        line.tokens.count == line.command->parameter_count + 1) {
+        line.command->prepare(line.tokens, &line.station);
+        line.prepared = true;
+    }
+}
+
+// Gives false at an unknown keyword, which ends the script.
+static bool carry_out(const BatchLine& line) {
+    ++line_counter;
+    if (line.prepared) {
+        line.command->file(line.station);
+        return true;
+    }
+    if (line.tokens.count == 0) return true;
+    token_table = line.tokens; // the handlers and the messages read it
+    const CommandEntry* row = line.command;
+    if (row == nullptr) {
+        script_error("Unknown command: %s", token(0));
+        return false;
+    }
+    if (token_table.count != row->parameter_count + 1)
+        script_error("%s needs %d parameters", token(0), row->parameter_count);
+    else
+        row->handler();
+    return true;
+}
+
+static void start_preparing(BatchLine* lines, int count) {
+    preparing = lines;
+    start_on_helpers(count, prepare_line);
 }
 
 // Reads the script to its end, or to the first unknown keyword.
 static void run_line_loop(const char* script_path) {
+    int current = 0;
+    BatchRead now = read_batch(batches[current]);
+    start_preparing(batches[current], now.count);
+    finish_on_all_threads();
     for (;;) {
-        const LineRead read = read_script_line(script, line_buffer);
-        if (read == LineRead::end) return;
-        if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
-        ++line_counter;
-        split_line(line_buffer);
-        if (token_table.count == 0) continue;
-        const CommandEntry* row = find_command(token(0));
-        if (row == nullptr) {
-            script_error("Unknown command: %s", token(0));
-            return;
+        BatchRead next{0, now.last};
+        if (now.last == LineRead::line) next = read_batch(batches[1 - current]);
+        start_preparing(batches[1 - current], next.count);
+        for (int i = 0; i < now.count; ++i) {
+            if (!carry_out(batches[current][i])) {
+                finish_on_all_threads();
+                return;
+            }
         }
-        if (token_table.count == row->parameter_count + 1)
-            row->handler();
-        else
-            script_error("%s needs %d parameters", token(0), row->parameter_count);
+        finish_on_all_threads();
+        if (now.last == LineRead::end) return;
+        if (now.last == LineRead::failed) fatal_error("Can't read %s", script_path);
+        current = 1 - current;
+        now = next;
     }
 }
 
@@ -114,6 +193,7 @@ static int compile_script(int argc, char** argv) {
 
 int run_compiler(int argc, char** argv) {
     const int status = compile_script(argc, argv);
+    stop_line_workers();
     console_flush();
     return status;
 }

@@ -1,6 +1,7 @@
 #include "driver/diagnostics.h"
 
 #include "driver/compiler.h"
+#include "driver/line_workers.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -42,6 +43,7 @@ void (*process_exit_hook)(int status) = nullptr;
 #endif
 
 void end_process(int status) {
+    stop_line_workers();
     console_flush();
 #ifdef VESKAR_REPLACEABLE_EXIT
     if (process_exit_hook != nullptr) process_exit_hook(status);

@@ -78,8 +78,8 @@ char* end_of_token(char* p, const char* text_end) {
 
 // The same as cutting the line at its first "!" or line feed and splitting what is
 // left, in one pass.
-void split_line(char* line) {
-    token_table.count = 0;
+void split_line_into(char* line, TokenTable& table) {
+    table.count = 0;
     const char* const text_end = line + std::strlen(line) + 1;
     char* p = line;
     for (;;) {
@@ -89,8 +89,8 @@ void split_line(char* line) {
             *p = '\0';
             return;
         }
-        if (token_table.count < token_slots) token_table.token[token_table.count] = p;
-        ++token_table.count;
+        if (table.count < token_slots) table.token[table.count] = p;
+        ++table.count;
         p = end_of_token(p, text_end);
         if (class_of(p) == line_end) {
             *p = '\0';

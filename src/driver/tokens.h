@@ -23,5 +23,10 @@ inline char* token(int k) {
 // Ends the text at its first character that occurs in the set.
 void cut_at_any(char* text, const char* set);
 
-// Fills token_table from the zero-terminated line, changing the line in place.
-void split_line(char* line);
+// Fills the table from the zero-terminated line, changing the line in place.
+void split_line_into(char* line, TokenTable& table);
+
+// The same into token_table.
+inline void split_line(char* line) {
+    split_line_into(line, token_table);
+}

@@ -1,0 +1,129 @@
+#include "driver/line_workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr int most_threads = 8;
+constexpr int most_requested = 64;
+constexpr int chunk = 32; // indices taken at a time
+constexpr int enough_to_share = 256;
+
+struct Workers {
+    std::thread helper[most_requested];
+    int helper_count = 0;
+    bool started = false;
+    bool stopping = false;
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    unsigned generation = 0; // one more for every piece of work handed out
+    int busy = 0;            // helpers that have not finished the current piece
+
+    void (*work)(int) = nullptr;
+    int count = 0;
+    std::atomic<int> next{0};
+};
+
+Workers workers;
+
+int requested_threads() {
+    const char* text = std::getenv("VESKAR_THREADS");
+    if (text != nullptr) {
+        int value = 0;
+        const char* end = text + std::strlen(text);
+        const std::from_chars_result result = std::from_chars(text, end, value);
+        if (result.ec == std::errc() && result.ptr == end && value >= 1 && value <= most_requested)
+            return value;
+    }
+    const unsigned processors = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(processors), 1, most_threads);
+}
+
+void take_work() {
+    for (;;) {
+        const int first = workers.next.fetch_add(chunk, std::memory_order_relaxed);
+        if (first >= workers.count) return;
+        const int last = std::min(first + chunk, workers.count);
+        for (int i = first; i < last; ++i)
+            workers.work(i);
+    }
+}
+
+void helper_loop() {
+    unsigned seen = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(workers.lock);
+            workers.wake.wait(hold, [&] { return workers.stopping || workers.generation != seen; });
+            if (workers.stopping) return;
+            seen = workers.generation;
+        }
+        take_work();
+        std::lock_guard<std::mutex> hold(workers.lock);
+        if (--workers.busy == 0) workers.finished.notify_one();
+    }
+}
+
+// A thread that cannot be started leaves the work to those that could.
+void start_helpers() {
+    workers.started = true;
+    workers.stopping = false;
+    const int wanted = requested_threads() - 1;
+    for (int k = 0; k < wanted; ++k) {
+        try {
+            workers.helper[workers.helper_count] = std::thread(helper_loop);
+        } catch (const std::system_error&) {
+            break;
+        }
+        ++workers.helper_count;
+    }
+}
+
+} // namespace
+
+void start_on_helpers(int count, void (*work)(int index)) {
+    // Short work is left to this thread alone: starting threads would cost more.
+    if (count >= enough_to_share && !workers.started) start_helpers();
+    std::lock_guard<std::mutex> hold(workers.lock);
+    workers.work = work;
+    workers.count = count;
+    workers.next.store(0, std::memory_order_relaxed);
+    workers.busy = 0;
+    if (count < enough_to_share || workers.helper_count == 0) return;
+    workers.busy = workers.helper_count;
+    ++workers.generation;
+    workers.wake.notify_all();
+}
+
+void finish_on_all_threads() {
+    take_work();
+    std::unique_lock<std::mutex> hold(workers.lock);
+    workers.finished.wait(hold, [] { return workers.busy == 0; });
+}
+
+void stop_line_workers() {
+    if (!workers.started) return;
+    {
+        std::lock_guard<std::mutex> hold(workers.lock);
+        workers.stopping = true;
+    }
+    workers.wake.notify_all();
+    for (int k = 0; k < workers.helper_count; ++k)
+        workers.helper[k].join();
+    workers.helper_count = 0;
+    workers.started = false;
+}
+
+int line_thread_count() {
+    return requested_threads();
+}

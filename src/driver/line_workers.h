@@ -1,0 +1,21 @@
+// Helper threads for work that is the same for many lines and touches nothing but
+// their own data. They are started when a script is long enough to need them and
+// stopped before the run ends; on a machine with one processor there are none.
+//
+// VESKAR_THREADS in the environment, a number from 1 to 64, caps the threads (this
+// one included); otherwise there is one per processor, at most 8.
+#pragma once
+
+// Hands out the calls work(i) for every i in [0, count) to the helpers, which begin
+// at once; the calls must be independent of each other and of what this thread does
+// meanwhile. Every start is followed by a finish before the next start.
+void start_on_helpers(int count, void (*work)(int index));
+
+// Takes part in the calls still to be made and returns when every call has returned.
+void finish_on_all_threads();
+
+// Stops and joins the helpers; the next call above starts them again.
+void stop_line_workers();
+
+// The threads the work is spread over, this one included.
+int line_thread_count();
