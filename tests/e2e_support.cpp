@@ -70,13 +70,14 @@ static std::string quoted(const std::string& text) {
 }
 
 RunResult run_veskar_args(const std::string& arguments, const std::string& output_path,
-                          const std::string& stdin_text) {
+                          const std::string& stdin_text, const std::string& environment) {
     const std::string folder = scratch_folder();
     const std::string stdin_path = folder + "/stdin.txt";
     const std::string console_path = folder + "/console.txt";
     write_file(stdin_path, stdin_text);
-    const std::string command = std::string(quoted(VESKAR_EXECUTABLE)) + " " + arguments + " < " +
-                                quoted(stdin_path) + " > " + quoted(console_path) + " 2>&1";
+    const std::string command = environment + " " + std::string(quoted(VESKAR_EXECUTABLE)) + " " +
+                                arguments + " < " + quoted(stdin_path) + " > " +
+                                quoted(console_path) + " 2>&1";
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -90,7 +91,8 @@ RunResult run_veskar_args(const std::string& arguments, const std::string& outpu
     return result;
 }
 
-RunResult compile_script(const std::string& script, const std::string& stdin_text) {
+RunResult compile_script(const std::string& script, const std::string& stdin_text,
+                         const std::string& environment) {
     const std::string folder = scratch_folder();
     const std::string script_path = folder + "/script.txt";
     const std::string output_path = folder + "/out.bgl";
@@ -102,8 +104,8 @@ RunResult compile_script(const std::string& script, const std::string& stdin_tex
                        std::to_string(kept++) + ".vsk",
                    script);
     }
-    return run_veskar_args(quoted(script_path) + " " + quoted(output_path), output_path,
-                           stdin_text);
+    return run_veskar_args(quoted(script_path) + " " + quoted(output_path), output_path, stdin_text,
+                           environment);
 }
 
 std::string banner_lines() {
