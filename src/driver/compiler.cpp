@@ -48,9 +48,9 @@ static bool open_output(const char* script_path, const char* output_path) {
 // Lines are taken in batches. While one batch is carried out line by line in script
 // order on this thread, where everything is printed, reported and filed, the lines
 // of the next are split, and the stations among them converted, on the helper
-// threads. The result is the same as taking each line in turn: reading ahead changes
-// nothing that can be seen, and a read error counts only once the lines before it
-// are done.
+// threads, and the batch after it is read on a thread of its own. The result is the
+// same as taking each line in turn: reading ahead changes nothing that can be seen,
+// and a read error counts only once the lines before it are done.
 struct BatchLine {
     // What carrying the line out reads first, together.
     const CommandEntry* command; // nullptr for an unknown keyword
@@ -60,14 +60,17 @@ struct BatchLine {
     char text[line_capacity + 1];
 };
 
-constexpr int batch_lines = 2048;
-static BatchLine batches[2][batch_lines];
-static BatchLine* preparing; // the batch the helpers are converting
-
 struct BatchRead {
     int count;
     LineRead last; // line when the batch is full and the script may go on
 };
+
+constexpr int batch_lines = 2048;
+constexpr int batch_slots = 3; // carried out, converted, read
+static BatchLine batches[batch_slots][batch_lines];
+static BatchRead batch_read[batch_slots];
+static BatchLine* preparing; // the batch the helpers are converting
+static int reading;          // the slot being read
 
 static BatchRead read_batch(BatchLine* lines) {
     BatchRead read{0, LineRead::line};
@@ -112,32 +115,48 @@ static bool carry_out(const BatchLine& line) {
     return true;
 }
 
-static void start_preparing(BatchLine* lines, int count) {
-    preparing = lines;
-    start_on_helpers(count, prepare_line);
+static void start_preparing(int slot) {
+    preparing = batches[slot];
+    start_on_helpers(batch_read[slot].count, prepare_line);
+}
+
+static void read_slot() {
+    batch_read[reading] = read_batch(batches[reading]);
+}
+
+// Reads the batch behind the given one, when the script may go on behind it.
+static void start_reading_behind(int slot) {
+    if (batch_read[slot].last != LineRead::line) return;
+    reading = (slot + 1) % batch_slots;
+    start_side_task(read_slot);
 }
 
 // Reads the script to its end, or to the first unknown keyword.
 static void run_line_loop(const char* script_path) {
     int current = 0;
-    BatchRead now = read_batch(batches[current]);
-    start_preparing(batches[current], now.count);
+    batch_read[current] = read_batch(batches[current]);
+    start_preparing(current);
+    start_reading_behind(current);
     finish_on_all_threads();
     for (;;) {
-        BatchRead next{0, now.last};
-        if (now.last == LineRead::line) next = read_batch(batches[1 - current]);
-        start_preparing(batches[1 - current], next.count);
+        const BatchRead now = batch_read[current];
+        const int next = (current + 1) % batch_slots;
+        if (now.last == LineRead::line) {
+            finish_side_task();
+            start_preparing(next);
+            start_reading_behind(next);
+        }
         for (int i = 0; i < now.count; ++i) {
             if (!carry_out(batches[current][i])) {
                 finish_on_all_threads();
+                finish_side_task();
                 return;
             }
         }
-        finish_on_all_threads();
         if (now.last == LineRead::end) return;
         if (now.last == LineRead::failed) fatal_error("Can't read %s", script_path);
-        current = 1 - current;
-        now = next;
+        finish_on_all_threads();
+        current = next;
     }
 }
 

@@ -32,6 +32,13 @@ struct Workers {
     void (*work)(int) = nullptr;
     int count = 0;
     std::atomic<int> next{0};
+
+    // The side task and its thread.
+    std::thread side;
+    bool has_side = false;
+    void (*side_task)() = nullptr; // set while a task waits or runs
+    std::condition_variable side_wake;
+    std::condition_variable side_finished;
 };
 
 Workers workers;
@@ -74,11 +81,36 @@ void helper_loop() {
     }
 }
 
+void side_loop() {
+    for (;;) {
+        void (*task)() = nullptr;
+        {
+            std::unique_lock<std::mutex> hold(workers.lock);
+            workers.side_wake.wait(hold,
+                                   [] { return workers.stopping || workers.side_task != nullptr; });
+            if (workers.side_task == nullptr) return; // stopping, with nothing left to do
+            task = workers.side_task;
+        }
+        task();
+        std::lock_guard<std::mutex> hold(workers.lock);
+        workers.side_task = nullptr;
+        workers.side_finished.notify_one();
+    }
+}
+
 // A thread that cannot be started leaves the work to those that could.
 void start_helpers() {
     workers.started = true;
     workers.stopping = false;
     const int wanted = requested_threads() - 1;
+    if (wanted > 0) {
+        try {
+            workers.side = std::thread(side_loop);
+            workers.has_side = true;
+        } catch (const std::system_error&) {
+            workers.has_side = false;
+        }
+    }
     for (int k = 0; k < wanted; ++k) {
         try {
             workers.helper[workers.helper_count] = std::thread(helper_loop);
@@ -111,6 +143,22 @@ void finish_on_all_threads() {
     workers.finished.wait(hold, [] { return workers.busy == 0; });
 }
 
+void start_side_task(void (*task)()) {
+    if (!workers.has_side) {
+        task();
+        return;
+    }
+    std::lock_guard<std::mutex> hold(workers.lock);
+    workers.side_task = task;
+    workers.side_wake.notify_one();
+}
+
+void finish_side_task() {
+    if (!workers.has_side) return;
+    std::unique_lock<std::mutex> hold(workers.lock);
+    workers.side_finished.wait(hold, [] { return workers.side_task == nullptr; });
+}
+
 void stop_line_workers() {
     if (!workers.started) return;
     {
@@ -118,9 +166,13 @@ void stop_line_workers() {
         workers.stopping = true;
     }
     workers.wake.notify_all();
+    workers.side_wake.notify_one();
     for (int k = 0; k < workers.helper_count; ++k)
         workers.helper[k].join();
+    if (workers.has_side) workers.side.join(); // after the task it may still be running
     workers.helper_count = 0;
+    workers.has_side = false;
+    workers.side_task = nullptr;
     workers.started = false;
 }
 

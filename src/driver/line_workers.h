@@ -14,6 +14,12 @@ void start_on_helpers(int count, void (*work)(int index));
 // Takes part in the calls still to be made and returns when every call has returned.
 void finish_on_all_threads();
 
+// One task besides the shared work, on a thread of its own while there are helpers
+// (the reading of the next batch); without helpers it runs at once, here. Every start
+// is followed by a finish, which returns when the task has.
+void start_side_task(void (*task)());
+void finish_side_task();
+
 // Stops and joins the helpers; the next call above starts them again.
 void stop_line_workers();
 
