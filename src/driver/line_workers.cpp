@@ -16,6 +16,7 @@ constexpr int most_threads = 8;
 constexpr int most_requested = 64;
 constexpr int chunk = 32; // indices taken at a time
 constexpr int enough_to_share = 256;
+constexpr int enough_to_start = 2048; // a full batch of the compiler's: a long script
 
 struct Workers {
     std::thread helper[most_requested];
@@ -125,7 +126,7 @@ void start_helpers() {
 
 void start_on_helpers(int count, void (*work)(int index)) {
     // Short work is left to this thread alone: starting threads would cost more.
-    if (count >= enough_to_share && !workers.started) start_helpers();
+    if (count >= enough_to_start && !workers.started) start_helpers();
     std::lock_guard<std::mutex> hold(workers.lock);
     workers.work = work;
     workers.count = count;
@@ -174,8 +175,4 @@ void stop_line_workers() {
     workers.has_side = false;
     workers.side_task = nullptr;
     workers.started = false;
-}
-
-int line_thread_count() {
-    return requested_threads();
 }

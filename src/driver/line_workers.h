@@ -2,8 +2,9 @@
 // their own data. They are started when a script is long enough to need them and
 // stopped before the run ends; on a machine with one processor there are none.
 //
-// VESKAR_THREADS in the environment, a number from 1 to 64, caps the threads (this
-// one included); otherwise there is one per processor, at most 8.
+// VESKAR_THREADS in the environment, a number from 1 to 64, sets the threads that
+// share the work (this one included); otherwise there is one per processor, at most
+// 8. With more than one, a further thread runs the side task.
 #pragma once
 
 // Hands out the calls work(i) for every i in [0, count) to the helpers, which begin
@@ -22,6 +23,3 @@ void finish_side_task();
 
 // Stops and joins the helpers; the next call above starts them again.
 void stop_line_workers();
-
-// The threads the work is spread over, this one included.
-int line_thread_count();
