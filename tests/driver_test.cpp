@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,39 @@ TEST(SplitLine, CountsTokensBeyondTheSlotsWithoutStoringThem) {
     split_line(line.data());
     EXPECT_EQ(token_table.count, 200);
     EXPECT_STREQ(token(19), "t19");
+}
+
+// The splitter tests eight bytes at a time; a byte loop is the reference, over
+// random lines rich in the bytes that matter and in bytes just below and above them.
+Tokens reference_tokens(const std::string& line) {
+    Tokens result;
+    std::string token;
+    for (char c : line) {
+        if (c == '\0' || c == '\n' || c == '!') break;
+        if (c == ' ' || c == '\t') {
+            if (!token.empty()) result.push_back(token);
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    if (!token.empty()) result.push_back(token);
+    if (result.size() > token_slots) result.resize(token_slots);
+    return result;
+}
+
+TEST(SplitLine, AgreesWithAByteLoopOnRandomLines) {
+    const char alphabet[] = {' ', '\t', '\n',   '!',    '\r',   '\x01', '\x1f', '"',    '#', 'A',
+                             '7', ':',  '\x7f', '\x80', '\xa0', '\xff', '\x08', '\x0b', '\0'};
+    std::mt19937 random(622);
+    for (int i = 0; i < 100000; ++i) {
+        std::string line;
+        const int length = static_cast<int>(random() % 80);
+        for (int k = 0; k < length; ++k)
+            line += (random() % 3 == 0) ? alphabet[random() % sizeof alphabet]
+                                        : static_cast<char>('a' + random() % 26);
+        ASSERT_EQ(tokens_of(line), reference_tokens(line)) << i;
+    }
 }
 
 TEST(CommandTable, KeywordsIgnoreLetterCaseOnly) {
