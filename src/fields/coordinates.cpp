@@ -77,39 +77,6 @@ std::int32_t units_of_magnitudes(const DegreesMinutesSeconds& dms, bool negative
     return static_cast<std::int32_t>(low);
 }
 
-// One number of a position in the short form nearly every script uses: digits with
-// at most one point, at most 19 of them, a whole of at most 2^53 and no exponent.
-struct ShortNumber {
-    std::uint64_t whole;
-    long fraction_digits;
-};
-
-const char* read_short_number(const char* p, ShortNumber* number) {
-    std::uint64_t whole = 0; // wraps when there are too many digits, and is then not used
-    const char* q = p;
-    for (; is_decimal_digit(*q); ++q)
-        whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
-    long digit_count = q - p;
-    long fraction_digits = 0;
-    if (*q == '.') {
-        const char* fraction = ++q;
-        for (; is_decimal_digit(*q); ++q)
-            whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
-        fraction_digits = q - fraction;
-        digit_count += fraction_digits;
-    }
-    if (digit_count == 0 || digit_count > 19 || whole > (1ull << 53) ||
-        is_exponent_letter(*q, ExponentLetters::e_only))
-        return nullptr;
-    *number = ShortNumber{whole, fraction_digits};
-    return q;
-}
-
-// Its value, correctly rounded, as the number scan gives it.
-double value_of(const ShortNumber& number) {
-    return static_cast<double>(number.whole) / exact_powers_of_ten[number.fraction_digits];
-}
-
 ExtendedMagnitude magnitude_of_integer(std::uint64_t value) {
     if (value == 0) return ExtendedMagnitude{0, 0};
     const int shift = std::countl_zero(value);
@@ -124,9 +91,9 @@ bool units_of_short_form(const char* text, double units_per_90, std::int32_t* un
     const char* p = text;
     const bool negative = *p == '-';
     if (negative) ++p;
-    ShortNumber part[3] = {{0, 0}, {0, 0}, {0, 0}};
+    ShortDecimal part[3] = {{0, 0}, {0, 0}, {0, 0}};
     for (int k = 0; k < 3; ++k) {
-        p = read_short_number(p, &part[k]);
+        p = read_short_decimal(p, ExponentLetters::e_only, &part[k]);
         if (p == nullptr) return false;
         if (!is_separator(*p)) break;
         ++p;

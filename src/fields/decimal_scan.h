@@ -34,14 +34,19 @@ inline bool is_exponent_letter(char c, ExponentLetters letters) {
     return letters == ExponentLetters::e_and_d && (c == 'd' || c == 'D');
 }
 
-// Most numbers in a script are short: a sign, a few digits and a point. They are read
-// here in one pass and converted exactly: an integer of at most 2^53 is a double, and
-// so is a power of ten up to 10^22, and one correctly rounded division gives the
-// nearest double to their quotient. Any other number takes the general path.
-inline const char* scan_decimal(const char* text, ExponentLetters letters, double* value) {
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
+// Most numbers in a script are short: digits with at most one point, at most 19 of
+// them, a whole of at most 2^53 and no exponent. They are read in one pass and
+// converted exactly: an integer of at most 2^53 is a double, and so is a power of ten
+// up to 10^22, and one correctly rounded division gives the nearest double to their
+// quotient.
+struct ShortDecimal {
+    std::uint64_t whole;  // the digits as one integer, the point left out
+    long fraction_digits; // digits behind the point
+};
+
+// Reads an unsigned short number; gives its end, or nullptr for any other text.
+inline const char* read_short_decimal(const char* p, ExponentLetters letters,
+                                      ShortDecimal* number) {
     std::uint64_t whole = 0; // wraps when there are too many digits, and is then not used
     const char* q = p;
     for (; is_decimal_digit(*q); ++q)
@@ -57,10 +62,26 @@ inline const char* scan_decimal(const char* text, ExponentLetters letters, doubl
     }
     if (digit_count == 0 || digit_count > 19 || whole > (1ull << 53) ||
         is_exponent_letter(*q, letters))
-        return scan_any_decimal(text, letters, value);
-    const double magnitude = static_cast<double>(whole) / exact_powers_of_ten[fraction_digits];
-    *value = negative ? -magnitude : magnitude;
+        return nullptr;
+    *number = ShortDecimal{whole, fraction_digits};
     return q;
+}
+
+inline double value_of(const ShortDecimal& number) {
+    return static_cast<double>(number.whole) / exact_powers_of_ten[number.fraction_digits];
+}
+
+// Short numbers are read here; any other takes the general path.
+inline const char* scan_decimal(const char* text, ExponentLetters letters, double* value) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    ShortDecimal number;
+    const char* end = read_short_decimal(p, letters, &number);
+    if (end == nullptr) return scan_any_decimal(text, letters, value);
+    const double magnitude = value_of(number);
+    *value = negative ? -magnitude : magnitude;
+    return end;
 }
 
 // The white space that C's number scanning skips: blank and 0x09..0x0D.

@@ -66,20 +66,18 @@ ExtendedReal extended_add(const ExtendedReal& a, const ExtendedReal& b) {
     if (a.negative == b.negative)
         return make_finite(a.negative, magnitude_add(magnitude_of(a), magnitude_of(b)));
 
-    const bool a_larger =
-        a.exponent != b.exponent ? a.exponent > b.exponent : a.significand >= b.significand;
-    const ExtendedReal& large = a_larger ? a : b;
-    const ExtendedReal& small = a_larger ? b : a;
-    const Wide aligned =
-        align_right(small.significand, static_cast<std::int64_t>(large.exponent) - small.exponent);
-    std::int32_t exponent = large.exponent;
-    Wide diff{large.significand - aligned.high - (aligned.low != 0 ? 1u : 0u), 0u - aligned.low};
+    const AlignedMagnitudes pair = align_magnitudes(magnitude_of(a), magnitude_of(b));
+    const bool negative = pair.first_larger ? a.negative : b.negative;
+    const Wide& aligned = pair.small;
+    std::int32_t exponent = pair.large.exponent;
+    Wide diff{pair.large.significand - aligned.high - (aligned.low != 0 ? 1u : 0u),
+              0u - aligned.low};
     if (diff.high == 0 && diff.low == 0) return make_zero(false);
     while ((diff.high & top_bit) == 0) {
         diff = Wide{(diff.high << 1) | (diff.low >> 63), diff.low << 1};
         --exponent;
     }
-    return make_finite(large.negative, round_wide(exponent, diff));
+    return make_finite(negative, round_wide(exponent, diff));
 }
 
 std::int32_t extended_truncate(const ExtendedReal& a) {

@@ -111,20 +111,34 @@ inline ExtendedMagnitude magnitude_multiply(ExtendedMagnitude a, ExtendedMagnitu
     return round_wide(exponent, product);
 }
 
+// Two nonzero magnitudes ordered by size, the smaller aligned to the larger's exponent.
+struct AlignedMagnitudes {
+    ExtendedMagnitude large;
+    extended_detail::Wide small;
+    bool first_larger;
+};
+
+inline AlignedMagnitudes align_magnitudes(ExtendedMagnitude a, ExtendedMagnitude b) {
+    const bool a_larger =
+        a.exponent != b.exponent ? a.exponent > b.exponent : a.significand >= b.significand;
+    const ExtendedMagnitude& large = a_larger ? a : b;
+    const ExtendedMagnitude& small = a_larger ? b : a;
+    return AlignedMagnitudes{
+        large,
+        extended_detail::align_right(small.significand,
+                                     static_cast<std::int64_t>(large.exponent) - small.exponent),
+        a_larger};
+}
+
 // The sum of two magnitudes, rounded.
 inline ExtendedMagnitude magnitude_add(ExtendedMagnitude a, ExtendedMagnitude b) {
     using namespace extended_detail;
     if (a.significand == 0) return b;
     if (b.significand == 0) return a;
-    const bool a_larger =
-        a.exponent != b.exponent ? a.exponent > b.exponent : a.significand >= b.significand;
-    const ExtendedMagnitude& large = a_larger ? a : b;
-    const ExtendedMagnitude& small = a_larger ? b : a;
-    const Wide aligned =
-        align_right(small.significand, static_cast<std::int64_t>(large.exponent) - small.exponent);
-    std::int32_t exponent = large.exponent;
-    Wide sum{large.significand + aligned.high, aligned.low};
-    if (sum.high < large.significand) { // carry out of bit 127
+    const AlignedMagnitudes pair = align_magnitudes(a, b);
+    std::int32_t exponent = pair.large.exponent;
+    Wide sum{pair.large.significand + pair.small.high, pair.small.low};
+    if (sum.high < pair.large.significand) { // carry out of bit 127
         const std::uint64_t dropped = sum.low & 1u;
         sum = Wide{(sum.high >> 1) | top_bit, (sum.low >> 1) | (sum.high << 63) | dropped};
         ++exponent;
