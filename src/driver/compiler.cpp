@@ -12,7 +12,9 @@
 #include "image/scenery_writer.h"
 #include "image/section_store.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -55,9 +57,10 @@ struct BatchLine {
     // What carrying the line out reads first, together.
     const CommandEntry* command; // nullptr for an unknown keyword
     bool prepared;               // the station below was converted ahead
+    int token_count;
     PreparedStation station;
-    TokenTable tokens;
-    char text[line_capacity + 1];
+    char* text;                         // in the batch's text store, split in place
+    std::uint8_t token_at[token_slots]; // where the stored tokens begin in the text
 };
 
 struct BatchRead {
@@ -66,30 +69,48 @@ struct BatchRead {
 };
 
 constexpr int batch_lines = 2048;
-constexpr int batch_slots = 3; // carried out, converted, read
-static BatchLine batches[batch_slots][batch_lines];
-static BatchRead batch_read[batch_slots];
-static BatchLine* preparing; // the batch the helpers are converting
-static int reading;          // the slot being read
+constexpr std::size_t batch_text = 1 << 18; // the lines' texts, one after another
 
-static BatchRead read_batch(BatchLine* lines) {
+struct Batch {
+    BatchLine line[batch_lines];
+    char text[batch_text];
+    BatchRead read;
+};
+
+constexpr int batch_slots = 3; // carried out, converted, read
+static Batch batches[batch_slots];
+static Batch* preparing; // the batch the helpers are converting
+static int reading;      // the slot being read
+
+// Reads until the batch is full, its text store has no room for a longest line, or
+// the script ends.
+static void read_batch(Batch& batch) {
     BatchRead read{0, LineRead::line};
-    while (read.count < batch_lines &&
-           (read.last = read_script_line(script, lines[read.count].text)) == LineRead::line)
-        ++read.count;
-    return read;
+    std::size_t used = 0;
+    while (read.count < batch_lines && batch_text - used >= line_capacity + 1) {
+        char* text = batch.text + used;
+        read.last = read_script_line(script, text);
+        if (read.last != LineRead::line) break;
+        batch.line[read.count++].text = text;
+        used += std::strlen(text) + 1; // nothing behind a zero byte counts
+    }
+    batch.read = read;
 }
 
 static void prepare_line(int index) {
-    BatchLine& line = preparing[index];
-    split_line_into(line.text, line.tokens);
+    BatchLine& line = preparing->line[index];
+    TokenTable tokens;
+    split_line_into(line.text, tokens);
+    line.token_count = tokens.count;
+    for (int k = 0; k < tokens.count && k < token_slots; ++k)
+        line.token_at[k] = static_cast<std::uint8_t>(tokens.token[k] - line.text);
     line.command = nullptr;
     line.prepared = false;
-    if (line.tokens.count == 0) return;
-    line.command = find_command(line.tokens.token[0]);
+    if (tokens.count == 0) return;
+    line.command = find_command(tokens.token[0]);
     if (line.command != nullptr && line.command->prepare != nullptr &&
-        line.tokens.count == line.command->parameter_count + 1) {
-        line.command->prepare(line.tokens, &line.station);
+        tokens.count == line.command->parameter_count + 1) {
+        line.command->prepare(tokens, &line.station);
         line.prepared = true;
     }
 }
@@ -101,8 +122,11 @@ static bool carry_out(const BatchLine& line) {
         line.command->file(line.station);
         return true;
     }
-    if (line.tokens.count == 0) return true;
-    token_table = line.tokens; // the handlers and the messages read it
+    if (line.token_count == 0) return true;
+    // The handlers and the messages read the token table.
+    token_table.count = line.token_count;
+    for (int k = 0; k < line.token_count && k < token_slots; ++k)
+        token_table.token[k] = line.text + line.token_at[k];
     const CommandEntry* row = line.command;
     if (row == nullptr) {
         script_error("Unknown command: %s", token(0));
@@ -116,17 +140,17 @@ static bool carry_out(const BatchLine& line) {
 }
 
 static void start_preparing(int slot) {
-    preparing = batches[slot];
-    start_on_helpers(batch_read[slot].count, prepare_line);
+    preparing = &batches[slot];
+    start_on_helpers(batches[slot].read.count, prepare_line);
 }
 
 static void read_slot() {
-    batch_read[reading] = read_batch(batches[reading]);
+    read_batch(batches[reading]);
 }
 
 // Reads the batch behind the given one, when the script may go on behind it.
 static void start_reading_behind(int slot) {
-    if (batch_read[slot].last != LineRead::line) return;
+    if (batches[slot].read.last != LineRead::line) return;
     reading = (slot + 1) % batch_slots;
     start_side_task(read_slot);
 }
@@ -134,12 +158,14 @@ static void start_reading_behind(int slot) {
 // Reads the script to its end, or to the first unknown keyword.
 static void run_line_loop(const char* script_path) {
     int current = 0;
-    batch_read[current] = read_batch(batches[current]);
+    read_batch(batches[current]);
+    // Threads pay only for a script of more than one batch.
+    if (batches[current].read.last == LineRead::line) start_line_workers();
     start_preparing(current);
     start_reading_behind(current);
     finish_on_all_threads();
     for (;;) {
-        const BatchRead now = batch_read[current];
+        const BatchRead now = batches[current].read;
         const int next = (current + 1) % batch_slots;
         if (now.last == LineRead::line) {
             finish_side_task();
@@ -147,7 +173,7 @@ static void run_line_loop(const char* script_path) {
             start_reading_behind(next);
         }
         for (int i = 0; i < now.count; ++i) {
-            if (!carry_out(batches[current][i])) {
+            if (!carry_out(batches[current].line[i])) {
                 finish_on_all_threads();
                 finish_side_task();
                 return;

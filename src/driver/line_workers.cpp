@@ -16,7 +16,6 @@ constexpr int most_threads = 8;
 constexpr int most_requested = 64;
 constexpr int chunk = 32; // indices taken at a time
 constexpr int enough_to_share = 256;
-constexpr int enough_to_start = 2048; // a full batch of the compiler's: a long script
 
 struct Workers {
     std::thread helper[most_requested];
@@ -124,18 +123,23 @@ void start_helpers() {
 
 } // namespace
 
+void start_line_workers() {
+    if (!workers.started) start_helpers();
+}
+
 void start_on_helpers(int count, void (*work)(int index)) {
-    // Short work is left to this thread alone: starting threads would cost more.
-    if (count >= enough_to_start && !workers.started) start_helpers();
-    std::lock_guard<std::mutex> hold(workers.lock);
-    workers.work = work;
-    workers.count = count;
-    workers.next.store(0, std::memory_order_relaxed);
-    workers.busy = 0;
-    if (count < enough_to_share || workers.helper_count == 0) return;
-    workers.busy = workers.helper_count;
-    ++workers.generation;
-    workers.wake.notify_all();
+    {
+        std::lock_guard<std::mutex> hold(workers.lock);
+        workers.work = work;
+        workers.count = count;
+        workers.next.store(0, std::memory_order_relaxed);
+        workers.busy = 0;
+        // Short work is left to this thread alone.
+        if (count < enough_to_share || workers.helper_count == 0) return;
+        workers.busy = workers.helper_count;
+        ++workers.generation;
+    }
+    workers.wake.notify_all(); // outside the lock, so that the helpers do not wait for it
 }
 
 void finish_on_all_threads() {
@@ -149,8 +153,10 @@ void start_side_task(void (*task)()) {
         task();
         return;
     }
-    std::lock_guard<std::mutex> hold(workers.lock);
-    workers.side_task = task;
+    {
+        std::lock_guard<std::mutex> hold(workers.lock);
+        workers.side_task = task;
+    }
     workers.side_wake.notify_one();
 }
 

@@ -1,11 +1,14 @@
 // Helper threads for work that is the same for many lines and touches nothing but
-// their own data. They are started when a script is long enough to need them and
+// their own data. They are started for a script long enough to need them and
 // stopped before the run ends; on a machine with one processor there are none.
 //
 // VESKAR_THREADS in the environment, a number from 1 to 64, sets the threads that
 // share the work (this one included); otherwise there is one per processor, at most
 // 8. With more than one, a further thread runs the side task.
 #pragma once
+
+// Starts the helpers, unless they run already.
+void start_line_workers();
 
 // Hands out the calls work(i) for every i in [0, count) to the helpers, which begin
 // at once; the calls must be independent of each other and of what this thread does
