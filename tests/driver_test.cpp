@@ -1,16 +1,20 @@
 // Script lines: how bytes become lines, lines become tokens, and keywords rows.
 #include "driver/command_table.h"
+#include "driver/line_workers.h"
 #include "driver/script_reader.h"
 #include "driver/tokens.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -188,6 +192,34 @@ TEST(CutAtAny, EndsTheTextAtTheFirstMember) {
     char plain[] = "abc";
     cut_at_any(plain, "!\n");
     EXPECT_STREQ(plain, "abc");
+}
+
+// The helper threads, stopped and started again as runs in one process do: every
+// call is made once, and the finish returns only when all of them have returned.
+std::atomic<int> calls_made[3000];
+std::atomic<int> calls_returned{0};
+
+void slow_call(int index) {
+    calls_made[index].fetch_add(1);
+    if (index % 1000 == 999) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    calls_returned.fetch_add(1);
+}
+
+TEST(LineWorkers, EveryCallOnceAcrossRestarts) {
+    for (int run = 0; run < 300; ++run) {
+        start_line_workers();
+        for (int piece = 0; piece < 2; ++piece) {
+            for (std::atomic<int>& made : calls_made)
+                made.store(0);
+            calls_returned.store(0);
+            start_on_helpers(3000, slow_call);
+            finish_on_all_threads();
+            ASSERT_EQ(calls_returned.load(), 3000) << "run " << run << " piece " << piece;
+            for (std::atomic<int>& made : calls_made)
+                ASSERT_EQ(made.load(), 1);
+        }
+        stop_line_workers();
+    }
 }
 
 } // namespace

@@ -66,8 +66,9 @@ void take_work() {
     }
 }
 
-void helper_loop() {
-    unsigned seen = 0;
+// seen: the generation when the helper was started, so that a helper started for a
+// later run in the same process does not take the last run's work for new.
+void helper_loop(unsigned seen) {
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(workers.lock);
@@ -102,6 +103,7 @@ void side_loop() {
 void start_helpers() {
     workers.started = true;
     workers.stopping = false;
+    workers.busy = 0;
     const int wanted = requested_threads() - 1;
     if (wanted > 0) {
         try {
@@ -113,7 +115,7 @@ void start_helpers() {
     }
     for (int k = 0; k < wanted; ++k) {
         try {
-            workers.helper[workers.helper_count] = std::thread(helper_loop);
+            workers.helper[workers.helper_count] = std::thread(helper_loop, workers.generation);
         } catch (const std::system_error&) {
             break;
         }
