@@ -9,8 +9,6 @@ void handle_lat_range();
 void handle_loc_area();
 void handle_loc_airport();
 void handle_runway();
-void handle_vor();
-void handle_ils();
 void handle_atis();
 void handle_ndb();
 void handle_marker();

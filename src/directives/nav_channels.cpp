@@ -2,7 +2,6 @@
 // 108.00 + 0.05 n MHz and holds its records in section 25 + n; the frequency itself
 // is not stored in the record.
 #include "directives/nav_channels.h"
-#include "directives/handlers.h"
 #include "driver/console.h"
 #include "driver/diagnostics.h"
 #include "driver/tokens.h"
@@ -122,16 +121,4 @@ void file_station(const PreparedStation& station) {
         return;
     }
     section_append(nav_first_section + shown_channel(product), station.record, station.length);
-}
-
-void handle_vor() {
-    PreparedStation station;
-    prepare_vor(token_table, &station);
-    file_station(station);
-}
-
-void handle_ils() {
-    PreparedStation station;
-    prepare_ils(token_table, &station);
-    file_station(station);
 }

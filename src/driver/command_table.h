@@ -7,7 +7,7 @@ struct PreparedStation;
 struct TokenTable;
 
 using DirectiveHandler = void (*)();
-// The stations' directives come in two steps as well: the conversion of the line's
+// The stations' directives come in two steps instead: the conversion of the line's
 // own tokens, which may run on any thread, and the filing, in script order.
 using PrepareStep = void (*)(const TokenTable& tokens, PreparedStation* station);
 using FilingStep = void (*)(const PreparedStation& station);
@@ -15,8 +15,8 @@ using FilingStep = void (*)(const PreparedStation& station);
 struct CommandEntry {
     const char* keyword;
     std::int16_t parameter_count; // tokens behind the keyword
-    DirectiveHandler handler;
-    PrepareStep prepare; // nullptr for the directives that take one step
+    DirectiveHandler handler;     // nullptr for the directives that take two steps
+    PrepareStep prepare;          // nullptr for the directives that take one step
     FilingStep file;
 };
 

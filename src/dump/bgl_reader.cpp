@@ -325,11 +325,7 @@ void read_synth_section(Reader& reader, int section, std::uint32_t start, std::u
             return;
         }
         const std::uint8_t* p = reader.at(pos);
-        Record r;
-        r.keyword = "SYNTH";
-        r.offset = pos;
-        r.size = synth_header_size;
-        r.section = section;
+        Record r{"SYNTH", pos, synth_header_size, section, {}, {}};
         r.fields = {
             field("section", FieldType::unsigned_integer, section, 1, 16),
             field("value", FieldType::signed_integer, s16(p + synth_value), 2, 16),
@@ -353,11 +349,7 @@ void read_synth_section(Reader& reader, int section, std::uint32_t start, std::u
                 return;
             }
             const std::uint8_t* p = reader.at(at);
-            Record b;
-            b.keyword = "BLOCK";
-            b.offset = at;
-            b.size = block_size;
-            b.section = section;
+            Record b{"BLOCK", at, block_size, section, {}, {}};
             b.fields = {
                 field("column", FieldType::signed_integer, s16(p + block_column), 1, 16),
                 field("seed_low", FieldType::hexadecimal, p[block_seed_low], 2, 8),

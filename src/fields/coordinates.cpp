@@ -4,7 +4,6 @@
 #include "fields/extended_real.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -55,28 +54,6 @@ std::int32_t units_in_general(const DegreesMinutesSeconds& dms, bool negative,
     return extended_truncate(units);
 }
 
-// The same chain where every value met is finite and not negative, as nearly every
-// script's coordinates are: the minutes and seconds are not negative (not even -0)
-// and the degrees finite. Only the sign is then carried aside.
-bool has_plain_magnitudes(const DegreesMinutesSeconds& dms) {
-    return std::isfinite(dms.degrees) && std::isfinite(dms.minutes) && std::isfinite(dms.seconds) &&
-           !std::signbit(dms.minutes) && !std::signbit(dms.seconds);
-}
-
-std::int32_t units_of_magnitudes(const DegreesMinutesSeconds& dms, bool negative,
-                                 double units_per_90) {
-    const ExtendedMagnitude sixty = magnitude_from_double(60.0);
-    ExtendedMagnitude total = magnitude_multiply(magnitude_from_double(dms.degrees), sixty);
-    total = magnitude_add(total, magnitude_from_double(dms.minutes));
-    total = magnitude_multiply(total, sixty);
-    total = magnitude_add(total, magnitude_from_double(dms.seconds));
-    ExtendedMagnitude units = magnitude_multiply(total, magnitude_from_double(units_per_90));
-    units = magnitude_multiply(units, magnitude_from_double(reciprocal_seconds_per_90));
-    std::uint32_t low = magnitude_low_bits(units);
-    if (negative) low = 0u - low;
-    return static_cast<std::int32_t>(low);
-}
-
 ExtendedMagnitude magnitude_of_integer(std::uint64_t value) {
     if (value == 0) return ExtendedMagnitude{0, 0};
     const int shift = std::countl_zero(value);
@@ -125,7 +102,6 @@ std::int32_t parse_coordinate(const char* text, double units_per_90) {
     if (!scan_position(text, &dms)) return 0;
     // The character test makes -0:30 negative although its degrees are -0.0.
     const bool negative = dms.degrees < 0.0 || text[0] == '-';
-    if (has_plain_magnitudes(dms)) return units_of_magnitudes(dms, negative, units_per_90);
     return units_in_general(dms, negative, units_per_90);
 }
 
