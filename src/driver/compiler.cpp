@@ -50,7 +50,7 @@ static bool open_output(const char* script_path, const char* output_path) {
 // Lines are taken in batches. While one batch is carried out line by line in script
 // order on this thread, where everything is printed, reported and filed, the lines
 // of the next are split, and the stations among them converted, on the helper
-// threads, and the batch after it is read on a thread of its own. The result is the
+// threads, and the batch after it is read by one of them. The result is the
 // same as taking each line in turn: reading ahead changes nothing that can be seen,
 // and a read error counts only once the lines before it are done.
 struct BatchLine {
@@ -89,10 +89,11 @@ static void read_batch(Batch& batch) {
     std::size_t used = 0;
     while (read.count < batch_lines && batch_text - used >= line_capacity + 1) {
         char* text = batch.text + used;
-        read.last = read_script_line(script, text);
+        std::size_t length = 0;
+        read.last = read_script_line(script, text, &length);
         if (read.last != LineRead::line) break;
         batch.line[read.count++].text = text;
-        used += std::strlen(text) + 1; // nothing behind a zero byte counts
+        used += length + 1;
     }
     batch.read = read;
 }
@@ -139,20 +140,17 @@ static bool carry_out(const BatchLine& line) {
     return true;
 }
 
-static void start_preparing(int slot) {
-    preparing = &batches[slot];
-    start_on_helpers(batches[slot].read.count, prepare_line);
-}
-
 static void read_slot() {
     read_batch(batches[reading]);
 }
 
-// Reads the batch behind the given one, when the script may go on behind it.
-static void start_reading_behind(int slot) {
-    if (batches[slot].read.last != LineRead::line) return;
-    reading = (slot + 1) % batch_slots;
-    start_side_task(read_slot);
+// Converts the batch in the slot and, when the script may go on behind it, reads the
+// batch behind it.
+static void start_preparing(int slot) {
+    preparing = &batches[slot];
+    const bool goes_on = batches[slot].read.last == LineRead::line;
+    if (goes_on) reading = (slot + 1) % batch_slots;
+    start_on_helpers(batches[slot].read.count, prepare_line, goes_on ? read_slot : nullptr);
 }
 
 // Reads the script to its end, or to the first unknown keyword.
@@ -162,20 +160,14 @@ static void run_line_loop(const char* script_path) {
     // Threads pay only for a script of more than one batch.
     if (batches[current].read.last == LineRead::line) start_line_workers();
     start_preparing(current);
-    start_reading_behind(current);
     finish_on_all_threads();
     for (;;) {
         const BatchRead now = batches[current].read;
         const int next = (current + 1) % batch_slots;
-        if (now.last == LineRead::line) {
-            finish_side_task();
-            start_preparing(next);
-            start_reading_behind(next);
-        }
+        if (now.last == LineRead::line) start_preparing(next);
         for (int i = 0; i < now.count; ++i) {
             if (!carry_out(batches[current].line[i])) {
                 finish_on_all_threads();
-                finish_side_task();
                 return;
             }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -17,28 +18,62 @@ constexpr int most_requested = 64;
 constexpr int chunk = 32; // indices taken at a time
 constexpr int enough_to_share = 256;
 
+// A thread that waits looks again and again for this long before it sleeps. Batches
+// follow each other far faster than that, so while a script is read nobody sleeps,
+// and handing out work needs no system call to wake anyone. There are never more
+// threads than processors, so the looking takes no processor from the work; it is
+// a bare load, as pause hints and yields hand a virtual processor back to the host
+// for far longer than a batch takes.
+constexpr std::chrono::microseconds spin_time{1000};
+
+// What one side waits for and the other sets. The waiter looks at `value` for a
+// while, then sleeps; the setter wakes it only when it sleeps. Both the sleeper
+// count and the value are sequentially consistent, so that either the setter sees
+// the sleeper or the sleeper sees the new value.
+struct Signal {
+    std::atomic<unsigned> value{0};
+    std::atomic<int> sleepers{0};
+    std::mutex lock;
+    std::condition_variable wake;
+};
+
+template <typename Ready>
+bool spin_until(Ready ready) {
+    const auto give_up = std::chrono::steady_clock::now() + spin_time;
+    for (unsigned round = 1;; ++round) {
+        if (ready()) return true;
+        if (round % 256 == 0 && std::chrono::steady_clock::now() > give_up) return false;
+    }
+}
+
+template <typename Ready>
+void wait_for(Signal& signal, Ready ready) {
+    if (spin_until(ready)) return;
+    std::unique_lock<std::mutex> hold(signal.lock);
+    signal.sleepers.fetch_add(1);
+    signal.wake.wait(hold, ready);
+    signal.sleepers.fetch_sub(1);
+}
+
+void wake_sleepers(Signal& signal) {
+    if (signal.sleepers.load() == 0) return;
+    { std::lock_guard<std::mutex> hold(signal.lock); }
+    signal.wake.notify_all();
+}
+
 struct Workers {
     std::thread helper[most_requested];
     int helper_count = 0;
     bool started = false;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
 
-    std::mutex lock;
-    std::condition_variable wake;
-    std::condition_variable finished;
-    unsigned generation = 0; // one more for every piece of work handed out
-    int busy = 0;            // helpers that have not finished the current piece
+    Signal handed_out;       // value: the generation, one more for every piece of work
+    Signal helpers_finished; // value: helpers that have not finished the current piece
 
+    std::atomic<void (*)()> task{nullptr}; // until a thread takes it
     void (*work)(int) = nullptr;
     int count = 0;
     std::atomic<int> next{0};
-
-    // The side task and its thread.
-    std::thread side;
-    bool has_side = false;
-    void (*side_task)() = nullptr; // set while a task waits or runs
-    std::condition_variable side_wake;
-    std::condition_variable side_finished;
 };
 
 Workers workers;
@@ -56,7 +91,9 @@ int requested_threads() {
     return std::clamp(static_cast<int>(processors), 1, most_threads);
 }
 
+// The task first: it is the longest single piece.
 void take_work() {
+    if (void (*task)() = workers.task.exchange(nullptr)) task();
     for (;;) {
         const int first = workers.next.fetch_add(chunk, std::memory_order_relaxed);
         if (first >= workers.count) return;
@@ -70,52 +107,27 @@ void take_work() {
 // later run in the same process does not take the last run's work for new.
 void helper_loop(unsigned seen) {
     for (;;) {
-        {
-            std::unique_lock<std::mutex> hold(workers.lock);
-            workers.wake.wait(hold, [&] { return workers.stopping || workers.generation != seen; });
-            if (workers.stopping) return;
-            seen = workers.generation;
-        }
+        wait_for(workers.handed_out, [&] {
+            return workers.stopping.load() || workers.handed_out.value.load() != seen;
+        });
+        if (workers.stopping.load()) return;
+        seen = workers.handed_out.value.load();
         take_work();
-        std::lock_guard<std::mutex> hold(workers.lock);
-        if (--workers.busy == 0) workers.finished.notify_one();
-    }
-}
-
-void side_loop() {
-    for (;;) {
-        void (*task)() = nullptr;
-        {
-            std::unique_lock<std::mutex> hold(workers.lock);
-            workers.side_wake.wait(hold,
-                                   [] { return workers.stopping || workers.side_task != nullptr; });
-            if (workers.side_task == nullptr) return; // stopping, with nothing left to do
-            task = workers.side_task;
-        }
-        task();
-        std::lock_guard<std::mutex> hold(workers.lock);
-        workers.side_task = nullptr;
-        workers.side_finished.notify_one();
+        if (workers.helpers_finished.value.fetch_sub(1) == 1)
+            wake_sleepers(workers.helpers_finished);
     }
 }
 
 // A thread that cannot be started leaves the work to those that could.
 void start_helpers() {
     workers.started = true;
-    workers.stopping = false;
-    workers.busy = 0;
+    workers.stopping.store(false);
+    workers.helpers_finished.value.store(0);
     const int wanted = requested_threads() - 1;
-    if (wanted > 0) {
-        try {
-            workers.side = std::thread(side_loop);
-            workers.has_side = true;
-        } catch (const std::system_error&) {
-            workers.has_side = false;
-        }
-    }
     for (int k = 0; k < wanted; ++k) {
         try {
-            workers.helper[workers.helper_count] = std::thread(helper_loop, workers.generation);
+            workers.helper[workers.helper_count] =
+                std::thread(helper_loop, workers.handed_out.value.load());
         } catch (const std::system_error&) {
             break;
         }
@@ -129,58 +141,30 @@ void start_line_workers() {
     if (!workers.started) start_helpers();
 }
 
-void start_on_helpers(int count, void (*work)(int index)) {
-    {
-        std::lock_guard<std::mutex> hold(workers.lock);
-        workers.work = work;
-        workers.count = count;
-        workers.next.store(0, std::memory_order_relaxed);
-        workers.busy = 0;
-        // Short work is left to this thread alone.
-        if (count < enough_to_share || workers.helper_count == 0) return;
-        workers.busy = workers.helper_count;
-        ++workers.generation;
-    }
-    workers.wake.notify_all(); // outside the lock, so that the helpers do not wait for it
+void start_on_helpers(int count, void (*work)(int index), void (*task)()) {
+    workers.task.store(task);
+    workers.work = work;
+    workers.count = count;
+    workers.next.store(0, std::memory_order_relaxed);
+    // Short work is left to this thread alone.
+    if (workers.helper_count == 0 || (count < enough_to_share && task == nullptr)) return;
+    workers.helpers_finished.value.store(static_cast<unsigned>(workers.helper_count));
+    workers.handed_out.value.fetch_add(1);
+    wake_sleepers(workers.handed_out);
 }
 
 void finish_on_all_threads() {
     take_work();
-    std::unique_lock<std::mutex> hold(workers.lock);
-    workers.finished.wait(hold, [] { return workers.busy == 0; });
-}
-
-void start_side_task(void (*task)()) {
-    if (!workers.has_side) {
-        task();
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> hold(workers.lock);
-        workers.side_task = task;
-    }
-    workers.side_wake.notify_one();
-}
-
-void finish_side_task() {
-    if (!workers.has_side) return;
-    std::unique_lock<std::mutex> hold(workers.lock);
-    workers.side_finished.wait(hold, [] { return workers.side_task == nullptr; });
+    wait_for(workers.helpers_finished, [] { return workers.helpers_finished.value.load() == 0; });
 }
 
 void stop_line_workers() {
     if (!workers.started) return;
-    {
-        std::lock_guard<std::mutex> hold(workers.lock);
-        workers.stopping = true;
-    }
-    workers.wake.notify_all();
-    workers.side_wake.notify_one();
+    workers.stopping.store(true);
+    wake_sleepers(workers.handed_out);
     for (int k = 0; k < workers.helper_count; ++k)
-        workers.helper[k].join();
-    if (workers.has_side) workers.side.join(); // after the task it may still be running
+        workers.helper[k].join(); // after the work they may still be doing
     workers.helper_count = 0;
-    workers.has_side = false;
-    workers.side_task = nullptr;
+    workers.task.store(nullptr);
     workers.started = false;
 }

@@ -4,25 +4,20 @@
 //
 // VESKAR_THREADS in the environment, a number from 1 to 64, sets the threads that
 // share the work (this one included); otherwise there is one per processor, at most
-// 8. With more than one, a further thread runs the side task.
+// 8.
 #pragma once
 
 // Starts the helpers, unless they run already.
 void start_line_workers();
 
-// Hands out the calls work(i) for every i in [0, count) to the helpers, which begin
-// at once; the calls must be independent of each other and of what this thread does
+// Hands out the calls work(i) for every i in [0, count), and one call of task when
+// it is given (the reading of the next batch), to the helpers, which begin at once;
+// the calls must be independent of each other and of what this thread does
 // meanwhile. Every start is followed by a finish before the next start.
-void start_on_helpers(int count, void (*work)(int index));
+void start_on_helpers(int count, void (*work)(int index), void (*task)() = nullptr);
 
 // Takes part in the calls still to be made and returns when every call has returned.
 void finish_on_all_threads();
-
-// One task besides the shared work, on a thread of its own while there are helpers
-// (the reading of the next batch); without helpers it runs at once, here. Every start
-// is followed by a finish, which returns when the task has.
-void start_side_task(void (*task)());
-void finish_side_task();
 
 // Stops and joins the helpers; the next call above starts them again.
 void stop_line_workers();

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+static std::size_t position_of(const ScriptReader& reader, int byte);
+
 static bool refill(ScriptReader& reader) {
     if (reader.ended || reader.failed) return false;
     reader.next = 0;
     reader.filled = std::fread(reader.buffer, 1, sizeof reader.buffer, reader.file);
+    reader.carriage_at = position_of(reader, '\r');
+    reader.end_mark_at = position_of(reader, 0x1A);
     if (reader.filled > 0) return true;
     if (std::ferror(reader.file))
         reader.failed = true;
@@ -37,57 +41,55 @@ void close_script(ScriptReader& reader) {
     reader.file = nullptr;
 }
 
-// The first byte of [from, from + count) that the text rules treat specially: a line
-// feed, a carriage return or 0x1A; nullptr when there is none.
-static const unsigned char* next_special(const unsigned char* from, std::size_t count) {
-    const void* line_feed = std::memchr(from, '\n', count);
-    const std::size_t plain =
-        line_feed != nullptr
-            ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - from)
-            : count;
-    const void* carriage = std::memchr(from, '\r', plain);
-    const std::size_t before_cr =
-        carriage != nullptr
-            ? static_cast<std::size_t>(static_cast<const unsigned char*>(carriage) - from)
-            : plain;
-    const void* end_of_file = std::memchr(from, 0x1A, before_cr);
-    if (end_of_file != nullptr) return static_cast<const unsigned char*>(end_of_file);
-    if (carriage != nullptr) return static_cast<const unsigned char*>(carriage);
-    return static_cast<const unsigned char*>(line_feed);
+static std::size_t position_of(const ScriptReader& reader, int byte) {
+    const void* found = std::memchr(reader.buffer + reader.next, byte, reader.filled - reader.next);
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - reader.buffer)
+               : reader.filled;
 }
 
-LineRead read_script_line(ScriptReader& reader, char* line) {
+LineRead read_script_line(ScriptReader& reader, char* line, std::size_t* length_read) {
     std::size_t length = 0;
     while (length < line_capacity) {
         if (reader.next == reader.filled && !refill(reader)) break;
+        if (reader.carriage_at < reader.next) reader.carriage_at = position_of(reader, '\r');
+        if (reader.end_mark_at < reader.next) reader.end_mark_at = position_of(reader, 0x1A);
         // Plain characters are copied in one go, up to the next special byte.
+        const std::size_t limit = reader.next + std::min<std::size_t>(line_capacity - length,
+                                                                      reader.filled - reader.next);
+        const std::size_t stop = std::min({limit, reader.carriage_at, reader.end_mark_at});
         const unsigned char* from = reader.buffer + reader.next;
-        const std::size_t room =
-            std::min<std::size_t>(line_capacity - length, reader.filled - reader.next);
-        const unsigned char* special = next_special(from, room);
+        const void* line_feed = std::memchr(from, '\n', stop - reader.next);
         const std::size_t plain =
-            special != nullptr ? static_cast<std::size_t>(special - from) : room;
+            line_feed != nullptr
+                ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - from)
+                : stop - reader.next;
         std::memcpy(line + length, from, plain);
         length += plain;
         reader.next += plain;
-        if (special == nullptr) continue;
-        if (*special == 0x1A) {
+        if (line_feed != nullptr) {
+            ++reader.next;
+            line[length++] = '\n';
+            break;
+        }
+        if (stop == limit) continue; // a special byte just there counts only in the next round
+        if (stop == reader.end_mark_at) {
             reader.ended = true;
             break;
         }
         ++reader.next;
-        if (*special == '\r') {
-            // Dropped when a line feed follows, which may lie in the next block.
-            if (peek_byte(reader) != '\n') {
-                line[length++] = '\r';
-                continue;
-            }
-            ++reader.next;
+        // A carriage return is dropped when a line feed follows, which may lie in the
+        // next block.
+        if (peek_byte(reader) != '\n') {
+            line[length++] = '\r';
+            continue;
         }
+        ++reader.next;
         line[length++] = '\n';
         break;
     }
     line[length] = '\0';
+    if (length_read != nullptr) *length_read = length;
     if (reader.failed) return LineRead::failed;
     return length == 0 ? LineRead::end : LineRead::line;
 }

@@ -18,6 +18,11 @@ struct ScriptReader {
     std::size_t filled = 0; // bytes held in buffer
     bool ended = false;     // end of file, or a 0x1A byte, has been met
     bool failed = false;    // a read error has been met
+    // The first carriage return and the first 0x1A byte in buffer at or behind an
+    // earlier value of next (filled when there is none), looked for again only once
+    // next has passed them: most scripts have neither, or one of each to a line.
+    std::size_t carriage_at = 0;
+    std::size_t end_mark_at = 0;
 };
 
 // Opens the script and reads its first block, so that a path that can be opened but
@@ -27,5 +32,5 @@ void close_script(ScriptReader& reader);
 
 // Reads the characters up to and including the next line feed, at most line_capacity
 // of them, into line (zero-terminated). A read error is reported as failed, never as
-// the end of the script.
-LineRead read_script_line(ScriptReader& reader, char* line);
+// the end of the script. length, when given, receives the characters read.
+LineRead read_script_line(ScriptReader& reader, char* line, std::size_t* length = nullptr);
