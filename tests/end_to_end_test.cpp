@@ -171,14 +171,30 @@ TEST(CommandLine, OutputNamingTheScriptLeavesTheScriptAlone) {
     EXPECT_EQ(read_file(folder + "/s.txt"), script);
 }
 
+// A large file is emptied while the script is read: nothing of it may be left behind
+// the new bytes, or after a fatal error.
 TEST(CommandLine, ExistingOutputIsReplaced) {
-    const std::string folder = scratch_folder();
-    write_file(folder + "/s.txt", "");
-    write_file(folder + "/o.bgl", std::string(5000, 'x'));
-    const RunResult run =
-        run_veskar_args("'" + folder + "/s.txt' '" + folder + "/o.bgl'", folder + "/o.bgl");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output.size(), 212u);
+    std::string runways;
+    for (int i = 0; i < 361; ++i)
+        runways += "RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\n";
+    for (const std::size_t old_size : {std::size_t{5000}, std::size_t{3} << 20}) {
+        const std::string folder = scratch_folder();
+        const std::string arguments = "'" + folder + "/s.txt' '" + folder + "/o.bgl'";
+        write_file(folder + "/s.txt", "");
+        write_file(folder + "/o.bgl", std::string(old_size, 'x'));
+        RunResult run = run_veskar_args(arguments, folder + "/o.bgl");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output.size(), 212u) << old_size;
+        EXPECT_EQ(slice(run.output, 208, 4), trailer);
+
+        write_file(folder + "/s.txt", runways);
+        write_file(folder + "/o.bgl", std::string(old_size, 'x'));
+        run = run_veskar_args(arguments, folder + "/o.bgl");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(after_banner(run.console), fatal("Section too long"));
+        EXPECT_TRUE(run.output_exists);
+        EXPECT_EQ(run.output.size(), 0u) << old_size;
+    }
 }
 
 TEST(CommandLine, AFullDiskIsAFailureNotASuccess) {

@@ -7,6 +7,7 @@
 #include "driver/console.h"
 #include "driver/diagnostics.h"
 #include "driver/line_workers.h"
+#include "driver/output_file.h"
 #include "driver/script_reader.h"
 #include "driver/tokens.h"
 #include "image/scenery_writer.h"
@@ -40,7 +41,7 @@ static bool names_same_file(const char* script_path, const char* output_path) {
 
 static bool open_output(const char* script_path, const char* output_path) {
     if (names_same_file(script_path, output_path)) return false;
-    output_stream = std::fopen(output_path, "wb");
+    output_stream = create_output(output_path);
     if (output_stream == nullptr) return false;
     // The file is written once, at the end, in large pieces.
     std::setvbuf(output_stream, nullptr, _IOFBF, 1 << 18);
@@ -188,6 +189,7 @@ static void run_line_loop(const char* script_path) {
 
 void close_run_files() {
     close_script(script);
+    output_emptied();
     if (output_stream != nullptr) std::fclose(output_stream);
     output_stream = nullptr;
 }
@@ -218,6 +220,7 @@ static int compile_script(int argc, char** argv) {
     run_line_loop(script_path);
     close_script(script);
 
+    if (!output_emptied()) fail_output(output_path);
     const bool written = write_scenery_file();
     const bool closed = std::fclose(output_stream) == 0;
     output_stream = nullptr;

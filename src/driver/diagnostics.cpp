@@ -2,6 +2,7 @@
 
 #include "driver/compiler.h"
 #include "driver/line_workers.h"
+#include "driver/output_file.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -44,6 +45,7 @@ void (*process_exit_hook)(int status) = nullptr;
 
 void end_process(int status) {
     stop_line_workers();
+    output_emptied(); // the file ends empty, as on every fatal error
     console_flush();
 #ifdef VESKAR_REPLACEABLE_EXIT
     if (process_exit_hook != nullptr) process_exit_hook(status);
