@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,6 +52,37 @@ TEST_F(SectionStore, SectionZeroStoresLikeAnyOther) {
     section_append(0, bytes, 10);
     EXPECT_TRUE(section_in_use(0));
     EXPECT_EQ(section_table[0].length, 10);
+}
+
+// Memory touched ahead on another thread while sections come into use here: whichever
+// side comes first, no appended byte is lost, and every section keeps its own memory.
+TEST_F(SectionStore, TouchingAheadNeverMeetsAnAppend) {
+    for (int run = 0; run < 50; ++run) {
+        section_store_reset();
+        ASSERT_TRUE(section_store_allocate());
+        std::atomic<bool> stop{false};
+        std::thread ahead(section_store_touch_ahead, std::cref(stop));
+        // From the top down, so that the two sides meet part-way.
+        for (int section = section_count - 1; section >= 0; --section) {
+            const std::vector<std::uint8_t> bytes(3000, static_cast<std::uint8_t>(section));
+            section_append(section, bytes.data(), 3000);
+        }
+        ahead.join();
+        for (int section = 0; section < section_count; ++section) {
+            ASSERT_EQ(section_table[section].length, 3000);
+            for (int k = 0; k < 3000; k += 997)
+                ASSERT_EQ(section_table[section].data[k], static_cast<std::uint8_t>(section))
+                    << "section " << section;
+        }
+    }
+    // A stop set beforehand leaves everything to the appends.
+    section_store_reset();
+    ASSERT_TRUE(section_store_allocate());
+    const std::atomic<bool> stopped{true};
+    section_store_touch_ahead(stopped);
+    const std::uint8_t byte = 9;
+    section_append(200, &byte, 1);
+    EXPECT_EQ(section_table[200].data[0], 9);
 }
 
 } // namespace

@@ -66,9 +66,11 @@ void prepare_channel(const char* frequency_token, PreparedStation* station) {
     if (!station->frequency_read) return;
     station->channel_product = (station->frequency - channel_base_mhz) * 20.0;
     station->trace_length = 0;
-    if (std::fabs(station->frequency) < 1e12) // at most 20 characters with the decimals
-        station->trace_length = build_trace_line(station->trace_line, sizeof station->trace_line,
-                                                 station->frequency, station->channel_product);
+    // At most 12 characters with the decimals, and a channel of at most 7.
+    if (std::fabs(station->frequency) < 1e4)
+        station->trace_length = static_cast<std::uint8_t>(
+            build_trace_line(station->trace_line, sizeof station->trace_line, station->frequency,
+                             station->channel_product));
 }
 
 } // namespace

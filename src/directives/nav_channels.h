@@ -38,13 +38,13 @@ std::uint16_t glide_slope_value(double degrees);
 // reads only the line's own tokens, so lines can be converted on several threads and
 // then filed one by one in script order.
 struct PreparedStation {
-    std::uint8_t record[ils_size];
-    int length;
-    bool frequency_read; // false: the frequency does not begin with a number
     double frequency;
     double channel_product; // (frequency - channel_base_mhz) * 20
-    char trace_line[64];    // when it is longer, it is built when the station is filed
-    int trace_length;       // 0 when it is to be built then
+    std::uint8_t record[ils_size];
+    std::uint8_t length;
+    bool frequency_read;       // false: the frequency does not begin with a number
+    std::uint8_t trace_length; // 0 when the line is to be built when the station is filed
+    char trace_line[31];       // a line for a frequency below 10000 MHz in size fits
 };
 
 void prepare_vor(const TokenTable& tokens, PreparedStation* station);

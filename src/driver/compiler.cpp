@@ -54,15 +54,20 @@ static bool open_output(const char* script_path, const char* output_path) {
 // threads, and the batch after it is read by one of them. The result is the
 // same as taking each line in turn: reading ahead changes nothing that can be seen,
 // and a read error counts only once the lines before it are done.
-struct BatchLine {
-    // What carrying the line out reads first, together.
+// A line takes two cache lines: the threads hand each line on twice, and what crosses
+// from one processor to the next is the cost.
+struct alignas(64) BatchLine {
     const CommandEntry* command; // nullptr for an unknown keyword
+    char* text;                  // in the batch's text store, split in place
     bool prepared;               // the station below was converted ahead
-    int token_count;
-    PreparedStation station;
-    char* text;                         // in the batch's text store, split in place
-    std::uint8_t token_at[token_slots]; // where the stored tokens begin in the text
+    std::uint8_t token_count;
+    union {
+        PreparedStation station;            // when prepared
+        std::uint8_t token_at[token_slots]; // otherwise: where the stored tokens begin
+    };
 };
+static_assert(sizeof(BatchLine) == 128);
+static_assert(line_capacity / 2 + 1 <= 255, "a line's token count fits in a byte");
 
 struct BatchRead {
     int count;
@@ -74,6 +79,7 @@ constexpr std::size_t batch_text = 1 << 18; // the lines' texts, one after anoth
 
 struct Batch {
     BatchLine line[batch_lines];
+    std::uint32_t text_at[batch_lines]; // where each line's text begins in the store
     char text[batch_text];
     BatchRead read;
 };
@@ -93,7 +99,7 @@ static void read_batch(Batch& batch) {
         std::size_t length = 0;
         read.last = read_script_line(script, text, &length);
         if (read.last != LineRead::line) break;
-        batch.line[read.count++].text = text;
+        batch.text_at[read.count++] = static_cast<std::uint32_t>(used);
         used += length + 1;
     }
     batch.read = read;
@@ -101,20 +107,19 @@ static void read_batch(Batch& batch) {
 
 static void prepare_line(int index) {
     BatchLine& line = preparing->line[index];
+    line.text = preparing->text + preparing->text_at[index];
     TokenTable tokens;
     split_line_into(line.text, tokens);
-    line.token_count = tokens.count;
+    line.token_count = static_cast<std::uint8_t>(tokens.count);
+    line.command = tokens.count == 0 ? nullptr : find_command(tokens.token[0]);
+    line.prepared = line.command != nullptr && line.command->prepare != nullptr &&
+                    tokens.count == line.command->parameter_count + 1;
+    if (line.prepared) {
+        line.command->prepare(tokens, &line.station);
+        return;
+    }
     for (int k = 0; k < tokens.count && k < token_slots; ++k)
         line.token_at[k] = static_cast<std::uint8_t>(tokens.token[k] - line.text);
-    line.command = nullptr;
-    line.prepared = false;
-    if (tokens.count == 0) return;
-    line.command = find_command(tokens.token[0]);
-    if (line.command != nullptr && line.command->prepare != nullptr &&
-        tokens.count == line.command->parameter_count + 1) {
-        line.command->prepare(tokens, &line.station);
-        line.prepared = true;
-    }
 }
 
 // Gives false at an unknown keyword, which ends the script.
@@ -159,7 +164,10 @@ static void run_line_loop(const char* script_path) {
     int current = 0;
     read_batch(batches[current]);
     // Threads pay only for a script of more than one batch.
-    if (batches[current].read.last == LineRead::line) start_line_workers();
+    if (batches[current].read.last == LineRead::line) {
+        start_line_workers();
+        if (section_store_allocate()) start_background_task(section_store_touch_ahead);
+    }
     start_preparing(current);
     finish_on_all_threads();
     for (;;) {

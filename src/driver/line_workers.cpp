@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int most_threads = 8;
 constexpr int most_requested = 64;
-constexpr int chunk = 32; // indices taken at a time
+constexpr int chunk = 32; // the fewest indices taken at a time
 constexpr int enough_to_share = 256;
 
 // A thread that waits looks again and again for this long before it sleeps. Batches
@@ -70,6 +71,8 @@ struct Workers {
     Signal handed_out;       // value: the generation, one more for every piece of work
     Signal helpers_finished; // value: helpers that have not finished the current piece
 
+    std::thread background;
+
     std::atomic<void (*)()> task{nullptr}; // until a thread takes it
     void (*work)(int) = nullptr;
     int count = 0;
@@ -95,9 +98,16 @@ int requested_threads() {
 void take_work() {
     if (void (*task)() = workers.task.exchange(nullptr)) task();
     for (;;) {
-        const int first = workers.next.fetch_add(chunk, std::memory_order_relaxed);
-        if (first >= workers.count) return;
-        const int last = std::min(first + chunk, workers.count);
+        // Large pieces first, for the locality of the lines' data, and small ones at
+        // the end, so that the threads finish together.
+        int first = workers.next.load(std::memory_order_relaxed);
+        int size = 0;
+        do {
+            if (first >= workers.count) return;
+            size = std::max(chunk, (workers.count - first) / (2 * (workers.helper_count + 1)));
+        } while (
+            !workers.next.compare_exchange_weak(first, first + size, std::memory_order_relaxed));
+        const int last = std::min(first + size, workers.count);
         for (int i = first; i < last; ++i)
             workers.work(i);
     }
@@ -158,10 +168,19 @@ void finish_on_all_threads() {
     wait_for(workers.helpers_finished, [] { return workers.helpers_finished.value.load() == 0; });
 }
 
+void start_background_task(void (*task)(const std::atomic<bool>& stop)) {
+    if (workers.helper_count == 0 || workers.background.joinable()) return;
+    try {
+        workers.background = std::thread(task, std::cref(workers.stopping));
+    } catch (const std::system_error&) {
+    }
+}
+
 void stop_line_workers() {
     if (!workers.started) return;
     workers.stopping.store(true);
     wake_sleepers(workers.handed_out);
+    if (workers.background.joinable()) workers.background.join();
     for (int k = 0; k < workers.helper_count; ++k)
         workers.helper[k].join(); // after the work they may still be doing
     workers.helper_count = 0;

@@ -7,6 +7,8 @@
 // 8.
 #pragma once
 
+#include <atomic>
+
 // Starts the helpers, unless they run already.
 void start_line_workers();
 
@@ -19,5 +21,10 @@ void start_on_helpers(int count, void (*work)(int index), void (*task)() = nullp
 // Takes part in the calls still to be made and returns when every call has returned.
 void finish_on_all_threads();
 
-// Stops and joins the helpers; the next call above starts them again.
+// One long task besides the batches, on a thread of its own until it returns or the
+// helpers are stopped; it should return soon once stop is set. Without helpers, or
+// when the thread can't be started, it is not run at all.
+void start_background_task(void (*task)(const std::atomic<bool>& stop));
+
+// Stops and joins the helpers and the background task; the next call above starts them again.
 void stop_line_workers();

@@ -1,12 +1,13 @@
 // The numbered sections that hold the records until the script has been read: one
 // growable buffer per section, appended to in script order. Buffers grow in steps of
-// 1024 bytes up to 31744 bytes and are never freed during a run.
+// 1024 bytes up to 31744 bytes and are never freed or moved during a run.
 //
 // Sections: 0 BLOCK lines before any SYNTH (never written); 1..6 synthetic scenery;
 // 9 runways; 11 areas and airports; 13 ATIS; 14 NDB; 16 marker beacons;
 // 25..224 the NAV channels 0..199.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct SectionBuffer {
@@ -31,6 +32,15 @@ void section_append(int section, const std::uint8_t* bytes, int count);
 // Makes room for count more bytes behind the section's length; the section must be
 // in use already.
 void section_reserve(int section, int count);
+
+// Allocates the store's memory now rather than at the first append; false when that
+// fails, which the first append then reports.
+bool section_store_allocate();
+
+// Touches the memory of every section not yet in use, so that the appends do not stop
+// for the system to provide it: run on another thread while the script is read, once
+// the store is allocated. Returns early once stop is set.
+void section_store_touch_ahead(const std::atomic<bool>& stop);
 
 // Frees every buffer and empties every entry: done at start-up, so that runs that
 // share one process (the tests, the fuzzer) start alike.
