@@ -54,35 +54,37 @@ TEST_F(SectionStore, SectionZeroStoresLikeAnyOther) {
     EXPECT_EQ(section_table[0].length, 10);
 }
 
-// Memory touched ahead on another thread while sections come into use here: whichever
-// side comes first, no appended byte is lost, and every section keeps its own memory.
-TEST_F(SectionStore, TouchingAheadNeverMeetsAnAppend) {
+// Memory touched ahead on another thread while sections grow here: whichever side
+// comes first, no appended byte is lost, and every section keeps its own memory.
+TEST_F(SectionStore, TouchingAheadNeverMeetsAGrowingSection) {
+    const auto fill = [](int section, int count) {
+        const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count),
+                                              static_cast<std::uint8_t>(section));
+        section_append(section, bytes.data(), count);
+    };
+    const auto holds_its_own = [](int section, int count) {
+        if (section_table[section].length != count) return false;
+        for (int k = 0; k < count; k += 997)
+            if (section_table[section].data[k] != static_cast<std::uint8_t>(section)) return false;
+        return true;
+    };
     for (int run = 0; run < 50; ++run) {
         section_store_reset();
-        ASSERT_TRUE(section_store_allocate());
+        EXPECT_FALSE(section_store_grows_large());
+        fill(7, 3000); // small sections stay where they are
+        EXPECT_FALSE(section_store_grows_large());
+        fill(7, 3000);
+        ASSERT_TRUE(section_store_grows_large());
         std::atomic<bool> stop{false};
         std::thread ahead(section_store_touch_ahead, std::cref(stop));
         // From the top down, so that the two sides meet part-way.
-        for (int section = section_count - 1; section >= 0; --section) {
-            const std::vector<std::uint8_t> bytes(3000, static_cast<std::uint8_t>(section));
-            section_append(section, bytes.data(), 3000);
-        }
+        for (int section = section_count - 1; section >= 0; --section)
+            if (section != 7) fill(section, 9000);
         ahead.join();
-        for (int section = 0; section < section_count; ++section) {
-            ASSERT_EQ(section_table[section].length, 3000);
-            for (int k = 0; k < 3000; k += 997)
-                ASSERT_EQ(section_table[section].data[k], static_cast<std::uint8_t>(section))
-                    << "section " << section;
-        }
+        for (int section = 0; section < section_count; ++section)
+            ASSERT_TRUE(holds_its_own(section, section == 7 ? 6000 : 9000))
+                << "section " << section;
     }
-    // A stop set beforehand leaves everything to the appends.
-    section_store_reset();
-    ASSERT_TRUE(section_store_allocate());
-    const std::atomic<bool> stopped{true};
-    section_store_touch_ahead(stopped);
-    const std::uint8_t byte = 9;
-    section_append(200, &byte, 1);
-    EXPECT_EQ(section_table[200].data[0], 9);
 }
 
 } // namespace

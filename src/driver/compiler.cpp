@@ -164,10 +164,7 @@ static void run_line_loop(const char* script_path) {
     int current = 0;
     read_batch(batches[current]);
     // Threads pay only for a script of more than one batch.
-    if (batches[current].read.last == LineRead::line) {
-        start_line_workers();
-        if (section_store_allocate()) start_background_task(section_store_touch_ahead);
-    }
+    if (batches[current].read.last == LineRead::line) start_line_workers();
     start_preparing(current);
     finish_on_all_threads();
     for (;;) {
@@ -182,6 +179,7 @@ static void run_line_loop(const char* script_path) {
         }
         if (now.last == LineRead::end) return;
         if (now.last == LineRead::failed) fatal_error("Can't read %s", script_path);
+        if (section_store_grows_large()) start_background_task(section_store_touch_ahead);
         finish_on_all_threads();
         current = next;
     }

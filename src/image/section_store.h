@@ -1,6 +1,6 @@
 // The numbered sections that hold the records until the script has been read: one
 // growable buffer per section, appended to in script order. Buffers grow in steps of
-// 1024 bytes up to 31744 bytes and are never freed or moved during a run.
+// 1024 bytes up to 31744 bytes and are never freed during a run.
 //
 // Sections: 0 BLOCK lines before any SYNTH (never written); 1..6 synthetic scenery;
 // 9 runways; 11 areas and airports; 13 ATIS; 14 NDB; 16 marker beacons;
@@ -33,13 +33,13 @@ void section_append(int section, const std::uint8_t* bytes, int count);
 // in use already.
 void section_reserve(int section, int count);
 
-// Allocates the store's memory now rather than at the first append; false when that
-// fails, which the first append then reports.
-bool section_store_allocate();
+// Whether some section has grown large: from then on, the memory of the sections that
+// may still grow is worth touching ahead.
+bool section_store_grows_large();
 
-// Touches the memory of every section not yet in use, so that the appends do not stop
+// Touches the memory into which sections will grow, so that the appends do not stop
 // for the system to provide it: run on another thread while the script is read, once
-// the store is allocated. Returns early once stop is set.
+// some section has grown large. Returns early once stop is set.
 void section_store_touch_ahead(const std::atomic<bool>& stop);
 
 // Frees every buffer and empties every entry: done at start-up, so that runs that
