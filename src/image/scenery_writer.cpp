@@ -8,8 +8,13 @@
 #include "image/record_bytes.h"
 #include "image/section_store.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/uio.h>
+#endif
 
 SceneryHeader scenery_header;
 RangePrefix range_prefix;
@@ -102,54 +107,129 @@ static ChannelSpan lay_out_file() {
     return span;
 }
 
-static bool write_bytes(const void* bytes, std::size_t count) {
-    return std::fwrite(bytes, 1, count, output_stream) == count;
+// The file is gathered as a list of pieces and handed to the system in few calls:
+// the sections where they lie, the small parts (index entries, prefixes) from a store
+// of their own. A system call per piece, or a copy of everything through a stream
+// buffer, costs the system more than the writing itself.
+struct Piece {
+    const void* bytes;
+    std::size_t count;
+};
+
+constexpr int most_pieces = 4 + nav_channel_count + 2 * (nav_channel_count + section_count);
+constexpr std::size_t small_part_room = nav_index_entry_size * nav_channel_count + 1 +
+                                        prefix_size * (nav_channel_count + section_count);
+
+struct FilePieces {
+    Piece piece[most_pieces];
+    int count = 0;
+    std::uint8_t small_part[small_part_room];
+    std::size_t small_used = 0;
+};
+
+static FilePieces pieces;
+
+static void add_piece(const void* bytes, std::size_t count) {
+    pieces.piece[pieces.count++] = Piece{bytes, count};
 }
 
-static bool write_section(int section) {
-    return write_bytes(section_table[section].data, held(section));
+// Room for count bytes of a small part, added as a piece of its own.
+static std::uint8_t* add_small_part(std::size_t count) {
+    std::uint8_t* part = pieces.small_part + pieces.small_used;
+    std::memset(part, 0, count);
+    pieces.small_used += count;
+    add_piece(part, count);
+    return part;
 }
 
-static bool write_prefix(std::uint32_t data_offset) {
-    put_u32(range_prefix.bytes + prefix_data_offset, data_offset);
-    return write_bytes(range_prefix.bytes, prefix_size);
+static void add_section(int section) {
+    add_piece(section_table[section].data, held(section));
 }
 
-static bool write_nav_part(const ChannelSpan& span) {
+static void add_prefix(std::uint32_t data_offset) {
+    std::uint8_t* part = add_small_part(prefix_size);
+    std::memcpy(part, range_prefix.bytes, prefix_size);
+    put_u32(part + prefix_data_offset, data_offset);
+}
+
+static void add_nav_part(const ChannelSpan& span) {
     std::uint32_t rel = nav_blocks_start(span);
     for (int c = span.lowest; c <= span.highest; ++c) {
-        std::uint8_t entry[nav_index_entry_size] = {0x01};
+        std::uint8_t* entry = add_small_part(nav_index_entry_size);
+        entry[0] = 0x01;
         if (channel_in_use(c)) {
             put_u32(entry + 1, rel);
             rel += held(channel_section(c)) + prefix_size;
         }
-        if (!write_bytes(entry, sizeof entry)) return false;
     }
-    if (!write_bytes(zero_byte, 1)) return false;
+    add_piece(zero_byte, 1);
     rel = nav_blocks_start(span);
     for (int c = span.lowest; c <= span.highest; ++c) {
         if (!channel_in_use(c)) continue;
         rel += prefix_size;
-        if (!write_prefix(rel) || !write_section(channel_section(c))) return false;
+        add_prefix(rel);
+        add_section(channel_section(c));
         rel += held(channel_section(c));
     }
-    return true;
 }
 
-static bool write_sections() {
+static void add_sections() {
     for (int s = 1; s <= last_written_section; ++s) {
         if (!section_in_use(s)) continue;
-        if (has_range_prefix(s) && !write_prefix(prefix_size)) return false;
-        if (!write_section(s)) return false;
+        if (has_range_prefix(s)) add_prefix(prefix_size);
+        add_section(s);
+    }
+}
+
+#if defined(__unix__) || defined(__APPLE__)
+// Gathered writes, repeated for whatever a call leaves unwritten.
+static bool write_pieces() {
+    if (std::fflush(output_stream) != 0) return false;
+    const int descriptor = fileno(output_stream);
+    constexpr int pieces_per_call = 256;
+    iovec vector[pieces_per_call];
+    int next = 0;
+    std::size_t done_in_next = 0; // bytes of piece[next] already written
+    while (next < pieces.count) {
+        int used = 0;
+        for (int k = next; k < pieces.count && used < pieces_per_call; ++k, ++used) {
+            const std::size_t skip = k == next ? done_in_next : 0;
+            vector[used].iov_base =
+                const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(pieces.piece[k].bytes)) +
+                skip;
+            vector[used].iov_len = pieces.piece[k].count - skip;
+        }
+        ssize_t written = writev(descriptor, vector, used);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        auto left = static_cast<std::size_t>(written);
+        while (next < pieces.count && left >= pieces.piece[next].count - done_in_next) {
+            left -= pieces.piece[next].count - done_in_next;
+            done_in_next = 0;
+            ++next;
+        }
+        done_in_next += left;
     }
     return true;
 }
+#else
+static bool write_pieces() {
+    for (int k = 0; k < pieces.count; ++k)
+        if (std::fwrite(pieces.piece[k].bytes, 1, pieces.piece[k].count, output_stream) !=
+            pieces.piece[k].count)
+            return false;
+    return std::fflush(output_stream) == 0;
+}
+#endif
 
 bool write_scenery_file() {
     const ChannelSpan span = lay_out_file();
-    if (!write_bytes(scenery_header.bytes, header_size)) return false;
-    if (!write_bytes(BannerText, banner_size)) return false;
-    if (span.highest >= 0 && !write_nav_part(span)) return false;
-    if (!write_sections()) return false;
-    return write_bytes(trailer, sizeof trailer) && std::fflush(output_stream) == 0;
+    pieces.count = 0;
+    pieces.small_used = 0;
+    add_piece(scenery_header.bytes, header_size);
+    add_piece(BannerText, banner_size);
+    if (span.highest >= 0) add_nav_part(span);
+    add_sections();
+    add_piece(trailer, sizeof trailer);
+    return write_pieces();
 }
