@@ -12,6 +12,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
 constexpr int most_threads = 8;
@@ -21,10 +25,10 @@ constexpr int enough_to_share = 256;
 
 // A thread that waits looks again and again for this long before it sleeps. Batches
 // follow each other far faster than that, so while a script is read nobody sleeps,
-// and handing out work needs no system call to wake anyone. There are never more
-// threads than processors, so the looking takes no processor from the work; it is
-// a bare load, as pause hints and yields hand a virtual processor back to the host
-// for far longer than a batch takes.
+// and handing out work needs no system call to wake anyone. Between looks it yields
+// now and then, so that on a busy machine the thread it waits for can run. It gives
+// no pause hint: on a virtual machine that hands the processor back to the host for
+// far longer than a batch takes.
 constexpr std::chrono::microseconds spin_time{1000};
 
 // What one side waits for and the other sets. The waiter looks at `value` for a
@@ -43,7 +47,10 @@ bool spin_until(Ready ready) {
     const auto give_up = std::chrono::steady_clock::now() + spin_time;
     for (unsigned round = 1;; ++round) {
         if (ready()) return true;
-        if (round % 256 == 0 && std::chrono::steady_clock::now() > give_up) return false;
+        if (round % 256 == 0) {
+            std::this_thread::yield();
+            if (std::chrono::steady_clock::now() > give_up) return false;
+        }
     }
 }
 
@@ -81,6 +88,16 @@ struct Workers {
 
 Workers workers;
 
+// The processors this process may run on, which in a container or under an affinity
+// mask can be fewer than the machine has.
+int usable_processors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int requested_threads() {
     const char* text = std::getenv("VESKAR_THREADS");
     if (text != nullptr) {
@@ -90,8 +107,7 @@ int requested_threads() {
         if (result.ec == std::errc() && result.ptr == end && value >= 1 && value <= most_requested)
             return value;
     }
-    const unsigned processors = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(processors), 1, most_threads);
+    return std::min(usable_processors(), most_threads);
 }
 
 // The task first: it is the longest single piece.
@@ -169,7 +185,10 @@ void finish_on_all_threads() {
 }
 
 void start_background_task(void (*task)(const std::atomic<bool>& stop)) {
-    if (workers.helper_count == 0 || workers.background.joinable()) return;
+    // Only on a processor that the shared work leaves free.
+    if (workers.helper_count == 0 || workers.background.joinable() ||
+        usable_processors() <= workers.helper_count + 1)
+        return;
     try {
         workers.background = std::thread(task, std::cref(workers.stopping));
     } catch (const std::system_error&) {

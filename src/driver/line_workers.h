@@ -3,8 +3,8 @@
 // stopped before the run ends; on a machine with one processor there are none.
 //
 // VESKAR_THREADS in the environment, a number from 1 to 64, sets the threads that
-// share the work (this one included); otherwise there is one per processor, at most
-// 8.
+// share the work (this one included); otherwise there is one per processor that the
+// process may use, at most 8.
 #pragma once
 
 #include <atomic>
@@ -22,8 +22,9 @@ void start_on_helpers(int count, void (*work)(int index), void (*task)() = nullp
 void finish_on_all_threads();
 
 // One long task besides the batches, on a thread of its own until it returns or the
-// helpers are stopped; it should return soon once stop is set. Without helpers, or
-// when the thread can't be started, it is not run at all.
+// helpers are stopped; it should return soon once stop is set. It is not run at all
+// without helpers, when no processor is left for it, or when the thread can't be
+// started.
 void start_background_task(void (*task)(const std::atomic<bool>& stop));
 
 // Stops and joins the helpers and the background task; the next call above starts them again.
