@@ -72,6 +72,7 @@ void wake_sleepers(Signal& signal) {
 struct Workers {
     std::thread helper[most_requested];
     int helper_count = 0;
+    int processors = 1; // usable when the helpers were started
     bool started = false;
     std::atomic<bool> stopping{false};
 
@@ -98,7 +99,7 @@ int usable_processors() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-int requested_threads() {
+int requested_threads(int processors) {
     const char* text = std::getenv("VESKAR_THREADS");
     if (text != nullptr) {
         int value = 0;
@@ -107,7 +108,7 @@ int requested_threads() {
         if (result.ec == std::errc() && result.ptr == end && value >= 1 && value <= most_requested)
             return value;
     }
-    return std::min(usable_processors(), most_threads);
+    return std::min(processors, most_threads);
 }
 
 // The task first: it is the longest single piece.
@@ -149,7 +150,8 @@ void start_helpers() {
     workers.started = true;
     workers.stopping.store(false);
     workers.helpers_finished.value.store(0);
-    const int wanted = requested_threads() - 1;
+    workers.processors = usable_processors();
+    const int wanted = requested_threads(workers.processors) - 1;
     for (int k = 0; k < wanted; ++k) {
         try {
             workers.helper[workers.helper_count] =
@@ -187,7 +189,7 @@ void finish_on_all_threads() {
 void start_background_task(void (*task)(const std::atomic<bool>& stop)) {
     // Only on a processor that the shared work leaves free.
     if (workers.helper_count == 0 || workers.background.joinable() ||
-        usable_processors() <= workers.helper_count + 1)
+        workers.processors <= workers.helper_count + 1)
         return;
     try {
         workers.background = std::thread(task, std::cref(workers.stopping));
