@@ -23,12 +23,13 @@ void empty_file(int descriptor) {
 }
 
 // Only a regular file has contents to drop; on anything else (a device, a pipe)
-// there is nothing to do, as "wb" would do nothing either.
+// there is nothing to do, as "wb" would do nothing either. A file that can't be
+// looked at is emptied at once.
 bool start_emptying(int descriptor) {
     struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
-        return true;
-    if (status.st_size >= large_file) {
+    const bool known = fstat(descriptor, &status) == 0;
+    if (known && (!S_ISREG(status.st_mode) || status.st_size == 0)) return true;
+    if (known && status.st_size >= large_file) {
         try {
             emptying.thread = std::thread(empty_file, descriptor);
             return true;
