@@ -27,5 +27,6 @@ void finish_on_all_threads();
 // started.
 void start_background_task(void (*task)(const std::atomic<bool>& stop));
 
-// Stops and joins the helpers and the background task; the next call above starts them again.
+// Stops and joins the helpers and the background task; the next call above starts
+// them again.
 void stop_line_workers();

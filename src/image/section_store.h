@@ -1,6 +1,7 @@
 // The numbered sections that hold the records until the script has been read: one
 // growable buffer per section, appended to in script order. Buffers grow in steps of
-// 1024 bytes up to 31744 bytes and are never freed during a run.
+// 1024 bytes up to 31744 bytes; one that passes 4 KiB moves once to a slot of its own
+// that holds the largest section, and none is given back during a run.
 //
 // Sections: 0 BLOCK lines before any SYNTH (never written); 1..6 synthetic scenery;
 // 9 runways; 11 areas and airports; 13 ATIS; 14 NDB; 16 marker beacons;
@@ -13,7 +14,7 @@
 struct SectionBuffer {
     std::uint8_t* data;     // null until the first append
     std::uint16_t length;   // bytes held
-    std::uint16_t capacity; // bytes allocated, a multiple of 1024
+    std::uint16_t capacity; // bytes it may hold, a multiple of 1024
 };
 
 constexpr int section_count = 225;
