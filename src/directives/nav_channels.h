@@ -44,7 +44,7 @@ struct PreparedStation {
     std::uint8_t length;
     bool frequency_read;       // false: the frequency does not begin with a number
     std::uint8_t trace_length; // 0 when the line is to be built when the station is filed
-    char trace_line[31];       // a line for a frequency below 10000 MHz in size fits
+    char trace_line[31];       // holds the line of any frequency below 10000 MHz
 };
 
 void prepare_vor(const TokenTable& tokens, PreparedStation* station);

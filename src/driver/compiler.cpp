@@ -42,10 +42,7 @@ static bool names_same_file(const char* script_path, const char* output_path) {
 static bool open_output(const char* script_path, const char* output_path) {
     if (names_same_file(script_path, output_path)) return false;
     output_stream = create_output(output_path);
-    if (output_stream == nullptr) return false;
-    // The file is written once, at the end, in large pieces.
-    std::setvbuf(output_stream, nullptr, _IOFBF, 1 << 18);
-    return true;
+    return output_stream != nullptr;
 }
 
 // Lines are taken in batches. While one batch is carried out line by line in script

@@ -213,7 +213,9 @@ static bool write_pieces() {
     return true;
 }
 #else
+// Through a stream buffer large enough that the file takes few writes.
 static bool write_pieces() {
+    std::setvbuf(output_stream, nullptr, _IOFBF, 1 << 18);
     for (int k = 0; k < pieces.count; ++k)
         if (std::fwrite(pieces.piece[k].bytes, 1, pieces.piece[k].count, output_stream) !=
             pieces.piece[k].count)

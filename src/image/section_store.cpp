@@ -19,8 +19,7 @@ constexpr std::size_t slot_size = 32768;
 static_assert(section_limit <= static_cast<int>(slot_size));
 constexpr std::size_t page_size = 4096;
 
-std::uint8_t* slots;
-bool slot_taken; // some section lives in its slot
+std::uint8_t* slots; // allocated when the first section moves to its slot
 
 // A slot's memory is touched for the first time either as its section moves there,
 // or ahead of that by section_store_touch_ahead on another thread; the state says
@@ -32,20 +31,15 @@ std::uint8_t* slot_of(int section) {
     return slots + slot_size * static_cast<std::size_t>(section);
 }
 
-bool allocate_slots() {
+std::uint8_t* claim_slot(int section) {
     if (slots == nullptr)
         slots = static_cast<std::uint8_t*>(std::malloc(slot_size * section_count));
-    return slots != nullptr;
-}
-
-std::uint8_t* claim_slot(int section) {
-    if (!allocate_slots()) fatal_error("Realloc failure");
+    if (slots == nullptr) fatal_error("Realloc failure");
     unsigned char state = untouched;
     if (!slot_state[section].compare_exchange_strong(state, in_use)) {
         while (slot_state[section].load() == being_touched) {
         }
     }
-    slot_taken = true;
     return slot_of(section);
 }
 
@@ -91,7 +85,7 @@ void section_append(int section, const std::uint8_t* bytes, int count) {
 }
 
 bool section_store_grows_large() {
-    return slot_taken;
+    return slots != nullptr;
 }
 
 void section_store_touch_ahead(const std::atomic<bool>& stop) {
@@ -115,5 +109,4 @@ void section_store_reset() {
         state.store(untouched);
     std::free(slots);
     slots = nullptr;
-    slot_taken = false;
 }
