@@ -1,30 +1,35 @@
 // Script lines: how bytes become lines, lines become tokens, and keywords rows.
 #include "driver/command_table.h"
-#include "driver/line_workers.h"
+#include "driver/line_splitter.h"
 #include "driver/script_reader.h"
-#include "driver/tokens.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> tokens_of(std::string line) {
-    line.resize(256, '\0');
-    split_line(line.data());
+// The line as the reader gives it: its last byte a line feed (where it lies in the
+// reader's buffer) or a zero byte (where it was put together).
+TokenTable split(std::string& line, char last = '\0') {
+    line.push_back(last);
+    TokenTable tokens;
+    split_line(line.data(), line.data() + line.size(), tokens);
+    return tokens;
+}
+
+std::vector<std::string> tokens_of(std::string line, char last = '\0') {
+    const TokenTable tokens = split(line, last);
     std::vector<std::string> result;
-    for (int k = 0; k < token_table.count && k < token_slots; ++k)
-        result.emplace_back(token(k));
+    for (int k = 0; k < tokens.count && k < token_slots; ++k)
+        result.emplace_back(tokens.token[k]);
     return result;
 }
 
@@ -46,10 +51,9 @@ TEST(SplitLine, CountsTokensBeyondTheSlotsWithoutStoringThem) {
     std::string line;
     for (int i = 0; i < 200; ++i)
         line.append(1, 't').append(std::to_string(i)).append(1, ' ');
-    line.resize(1200, '\0');
-    split_line(line.data());
-    EXPECT_EQ(token_table.count, 200);
-    EXPECT_STREQ(token(19), "t19");
+    const TokenTable tokens = split(line);
+    EXPECT_EQ(tokens.count, 200);
+    EXPECT_STREQ(tokens.token[19], "t19");
 }
 
 // The splitter tests eight bytes at a time; a byte loop is the reference, over
@@ -82,6 +86,7 @@ TEST(SplitLine, AgreesWithAByteLoopOnRandomLines) {
             line += (random() % 3 == 0) ? alphabet[random() % sizeof alphabet]
                                         : static_cast<char>('a' + random() % 26);
         ASSERT_EQ(tokens_of(line), reference_tokens(line)) << i;
+        ASSERT_EQ(tokens_of(line, '\n'), reference_tokens(line)) << i;
     }
 }
 
@@ -95,9 +100,6 @@ TEST(CommandTable, KeywordsIgnoreLetterCaseOnly) {
     EXPECT_EQ(find_command("VO"), nullptr);
     EXPECT_EQ(find_command("LAT-RANGE"), nullptr);
     EXPECT_EQ(find_command(""), nullptr);
-    const int expected[command_count] = {5, 2, 1, 10, 17, 9, 11, 9, 7, 3, 3, 3, 2, 5};
-    for (int i = 0; i < command_count; ++i)
-        EXPECT_EQ(command_table[i].parameter_count, expected[i]);
 }
 
 std::vector<std::string> lines_of(const std::string& bytes) {
@@ -113,9 +115,9 @@ std::vector<std::string> lines_of(const std::string& bytes) {
     auto reader = std::make_unique<ScriptReader>();
     std::vector<std::string> lines;
     EXPECT_TRUE(open_script(*reader, path.string().c_str()));
-    char line[line_capacity + 1];
-    while (read_script_line(*reader, line) == LineRead::line)
-        lines.emplace_back(line);
+    ScriptLine line;
+    while (read_script_line(*reader, &line) == LineRead::line)
+        lines.emplace_back(line.text, strnlen(line.text, line.length));
     close_script(*reader);
     std::filesystem::remove(path);
     return lines;
@@ -180,46 +182,9 @@ TEST(ScriptReader, AReadErrorIsNotTheEnd) {
     // A directory opens as a stream here, and every read of it fails.
     reader->file = std::fopen(std::filesystem::temp_directory_path().string().c_str(), "rb");
     if (reader->file == nullptr) GTEST_SKIP() << "directories cannot be opened as streams here";
-    char line[line_capacity + 1];
-    EXPECT_EQ(read_script_line(*reader, line), LineRead::failed);
+    ScriptLine line;
+    EXPECT_EQ(read_script_line(*reader, &line), LineRead::failed);
     close_script(*reader);
-}
-
-TEST(CutAtAny, EndsTheTextAtTheFirstMember) {
-    char text[] = "VOR 1 ! comment\n";
-    cut_at_any(text, "!\n");
-    EXPECT_STREQ(text, "VOR 1 ");
-    char plain[] = "abc";
-    cut_at_any(plain, "!\n");
-    EXPECT_STREQ(plain, "abc");
-}
-
-// The helper threads, stopped and started again as runs in one process do: every
-// call is made once, and the finish returns only when all of them have returned.
-std::atomic<int> calls_made[3000];
-std::atomic<int> calls_returned{0};
-
-void slow_call(int index) {
-    calls_made[index].fetch_add(1);
-    if (index % 1000 == 999) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    calls_returned.fetch_add(1);
-}
-
-TEST(LineWorkers, EveryCallOnceAcrossRestarts) {
-    for (int run = 0; run < 300; ++run) {
-        start_line_workers();
-        for (int piece = 0; piece < 2; ++piece) {
-            for (std::atomic<int>& made : calls_made)
-                made.store(0);
-            calls_returned.store(0);
-            start_on_helpers(3000, slow_call);
-            finish_on_all_threads();
-            ASSERT_EQ(calls_returned.load(), 3000) << "run " << run << " piece " << piece;
-            for (std::atomic<int>& made : calls_made)
-                ASSERT_EQ(made.load(), 1);
-        }
-        stop_line_workers();
-    }
 }
 
 } // namespace

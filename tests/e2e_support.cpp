@@ -1,6 +1,6 @@
 #include "e2e_support.h"
 
-#include "driver/banner.h"
+#include "base/banner.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +70,12 @@ static std::string quoted(const std::string& text) {
 }
 
 RunResult run_veskar_args(const std::string& arguments, const std::string& output_path,
-                          const std::string& stdin_text, const std::string& environment) {
+                          const std::string& stdin_text) {
     const std::string folder = scratch_folder();
     const std::string stdin_path = folder + "/stdin.txt";
     const std::string console_path = folder + "/console.txt";
     write_file(stdin_path, stdin_text);
-    const std::string command = environment + " " + std::string(quoted(VESKAR_EXECUTABLE)) + " " +
+    const std::string command = std::string(quoted(VESKAR_EXECUTABLE)) + " " +
                                 arguments + " < " + quoted(stdin_path) + " > " +
                                 quoted(console_path) + " 2>&1";
     const int raw = std::system(command.c_str());
@@ -91,8 +91,7 @@ RunResult run_veskar_args(const std::string& arguments, const std::string& outpu
     return result;
 }
 
-RunResult compile_script(const std::string& script, const std::string& stdin_text,
-                         const std::string& environment) {
+RunResult compile_script(const std::string& script, const std::string& stdin_text) {
     const std::string folder = scratch_folder();
     const std::string script_path = folder + "/script.txt";
     const std::string output_path = folder + "/out.bgl";
@@ -104,8 +103,7 @@ RunResult compile_script(const std::string& script, const std::string& stdin_tex
                        std::to_string(kept++) + ".vsk",
                    script);
     }
-    return run_veskar_args(quoted(script_path) + " " + quoted(output_path), output_path, stdin_text,
-                           environment);
+    return run_veskar_args(quoted(script_path) + " " + quoted(output_path), output_path, stdin_text);
 }
 
 std::string banner_lines() {

@@ -23,13 +23,11 @@ void write_file(const std::string& path, const std::string& bytes);
 
 // Runs VESKAR with the given arguments (already quoted as needed), standard input
 // taken from stdin_text, and reads output_path afterwards.
-// environment, when given, is put before the command ("VESKAR_THREADS=4").
 RunResult run_veskar_args(const std::string& arguments, const std::string& output_path,
-                          const std::string& stdin_text = "", const std::string& environment = "");
+                          const std::string& stdin_text = "");
 
 // Writes the script and runs VESKAR script.txt out.bgl in a scratch folder.
-RunResult compile_script(const std::string& script, const std::string& stdin_text = "",
-                         const std::string& environment = "");
+RunResult compile_script(const std::string& script, const std::string& stdin_text = "");
 
 // The banner as this build prints it, with the empty line behind it.
 std::string banner_lines();

@@ -2,9 +2,10 @@
 // Record layouts as byte offsets, shared by the compiler and the dump tool.
 #pragma once
 
+#include "image/bgl_format.h"
+
 #include <cstdint>
 
-inline constexpr int airport_section = 11;
 
 // AreaRecord, 29 bytes.
 inline constexpr int area_size = 29;

@@ -3,8 +3,8 @@
 // case) stand for the code bytes 0x80..0x99.
 #include "directives/atis.h"
 #include "directives/handlers.h"
-#include "driver/diagnostics.h"
-#include "driver/tokens.h"
+#include "base/diagnostics.h"
+#include "base/tokens.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
@@ -59,18 +59,18 @@ int code_message(char* text, std::uint8_t* out) {
 
 } // namespace
 
-void handle_atis() {
+void handle_atis(const TokenTable& tokens) {
     std::uint8_t record[atis_head_size + atis_message_limit + 1] = {};
-    put_u8(record + atis_type, 4);
-    put_u16(record + atis_frequency, packed_frequency(token(4)));
-    put_coord24(record + atis_latitude, parse_latitude(token(2)));
-    put_coord24(record + atis_longitude, parse_longitude(token(3)));
+    put_u8(record + atis_type, atis_record_type);
+    put_u16(record + atis_frequency, packed_frequency(tokens.token[4]));
+    put_coord24(record + atis_latitude, parse_latitude(tokens.token[2]));
+    put_coord24(record + atis_longitude, parse_longitude(tokens.token[3]));
     const auto half =
-        static_cast<std::int16_t>(static_cast<std::int16_t>(parse_integer(token(1))) / 2);
+        static_cast<std::int16_t>(static_cast<std::int16_t>(parse_integer(tokens.token[1])) / 2);
     put_u8(record + atis_half, bits_of(half));
     for (int k = 0; k < 4; ++k)
-        put_u8(record + atis_small_1 + k, bits_of(parse_integer(token(5 + k))));
-    const int message_length = code_message(token(9), record + atis_message);
+        put_u8(record + atis_small_1 + k, bits_of(parse_integer(tokens.token[5 + k])));
+    const int message_length = code_message(tokens.token[9], record + atis_message);
     const int size = atis_head_size + message_length + 1;
     put_u16(record + atis_length, static_cast<std::uint32_t>(size));
     section_append(atis_section, record, size);

@@ -2,9 +2,10 @@
 // Record layouts as byte offsets, shared by the compiler and the dump tool.
 #pragma once
 
+#include "image/bgl_format.h"
+
 #include <cstdint>
 
-inline constexpr int atis_section = 13;
 
 inline constexpr int atis_head_size = 16;
 inline constexpr int atis_message_limit = 255;

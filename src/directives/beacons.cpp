@@ -1,8 +1,8 @@
 // NDB (section 14) and the marker beacons IM, MM and OM (section 16).
 #include "directives/beacons.h"
 #include "directives/handlers.h"
-#include "driver/diagnostics.h"
-#include "driver/tokens.h"
+#include "base/diagnostics.h"
+#include "base/tokens.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
@@ -21,34 +21,34 @@ int tenths_of(const char* frequency) {
 
 } // namespace
 
-void handle_ndb() {
+void handle_ndb(const TokenTable& tokens) {
     std::uint8_t record[ndb_size] = {};
-    put_u8(record + ndb_type, 4);
-    put_u16(record + ndb_khz, bits_of(parse_hex(token(5))));
-    put_u8(record + ndb_tenths, static_cast<std::uint32_t>(tenths_of(token(5))));
-    put_coord24(record + ndb_latitude, parse_latitude(token(2)));
-    put_coord24(record + ndb_longitude, parse_longitude(token(3)));
-    put_u16(record + ndb_elevation, bits_of(parse_integer(token(4))));
-    put_u8(record + ndb_range, bits_of(parse_integer(token(1))));
-    fill_text_field(record + ndb_ident, token(6), 5, TextFieldKind::ident_field);
-    fill_text_field(record + ndb_name, token(7), 24, TextFieldKind::name_field);
+    put_u8(record + ndb_type, ndb_record_type);
+    put_u16(record + ndb_khz, bits_of(parse_hex(tokens.token[5])));
+    put_u8(record + ndb_tenths, static_cast<std::uint32_t>(tenths_of(tokens.token[5])));
+    put_coord24(record + ndb_latitude, parse_latitude(tokens.token[2]));
+    put_coord24(record + ndb_longitude, parse_longitude(tokens.token[3]));
+    put_u16(record + ndb_elevation, bits_of(parse_integer(tokens.token[4])));
+    put_u8(record + ndb_range, bits_of(parse_integer(tokens.token[1])));
+    fill_text_field(record + ndb_ident, tokens.token[6], 5, TextFieldKind::ident_field);
+    fill_text_field(record + ndb_name, tokens.token[7], 24, TextFieldKind::name_field);
     section_append(ndb_section, record, ndb_size);
 }
 
-void handle_marker() {
+void handle_marker(const TokenTable& tokens) {
     std::uint8_t kind = 0;
-    switch (token(0)[0]) {
+    switch (tokens.token[0][0]) {
     case 'I':
     case 'i':
-        kind = 4;
+        kind = inner_marker_record_type;
         break;
     case 'M':
     case 'm':
-        kind = 5;
+        kind = middle_marker_record_type;
         break;
     case 'O':
     case 'o':
-        kind = 6;
+        kind = outer_marker_record_type;
         break;
     default:
         fatal_error("Unknown marker type");
@@ -56,8 +56,8 @@ void handle_marker() {
     std::uint8_t record[marker_size] = {};
     put_u8(record + marker_type, kind);
     put_u8(record + marker_length, marker_size);
-    put_coord24(record + marker_latitude, parse_latitude(token(1)));
-    put_coord24(record + marker_longitude, parse_longitude(token(2)));
-    put_u16(record + marker_elevation, bits_of(parse_integer(token(3))));
+    put_coord24(record + marker_latitude, parse_latitude(tokens.token[1]));
+    put_coord24(record + marker_longitude, parse_longitude(tokens.token[2]));
+    put_u16(record + marker_elevation, bits_of(parse_integer(tokens.token[3])));
     section_append(marker_section, record, marker_size);
 }

@@ -2,10 +2,10 @@
 // Record layouts as byte offsets, shared by the compiler and the dump tool.
 #pragma once
 
+#include "image/bgl_format.h"
+
 #include <cstdint>
 
-inline constexpr int ndb_section = 14;
-inline constexpr int marker_section = 16;
 
 // NdbRecord, 42 bytes.
 inline constexpr int ndb_size = 42;

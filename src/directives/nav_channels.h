@@ -1,7 +1,7 @@
+// VOR and ILS: the station records, filed by NAV channel.
 #pragma once
 
-#include "driver/tokens.h"
-#include "fields/real_text.h"
+#include "image/bgl_format.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@
 // VorRecord, 44 bytes; IlsRecord, 54 bytes, extends it.
 inline constexpr int vor_size = 44;
 inline constexpr int ils_size = 54;
-inline constexpr int station_type = 0;       // 4 VOR, 5 ILS
+inline constexpr int station_type = 0;       // vor_record_type or ils_record_type
 inline constexpr int station_range = 1;      // parameter 1, low 8 bits
 inline constexpr int station_variation = 2;  // 16-bit angle
 inline constexpr int station_flags = 4;      // parameter 7, low 8 bits
@@ -33,23 +33,3 @@ inline constexpr double channel_base_mhz = 107.999;
 
 // The 16-bit glide-slope value of an angle in degrees: 131072 times its sine.
 std::uint16_t glide_slope_value(double degrees);
-
-// A VOR or ILS line converted, before anything is printed or filed: the conversion
-// reads only the line's own tokens, so lines can be converted on several threads and
-// then filed one by one in script order.
-struct PreparedStation {
-    double frequency;
-    double channel_product; // (frequency - channel_base_mhz) * 20
-    std::uint8_t record[ils_size];
-    std::uint8_t length;
-    bool frequency_read;       // false: the frequency does not begin with a number
-    std::uint8_t trace_length; // 0 when the line is to be built when the station is filed
-    char trace_line[31];       // holds the line of any frequency below 10000 MHz
-};
-
-void prepare_vor(const TokenTable& tokens, PreparedStation* station);
-void prepare_ils(const TokenTable& tokens, PreparedStation* station);
-
-// Prints the trace line and files the record under its channel, or reports
-// "Frequency out of range" and drops it.
-void file_station(const PreparedStation& station);

@@ -2,7 +2,7 @@
 // constant records, the RunwayRecord and a closing constant record.
 #include "directives/runway.h"
 #include "directives/handlers.h"
-#include "driver/tokens.h"
+#include "base/tokens.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "image/record_bytes.h"
@@ -43,38 +43,40 @@ void put_group(std::uint8_t* group, const RunwayEnd& end, std::int16_t length, s
 
 } // namespace
 
-void handle_runway() {
+void handle_runway(const TokenTable& tokens) {
+    const std::uint32_t latitude = bits_of(metre_form(parse_latitude(tokens.token[2])));
+    const std::uint32_t longitude = bits_of(parse_longitude(tokens.token[3]));
     std::uint8_t position[position_size] = {};
-    put_u8(position + position_type, 0x0B);
-    put_u32(position + position_latitude, bits_of(metre_form(parse_latitude(token(2)))));
-    put_u32(position + position_longitude, bits_of(parse_longitude(token(3))));
-    put_u8(position + position_power, bits_of(parse_integer(token(1))));
+    put_u8(position + position_type, runway_position_record_type);
+    put_u32(position + position_latitude, latitude);
+    put_u32(position + position_longitude, longitude);
+    put_u8(position + position_power, bits_of(parse_integer(tokens.token[1])));
     put_u16(position + position_block, runway_block_size);
     section_append(runway_section, position, position_size);
     section_append(runway_section, runway_header_record, sizeof runway_header_record);
     section_append(runway_section, runway_length_record, sizeof runway_length_record);
 
     std::uint8_t runway[runway_size] = {};
-    put_u8(runway + runway_type, 0x44);
-    put_u32(runway + runway_latitude, bits_of(metre_form(parse_latitude(token(2)))));
-    put_u32(runway + runway_longitude, bits_of(parse_longitude(token(3))));
-    const auto elevation = static_cast<std::int16_t>(parse_integer(token(4)));
+    put_u8(runway + runway_type, runway_record_type);
+    put_u32(runway + runway_latitude, latitude);
+    put_u32(runway + runway_longitude, longitude);
+    const auto elevation = static_cast<std::int16_t>(parse_integer(tokens.token[4]));
     put_u16(runway + runway_elevation, bits_of(elevation));
     // The simulator reads the whole metres as a signed 32-bit count at 16..19, so the
     // upper word carries the sign: a runway below sea level stays below it.
     put_u16(runway + runway_elevation_sign, elevation < 0 ? 0xFFFFu : 0u);
-    put_u16(runway + runway_heading, parse_angle(token(5)));
-    const auto length = static_cast<std::int16_t>(parse_integer(token(6)));
-    const auto width = static_cast<std::int16_t>(parse_integer(token(7)));
+    put_u16(runway + runway_heading, parse_angle(tokens.token[5]));
+    const auto length = static_cast<std::int16_t>(parse_integer(tokens.token[6]));
+    const auto width = static_cast<std::int16_t>(parse_integer(tokens.token[7]));
     put_u16(runway + runway_length, bits_of(length));
     put_u16(runway + runway_width, bits_of(width));
-    put_u8(runway + runway_markings, bits_of(parse_hex(token(8))));
-    put_u8(runway + runway_ident, bits_of(parse_integer(token(9))));
-    put_u16(runway + runway_surface, bits_of(parse_integer(token(10))));
-    put_u16(runway + runway_lights, bits_of(parse_integer(token(11))));
-    put_group(runway + runway_group_1, RunwayEnd{token(12), token(14), token(15), 1}, length,
+    put_u8(runway + runway_markings, bits_of(parse_hex(tokens.token[8])));
+    put_u8(runway + runway_ident, bits_of(parse_integer(tokens.token[9])));
+    put_u16(runway + runway_surface, bits_of(parse_integer(tokens.token[10])));
+    put_u16(runway + runway_lights, bits_of(parse_integer(tokens.token[11])));
+    put_group(runway + runway_group_1, RunwayEnd{tokens.token[12], tokens.token[14], tokens.token[15], 1}, length,
               width);
-    put_group(runway + runway_group_2, RunwayEnd{token(13), token(16), token(17), -1}, length,
+    put_group(runway + runway_group_2, RunwayEnd{tokens.token[13], tokens.token[16], tokens.token[17], -1}, length,
               width);
     section_append(runway_section, runway, runway_size);
     section_append(runway_section, runway_closing_record, sizeof runway_closing_record);

@@ -2,9 +2,10 @@
 // Record layouts as byte offsets, shared by the compiler and the dump tool.
 #pragma once
 
+#include "image/bgl_format.h"
+
 #include <cstdint>
 
-inline constexpr int runway_section = 9;
 inline constexpr int runway_block_size = 88;
 
 // Position record, 12 bytes.

@@ -2,25 +2,25 @@
 // range prefix written ahead of every NAV channel block and prefixed section. Both
 // only store: the last line of each kind applies to the whole file.
 #include "directives/handlers.h"
-#include "driver/tokens.h"
+#include "base/tokens.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "image/record_bytes.h"
 #include "image/scenery_writer.h"
 
-void handle_scenery() {
+void handle_scenery(const TokenTable& tokens) {
     std::uint8_t* header = scenery_header.bytes;
-    put_u16(header + header_scenery_word, bits_of(parse_hex(token(1))));
-    put_u32(header + header_latitude_1, bits_of(metre_form(parse_latitude(token(2)))));
-    put_u32(header + header_latitude_2, bits_of(metre_form(parse_latitude(token(3)))));
-    put_u32(header + header_longitude_1, bits_of(parse_longitude(token(4))));
-    put_u32(header + header_longitude_2, bits_of(parse_longitude(token(5))));
+    put_u16(header + header_scenery_word, bits_of(parse_hex(tokens.token[1])));
+    put_u32(header + header_latitude_1, bits_of(metre_form(parse_latitude(tokens.token[2]))));
+    put_u32(header + header_latitude_2, bits_of(metre_form(parse_latitude(tokens.token[3]))));
+    put_u32(header + header_longitude_1, bits_of(parse_longitude(tokens.token[4])));
+    put_u32(header + header_longitude_2, bits_of(parse_longitude(tokens.token[5])));
 }
 
-void handle_lat_range() {
+void handle_lat_range(const TokenTable& tokens) {
     std::uint8_t* prefix = range_prefix.bytes;
     put_u8(prefix + prefix_record_type, range_record_type);
-    put_u16(prefix + prefix_latitude_high_1, high_word_form(parse_latitude(token(1))));
-    put_u16(prefix + prefix_latitude_high_2, high_word_form(parse_latitude(token(2))));
+    put_u16(prefix + prefix_latitude_high_1, high_word_form(parse_latitude(tokens.token[1])));
+    put_u16(prefix + prefix_latitude_high_2, high_word_form(parse_latitude(tokens.token[2])));
     put_u32(prefix + prefix_data_offset, prefix_size);
 }

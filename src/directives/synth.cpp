@@ -7,10 +7,10 @@
 // so a SYNTH for a section that has entries already inserts its header behind the
 // others and moves everything after it, correcting the earlier headers' offsets.
 #include "directives/synth.h"
-#include "directives/directive_state.h"
+
 #include "directives/handlers.h"
-#include "driver/diagnostics.h"
-#include "driver/tokens.h"
+#include "base/diagnostics.h"
+#include "base/tokens.h"
 #include "fields/numeric_fields.h"
 #include "image/record_bytes.h"
 #include "image/section_store.h"
@@ -49,16 +49,16 @@ void reset_directive_state() {
     current_synth_section = 0;
 }
 
-void handle_synth() {
-    const auto section = static_cast<std::int16_t>(parse_integer(token(1)));
-    if (section < 1 || section > 6) {
+void handle_synth(const TokenTable& tokens) {
+    const auto section = static_cast<std::int16_t>(parse_integer(tokens.token[1]));
+    if (section < first_synth_section || section > last_synth_section) {
         script_error("Synth section number must be 1..6");
         return;
     }
     current_synth_section = section;
     std::uint8_t header[synth_header_size] = {};
     put_u8(header + synth_type, synth_record_type);
-    put_u16(header + synth_value, bits_of(parse_integer(token(2))));
+    put_u16(header + synth_value, bits_of(parse_integer(tokens.token[2])));
     if (!section_in_use(section)) {
         put_u32(header + synth_data_offset, synth_header_size + 1);
         section_append(section, header, synth_header_size);
@@ -68,14 +68,14 @@ void handle_synth() {
     insert_synth_header(section, header);
 }
 
-void handle_block() {
+void handle_block(const TokenTable& tokens) {
     std::uint8_t record[block_size] = {};
-    put_u8(record + block_type, 4);
-    put_u16(record + block_column, bits_of(parse_integer(token(1))));
-    put_u8(record + block_seed_low, bits_of(parse_hex(token(2))));
-    put_u8(record + block_seed_high, bits_of(parse_hex(token(3))));
-    put_u16(record + block_class, bits_of(parse_hex(token(4))));
-    put_u16(record + block_altitude, bits_of(parse_integer(token(5))));
+    put_u8(record + block_type, block_record_type);
+    put_u16(record + block_column, bits_of(parse_integer(tokens.token[1])));
+    put_u8(record + block_seed_low, bits_of(parse_hex(tokens.token[2])));
+    put_u8(record + block_seed_high, bits_of(parse_hex(tokens.token[3])));
+    put_u16(record + block_class, bits_of(parse_hex(tokens.token[4])));
+    put_u16(record + block_altitude, bits_of(parse_integer(tokens.token[5])));
     // Such a block would belong to no entry; it goes to the section that is never
     // written, and the user is told.
     if (current_synth_section == 0) script_error("BLOCK needs a SYNTH line before it");

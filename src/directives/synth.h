@@ -2,6 +2,8 @@
 // Record layouts as byte offsets, shared by the compiler and the dump tool.
 #pragma once
 
+#include "image/bgl_format.h"
+
 #include <cstdint>
 
 // SynthHeader, 7 bytes.
@@ -9,7 +11,6 @@ inline constexpr int synth_header_size = 7;
 inline constexpr int synth_type = 0;        // 0x16, never 0: a zero ends the header list
 inline constexpr int synth_value = 1;       // 16-bit
 inline constexpr int synth_data_offset = 3; // 32-bit: the entry's block list in the section
-inline constexpr std::uint8_t synth_record_type = 0x16;
 
 // BlockRecord, 10 bytes.
 inline constexpr int block_size = 10;

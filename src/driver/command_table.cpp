@@ -1,23 +1,22 @@
 #include "driver/command_table.h"
 
 #include "directives/handlers.h"
-#include "directives/nav_channels.h"
 
 const CommandEntry command_table[command_count] = {
-    {"SCENERY", 5, handle_scenery, nullptr, nullptr},
-    {"LAT_RANGE", 2, handle_lat_range, nullptr, nullptr},
-    {"LOC_AREA", 1, handle_loc_area, nullptr, nullptr},
-    {"LOC_AIRPORT", 10, handle_loc_airport, nullptr, nullptr},
-    {"RUNWAY", 17, handle_runway, nullptr, nullptr},
-    {"VOR", 9, nullptr, prepare_vor, file_station},
-    {"ILS", 11, nullptr, prepare_ils, file_station},
-    {"ATIS", 9, handle_atis, nullptr, nullptr},
-    {"NDB", 7, handle_ndb, nullptr, nullptr},
-    {"IM", 3, handle_marker, nullptr, nullptr},
-    {"MM", 3, handle_marker, nullptr, nullptr},
-    {"OM", 3, handle_marker, nullptr, nullptr},
-    {"SYNTH", 2, handle_synth, nullptr, nullptr},
-    {"BLOCK", 5, handle_block, nullptr, nullptr},
+    {"SCENERY", 5, handle_scenery},
+    {"LAT_RANGE", 2, handle_lat_range},
+    {"LOC_AREA", 1, handle_loc_area},
+    {"LOC_AIRPORT", 10, handle_loc_airport},
+    {"RUNWAY", 17, handle_runway},
+    {"VOR", 9, handle_vor},
+    {"ILS", 11, handle_ils},
+    {"ATIS", 9, handle_atis},
+    {"NDB", 7, handle_ndb},
+    {"IM", 3, handle_marker},
+    {"MM", 3, handle_marker},
+    {"OM", 3, handle_marker},
+    {"SYNTH", 2, handle_synth},
+    {"BLOCK", 5, handle_block},
 };
 
 // Only A..Z and a..z are folded; every other byte, also above 0x7F, equals only itself.

@@ -2,16 +2,6 @@
 // output file once the script has been read.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
-
-// Lines read so far; 1 for the first line while it is processed. 32 bits wide, so
-// that long scripts still name the right line.
-extern std::uint32_t line_counter;
-
-// The output file, opened for binary writing; only the file writer writes to it.
-extern std::FILE* output_stream;
-
 // Exit statuses.
 constexpr int exit_done = 0;
 constexpr int exit_fatal = 1;

@@ -43,12 +43,14 @@ void close_script(ScriptReader& reader) {
 
 static std::size_t position_of(const ScriptReader& reader, int byte) {
     const void* found = std::memchr(reader.buffer + reader.next, byte, reader.filled - reader.next);
-    return found != nullptr
-               ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - reader.buffer)
-               : reader.filled;
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer)
+                            : reader.filled;
 }
 
-LineRead read_script_line(ScriptReader& reader, char* line, std::size_t* length_read) {
+// A line that lies whole in the buffer, with no carriage return or 0x1A byte before
+// its line feed, is taken where it lies; any other is put together in reader.line.
+static LineRead read_pieces(ScriptReader& reader, ScriptLine* read) {
+    char* const line = reader.line;
     std::size_t length = 0;
     while (length < line_capacity) {
         if (reader.next == reader.filled && !refill(reader)) break;
@@ -58,12 +60,11 @@ LineRead read_script_line(ScriptReader& reader, char* line, std::size_t* length_
         const std::size_t limit = reader.next + std::min<std::size_t>(line_capacity - length,
                                                                       reader.filled - reader.next);
         const std::size_t stop = std::min({limit, reader.carriage_at, reader.end_mark_at});
-        const unsigned char* from = reader.buffer + reader.next;
+        const char* from = reader.buffer + reader.next;
         const void* line_feed = std::memchr(from, '\n', stop - reader.next);
-        const std::size_t plain =
-            line_feed != nullptr
-                ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - from)
-                : stop - reader.next;
+        const std::size_t plain = line_feed != nullptr
+                                      ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - from)
+                                      : stop - reader.next;
         std::memcpy(line + length, from, plain);
         length += plain;
         reader.next += plain;
@@ -89,7 +90,25 @@ LineRead read_script_line(ScriptReader& reader, char* line, std::size_t* length_
         break;
     }
     line[length] = '\0';
-    if (length_read != nullptr) *length_read = length;
+    *read = ScriptLine{line, length};
     if (reader.failed) return LineRead::failed;
     return length == 0 ? LineRead::end : LineRead::line;
+}
+
+LineRead read_script_line(ScriptReader& reader, ScriptLine* line) {
+    const std::size_t next = reader.next;
+    const std::size_t room = std::min<std::size_t>(line_capacity, reader.filled - next);
+    char* const from = reader.buffer + next;
+    const void* found = std::memchr(from, '\n', room);
+    if (found != nullptr) {
+        const std::size_t line_feed = static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer);
+        if (reader.carriage_at < next) reader.carriage_at = position_of(reader, '\r');
+        if (reader.end_mark_at < next) reader.end_mark_at = position_of(reader, 0x1A);
+        if (reader.carriage_at > line_feed && reader.end_mark_at > line_feed) {
+            reader.next = line_feed + 1;
+            *line = ScriptLine{from, line_feed + 1 - next};
+            return LineRead::line;
+        }
+    }
+    return read_pieces(reader, line);
 }

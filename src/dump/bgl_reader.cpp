@@ -6,16 +6,14 @@
 #include "directives/nav_channels.h"
 #include "directives/runway.h"
 #include "directives/synth.h"
-#include "driver/banner.h"
 #include "fields/coordinates.h"
 #include "image/record_bytes.h"
-#include "image/scenery_writer.h"
+#include "image/bgl_format.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr std::uint8_t trailer[4] = {0x3B, 0x70, 0xBB, 0xEF};
 constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
 constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 
@@ -168,12 +166,12 @@ Record runway_block(const std::uint8_t* p) {
     };
     // What VESKAR would write for these parameters must be what the file holds.
     const bool constants =
-        p[position_type] == 0x0B && get_u16(p + position_block) == runway_block_size &&
+        p[position_type] == runway_position_record_type && get_u16(p + position_block) == runway_block_size &&
         std::equal(std::begin(runway_header_record), std::end(runway_header_record),
                    p + position_size) &&
         std::equal(std::begin(runway_length_record), std::end(runway_length_record),
                    p + position_size + sizeof runway_header_record) &&
-        rw[runway_type] == 0x44 && all_zero(rw + 1, 3) && all_zero(rw + 8, 2) &&
+        rw[runway_type] == runway_record_type && all_zero(rw + 1, 3) && all_zero(rw + 8, 2) &&
         all_zero(rw + 14, 2) && all_zero(rw + 32, 8) && rw[64] == 0x22 && rw[65] == 0x00;
     if (!constants) note(r, "its constant bytes differ");
     if (get_u32(rw + runway_latitude) != get_u32(p + position_latitude) ||
@@ -221,7 +219,9 @@ Record ndb_record(const std::uint8_t* p) {
 
 Record marker_record(const std::uint8_t* p) {
     Record r;
-    r.keyword = p[marker_type] == 4 ? "IM" : p[marker_type] == 5 ? "MM" : "OM";
+    r.keyword = p[marker_type] == inner_marker_record_type    ? "IM"
+                : p[marker_type] == middle_marker_record_type ? "MM"
+                                                              : "OM";
     r.size = marker_size;
     r.fields = {
         field("latitude", FieldType::latitude_coord24, coord24(p + marker_latitude), 1),
@@ -269,16 +269,16 @@ void read_records(Reader& reader, int section, std::uint32_t data, std::uint32_t
         std::uint32_t size = 0;
         Record record;
         bool known = true;
-        if (section == 9 && type == 0x0B) {
+        if (section == runway_section && type == runway_position_record_type) {
             size = runway_block_size;
             if (reader.fits(pos, size, end)) record = runway_block(p);
-        } else if (section == 11 && type == 1) {
+        } else if (section == airport_section && type == area_record_type) {
             size = area_size;
             if (reader.fits(pos, size, end)) record = area_record(p);
-        } else if (section == 11 && type == 3) {
+        } else if (section == airport_section && type == airport_record_type) {
             size = airport_size;
             if (reader.fits(pos, size, end)) record = airport_record(p);
-        } else if (section == 13 && type == 4 && reader.fits(pos, atis_head_size, end)) {
+        } else if (section == atis_section && type == atis_record_type && reader.fits(pos, atis_head_size, end)) {
             size = get_u16(p + atis_length);
             if (size < 17 || size > 272) {
                 reader.problem(pos, "ATIS record with a length of " + std::to_string(size));
@@ -289,10 +289,12 @@ void read_records(Reader& reader, int section, std::uint32_t data, std::uint32_t
                     reader.problem(pos + size - 1, "ATIS message without its zero byte");
                 record = atis_record(p, static_cast<int>(size));
             }
-        } else if (section == 14 && type == 4) {
+        } else if (section == ndb_section && type == ndb_record_type) {
             size = ndb_size;
             if (reader.fits(pos, size, end)) record = ndb_record(p);
-        } else if (section == 16 && (type == 4 || type == 5 || type == 6)) {
+        } else if (section == marker_section &&
+                   (type == inner_marker_record_type || type == middle_marker_record_type ||
+                    type == outer_marker_record_type)) {
             size = marker_size;
             if (reader.fits(pos, size, end)) record = marker_record(p);
         } else {
@@ -344,7 +346,7 @@ void read_synth_section(Reader& reader, int section, std::uint32_t start, std::u
         reader.image.records.push_back(header);
         std::uint32_t at = start + list;
         while (at < end && reader.bytes[at] != 0) {
-            if (reader.bytes[at] != 4 || !reader.fits(at, block_size, end)) {
+            if (reader.bytes[at] != block_record_type || !reader.fits(at, block_size, end)) {
                 reader.problem(at, "bad block record in section " + std::to_string(section));
                 return;
             }
@@ -417,15 +419,14 @@ void read_header(Reader& reader) {
         reader.problem(86, "header bytes that are always zero are not");
     const char* text = reinterpret_cast<const char*>(reader.at(signature_offset));
     std::size_t length = 0;
-    while (length < banner_size && text[length] != '\0')
+    while (length < signature_size && text[length] != '\0')
         ++length;
     image.signature.assign(text, length);
-    if (length == banner_size) reader.problem(signature_offset, "signature without its zero byte");
+    if (length == signature_size) reader.problem(signature_offset, "signature without its zero byte");
 }
 
 std::uint32_t section_slot(const std::uint8_t* header, int section) {
-    return section <= 15 ? get_u32(header + header_slots_1_to_15 + 4 * (section - 1))
-                         : get_u32(header + header_slots_16_to_21 + 4 * (section - 16));
+    return get_u32(header + header_slot_of(section));
 }
 
 // The NAV index and the channel blocks; gives the end of the NAV part.
@@ -437,12 +438,12 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
         return nav_index_file_offset;
     }
     if (image.nav_index_offset != nav_index_file_offset) {
-        reader.problem(18,
+        reader.problem(header_nav_index_offset,
                        "NAV index at " + std::to_string(image.nav_index_offset) + ", not at 208");
         return nav_index_file_offset;
     }
     if (image.nav_low > image.nav_high || image.nav_high >= nav_channel_count) {
-        reader.problem(22, "NAV channel range " + std::to_string(image.nav_low) + " - " +
+        reader.problem(header_nav_low_channel, "NAV channel range " + std::to_string(image.nav_low) + " - " +
                                std::to_string(image.nav_high));
         return nav_index_file_offset;
     }
@@ -456,7 +457,7 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
         const std::uint8_t* e =
             reader.at(nav_index_file_offset + nav_index_entry_size * static_cast<std::uint32_t>(i));
         image.nav_index.push_back({image.nav_low + i, e[0], get_u32(e + 1)});
-        if (e[0] != 0x01)
+        if (e[0] != nav_index_entry_type)
             reader.problem(nav_index_file_offset + 5 * static_cast<std::uint32_t>(i),
                            "NAV index entry of kind " + std::to_string(e[0]));
     }
@@ -485,8 +486,8 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
         check_prefix(reader, at, entry.block_offset + prefix_size);
         std::uint32_t record = at + prefix_size;
         while (record < limit && reader.bytes[record] != 0) {
-            const bool ils = reader.bytes[record] == 5;
-            if (reader.bytes[record] != 4 && !ils) {
+            const bool ils = reader.bytes[record] == ils_record_type;
+            if (reader.bytes[record] != vor_record_type && !ils) {
                 reader.problem(record, "unknown record type " +
                                            std::to_string(reader.bytes[record]) + " in channel " +
                                            std::to_string(entry.channel));
@@ -520,7 +521,7 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
     BglImage image;
     image.file_size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), 0xFFFFFFFFu));
     Reader reader{bytes, image};
-    constexpr std::uint32_t smallest = header_size + banner_size + 4;
+    constexpr std::uint32_t smallest = smallest_file_size;
     if (bytes.size() < smallest) {
         reader.problem(0, "file of " + std::to_string(bytes.size()) +
                               " bytes: too short for a scenery file (212 at least)");
@@ -531,8 +532,8 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
         return image;
     }
     read_header(reader);
-    const std::uint32_t trailer_at = image.file_size - 4;
-    if (!std::equal(std::begin(trailer), std::end(trailer), reader.at(trailer_at)))
+    const std::uint32_t trailer_at = image.file_size - trailer_size;
+    if (!std::equal(std::begin(trailer_bytes), std::end(trailer_bytes), reader.at(trailer_at)))
         reader.problem(trailer_at, "the trailer 3B 70 BB EF is missing");
 
     // The sections in use, in their order; each runs up to the next or the trailer.
@@ -566,7 +567,7 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
                                     " bytes that belong to no part of the file");
 
     for (const SectionSpan& span : spans) {
-        const bool prefixed = span.section >= 7 && span.section != 11;
+        const bool prefixed = has_range_prefix(span.section);
         const std::uint32_t end = span.offset + span.size - 1; // the section's zero byte
         if (span.size < (prefixed ? prefix_size + 1u : 1u)) {
             reader.problem(span.offset,
@@ -581,10 +582,11 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
             check_prefix(reader, span.offset, prefix_size);
             data += prefix_size;
         }
-        if (span.section <= 6)
+        if (span.section <= last_synth_section)
             read_synth_section(reader, span.section, data, end + 1);
-        else if (span.section == 9 || span.section == 11 || span.section == 13 ||
-                 span.section == 14 || span.section == 16)
+        else if (span.section == runway_section || span.section == airport_section ||
+                 span.section == atis_section || span.section == ndb_section ||
+                 span.section == marker_section)
             read_records(reader, span.section, data, end);
         else
             reader.problem(span.offset, "section " + std::to_string(span.section) +

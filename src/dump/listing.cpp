@@ -3,7 +3,7 @@
 
 #include "fields/real_text.h"
 #include "image/record_bytes.h"
-#include "image/scenery_writer.h"
+#include "image/bgl_format.h"
 
 #include <cstdio>
 #include <string>

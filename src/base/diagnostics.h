@@ -3,7 +3,14 @@
 // at its end the pause returns at once).
 #pragma once
 
-#include "driver/console.h"
+#include "base/console.h"
+
+#include <cstdint>
+
+// Lines read so far; 1 for the first line while it is processed. The line loop counts
+// it; script_error names it. 32 bits wide, so that long scripts still name the right
+// line.
+extern std::uint32_t line_counter;
 
 // A problem in the script or on the command line: names the line being processed
 // (when there is one), pauses, and returns so that the caller goes on. The message is
@@ -17,7 +24,7 @@ void script_error(const char* format, ...) VESKAR_PRINTF(1, 2);
 // Reads and discards one character of standard input.
 void wait_for_enter();
 
-// Ends the process with the given status. Every exit of the compiler goes through here.
+// Hands on what the console holds and ends the process with the given status.
 [[noreturn]] void end_process(int status);
 
 #ifdef VESKAR_REPLACEABLE_EXIT

@@ -1,15 +1,8 @@
-#include "driver/tokens.h"
+#include "driver/line_splitter.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-TokenTable token_table;
-
-void cut_at_any(char* text, const char* set) {
-    char* hit = std::strpbrk(text, set);
-    if (hit != nullptr) *hit = '\0';
-}
 
 namespace {
 
@@ -50,16 +43,16 @@ std::uint64_t word_at(const char* p) {
     return word;
 }
 
-// Flags the top bit of every byte below 0x22. A borrow can flag a byte above the
-// first such byte wrongly, never one below it, so the lowest flag is exact.
+// Flags the top bit of exactly the bytes below 0x22: a byte's low seven bits plus
+// 0x5E carry into its top bit when they are 0x22 or more, and never into the next byte.
 std::uint64_t flags_below_0x22(std::uint64_t word) {
-    return (word - every_byte * 0x22) & ~word & top_bits;
+    const std::uint64_t at_least = (word & ~top_bits) + every_byte * (0x80 - 0x22);
+    return ~(at_least | word) & top_bits;
 }
 
-// The first byte from p on that is not ordinary; words are read only up to the end
-// of the line's text and its zero byte.
-char* end_of_token(char* p, const char* text_end) {
-    while (text_end - p >= 8) {
+// The first byte from p on that is not ordinary; words are read only before end.
+char* end_of_token(char* p, const char* end) {
+    while (end - p >= 8) {
         const std::uint64_t flags = flags_below_0x22(word_at(p));
         if (flags == 0) {
             p += 8;
@@ -76,26 +69,19 @@ char* end_of_token(char* p, const char* text_end) {
 
 } // namespace
 
-// The same as cutting the line at its first "!" or line feed and splitting what is
-// left, in one pass.
-void split_line_into(char* line, TokenTable& table) {
-    table.count = 0;
-    const char* const text_end = line + std::strlen(line) + 1;
+void split_line(char* line, const char* end, TokenTable& tokens) {
+    int count = 0;
     char* p = line;
     for (;;) {
         while (class_of(p) == separator)
             ++p;
-        if (class_of(p) == line_end) {
-            *p = '\0';
-            return;
-        }
-        if (table.count < token_slots) table.token[table.count] = p;
-        ++table.count;
-        p = end_of_token(p, text_end);
-        if (class_of(p) == line_end) {
-            *p = '\0';
-            return;
-        }
+        if (class_of(p) == line_end) break;
+        if (count < token_slots) tokens.token[count] = p;
+        ++count;
+        p = end_of_token(p, end);
+        if (class_of(p) == line_end) break;
         *p++ = '\0';
     }
+    *p = '\0';
+    tokens.count = count;
 }

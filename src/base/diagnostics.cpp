@@ -1,12 +1,10 @@
-#include "driver/diagnostics.h"
-
-#include "driver/compiler.h"
-#include "driver/line_workers.h"
-#include "driver/output_file.h"
+#include "base/diagnostics.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+
+std::uint32_t line_counter;
 
 void wait_for_enter() {
     console_flush();
@@ -44,8 +42,6 @@ void (*process_exit_hook)(int status) = nullptr;
 #endif
 
 void end_process(int status) {
-    stop_line_workers();
-    output_emptied(); // the file ends empty, as on every fatal error
     console_flush();
 #ifdef VESKAR_REPLACEABLE_EXIT
     if (process_exit_hook != nullptr) process_exit_hook(status);

@@ -1,4 +1,4 @@
-#include "driver/banner.h"
+#include "base/banner.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,89 @@
+// The BGL scenery file, as the compiler writes it and the dump reads it back. All
+// values are little-endian; records are packed.
+//
+//   offset 0    SceneryHeader, 128 bytes: bounds, NAV channel range, section offsets
+//   offset 128  signature, 80 bytes: the banner text, zero-filled
+//   offset 208  NAV part, only when a channel is in use: one 5-byte index entry per
+//               channel from the lowest to the highest in use, one zero byte, then
+//               for each channel in use a RangePrefix and its records and two zeros
+//   then        sections 1..21 in use, ascending, each ended by one zero byte;
+//               7..21 except 11 behind a RangePrefix
+//   last        the trailer 3B 70 BB EF
+#pragma once
+
+#include <cstdint>
+
+// SceneryHeader fields (byte offsets).
+inline constexpr int header_size = 128;
+inline constexpr int header_scenery_word = 0;      // 16-bit
+inline constexpr int header_latitude_1 = 2;        // 32-bit, metre form
+inline constexpr int header_latitude_2 = 6;        // 32-bit, metre form
+inline constexpr int header_longitude_1 = 10;      // 32-bit, full form
+inline constexpr int header_longitude_2 = 14;      // 32-bit, full form
+inline constexpr int header_nav_index_offset = 18; // 32-bit: 208 when a channel is in use
+inline constexpr int header_nav_low_channel = 22;  // 16-bit
+inline constexpr int header_nav_high_channel = 24; // 16-bit
+inline constexpr int header_slots_1_to_15 = 26;    // 15 x 32-bit section offsets
+inline constexpr int header_slots_16_to_21 = 102;  // 6 x 32-bit, behind 16 zero bytes
+
+// RangePrefix fields (byte offsets).
+inline constexpr int prefix_size = 10;
+inline constexpr int prefix_record_type = 0;     // 0x15 once LAT_RANGE has been given
+inline constexpr int prefix_latitude_high_1 = 1; // 16-bit
+inline constexpr int prefix_latitude_high_2 = 3; // 16-bit
+inline constexpr int prefix_data_offset = 5;     // 32-bit: first byte behind the prefix
+inline constexpr std::uint8_t range_record_type = 0x15;
+
+inline constexpr int signature_offset = header_size;
+inline constexpr int signature_size = 80;
+inline constexpr int nav_index_file_offset = signature_offset + signature_size; // 208
+inline constexpr int nav_index_entry_size = 5; // 0x01, then the block's 32-bit offset
+inline constexpr std::uint8_t nav_index_entry_type = 0x01;
+
+inline constexpr std::uint8_t trailer_bytes[4] = {0x3B, 0x70, 0xBB, 0xEF};
+inline constexpr int trailer_size = 4;
+// Header, signature and trailer: the file of a script that fills no section.
+inline constexpr int smallest_file_size = header_size + signature_size + trailer_size;
+
+// Sections. Channel c (0..199), 108.00 + 0.05 c MHz, lives in section 25 + c.
+inline constexpr int section_count = 225;
+inline constexpr int first_synth_section = 1;
+inline constexpr int last_synth_section = 6;
+inline constexpr int runway_section = 9;
+inline constexpr int airport_section = 11; // areas and airports
+inline constexpr int atis_section = 13;
+inline constexpr int ndb_section = 14;
+inline constexpr int marker_section = 16;
+inline constexpr int last_written_section = 21;
+inline constexpr int nav_first_section = 25;
+inline constexpr int nav_channel_count = 200;
+
+inline constexpr int channel_section(int channel) {
+    return nav_first_section + channel;
+}
+
+// Sections 7..21 but 11 are written behind a RangePrefix.
+inline constexpr bool has_range_prefix(int section) {
+    return section >= 7 && section != airport_section;
+}
+
+// The section's 32-bit offset slot in the header; sections 1..21 only.
+inline constexpr int header_slot_of(int section) {
+    return section <= 15 ? header_slots_1_to_15 + 4 * (section - 1)
+                         : header_slots_16_to_21 + 4 * (section - 16);
+}
+
+// Record types: the first byte of every record.
+inline constexpr std::uint8_t vor_record_type = 4;
+inline constexpr std::uint8_t ils_record_type = 5;
+inline constexpr std::uint8_t runway_position_record_type = 0x0B;
+inline constexpr std::uint8_t runway_record_type = 0x44;
+inline constexpr std::uint8_t area_record_type = 1;
+inline constexpr std::uint8_t airport_record_type = 3;
+inline constexpr std::uint8_t atis_record_type = 4;
+inline constexpr std::uint8_t ndb_record_type = 4;
+inline constexpr std::uint8_t inner_marker_record_type = 4;
+inline constexpr std::uint8_t middle_marker_record_type = 5;
+inline constexpr std::uint8_t outer_marker_record_type = 6;
+inline constexpr std::uint8_t synth_record_type = 0x16; // never 0: a zero ends the header list
+inline constexpr std::uint8_t block_record_type = 4;
