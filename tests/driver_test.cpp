@@ -20,8 +20,9 @@ namespace {
 // reader's buffer) or a zero byte (where it was put together).
 TokenTable split(std::string& line, char last = '\0') {
     line.push_back(last);
+    line.append(split_padding, '\0');
     TokenTable tokens;
-    split_line(line.data(), line.data() + line.size(), tokens);
+    split_line(line.data(), tokens);
     return tokens;
 }
 

@@ -75,9 +75,8 @@ RunResult run_veskar_args(const std::string& arguments, const std::string& outpu
     const std::string stdin_path = folder + "/stdin.txt";
     const std::string console_path = folder + "/console.txt";
     write_file(stdin_path, stdin_text);
-    const std::string command = std::string(quoted(VESKAR_EXECUTABLE)) + " " +
-                                arguments + " < " + quoted(stdin_path) + " > " +
-                                quoted(console_path) + " 2>&1";
+    const std::string command = std::string(quoted(VESKAR_EXECUTABLE)) + " " + arguments + " < " +
+                                quoted(stdin_path) + " > " + quoted(console_path) + " 2>&1";
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -103,7 +102,8 @@ RunResult compile_script(const std::string& script, const std::string& stdin_tex
                        std::to_string(kept++) + ".vsk",
                    script);
     }
-    return run_veskar_args(quoted(script_path) + " " + quoted(output_path), output_path, stdin_text);
+    return run_veskar_args(quoted(script_path) + " " + quoted(output_path), output_path,
+                           stdin_text);
 }
 
 std::string banner_lines() {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-
 // AreaRecord, 29 bytes.
 inline constexpr int area_size = 29;
 inline constexpr int area_type = 0;        // 1

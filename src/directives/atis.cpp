@@ -2,9 +2,9 @@
 // coded message and a zero byte. In the message "_" is a blank and "%A".."%Z" (either
 // case) stand for the code bytes 0x80..0x99.
 #include "directives/atis.h"
-#include "directives/handlers.h"
 #include "base/diagnostics.h"
 #include "base/tokens.h"
+#include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"

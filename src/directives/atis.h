@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-
 inline constexpr int atis_head_size = 16;
 inline constexpr int atis_message_limit = 255;
 inline constexpr int atis_type = 0;      // 4

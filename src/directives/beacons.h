@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-
 // NdbRecord, 42 bytes.
 inline constexpr int ndb_size = 42;
 inline constexpr int ndb_type = 0;       // 4

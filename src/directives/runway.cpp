@@ -1,8 +1,8 @@
 // RUNWAY: one 88-byte block of five records in section 9: a position record, two
 // constant records, the RunwayRecord and a closing constant record.
 #include "directives/runway.h"
-#include "directives/handlers.h"
 #include "base/tokens.h"
+#include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "image/record_bytes.h"
@@ -74,10 +74,10 @@ void handle_runway(const TokenTable& tokens) {
     put_u8(runway + runway_ident, bits_of(parse_integer(tokens.token[9])));
     put_u16(runway + runway_surface, bits_of(parse_integer(tokens.token[10])));
     put_u16(runway + runway_lights, bits_of(parse_integer(tokens.token[11])));
-    put_group(runway + runway_group_1, RunwayEnd{tokens.token[12], tokens.token[14], tokens.token[15], 1}, length,
-              width);
-    put_group(runway + runway_group_2, RunwayEnd{tokens.token[13], tokens.token[16], tokens.token[17], -1}, length,
-              width);
+    put_group(runway + runway_group_1,
+              RunwayEnd{tokens.token[12], tokens.token[14], tokens.token[15], 1}, length, width);
+    put_group(runway + runway_group_2,
+              RunwayEnd{tokens.token[13], tokens.token[16], tokens.token[17], -1}, length, width);
     section_append(runway_section, runway, runway_size);
     section_append(runway_section, runway_closing_record, sizeof runway_closing_record);
 }

@@ -1,8 +1,8 @@
 // SCENERY sets the bounds in the file header; LAT_RANGE sets the latitude band of the
 // range prefix written ahead of every NAV channel block and prefixed section. Both
 // only store: the last line of each kind applies to the whole file.
-#include "directives/handlers.h"
 #include "base/tokens.h"
+#include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "image/record_bytes.h"

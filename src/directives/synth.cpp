@@ -8,9 +8,9 @@
 // others and moves everything after it, correcting the earlier headers' offsets.
 #include "directives/synth.h"
 
-#include "directives/handlers.h"
 #include "base/diagnostics.h"
 #include "base/tokens.h"
+#include "directives/handlers.h"
 #include "fields/numeric_fields.h"
 #include "image/record_bytes.h"
 #include "image/section_store.h"

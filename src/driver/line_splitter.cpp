@@ -50,38 +50,33 @@ std::uint64_t flags_below_0x22(std::uint64_t word) {
     return ~(at_least | word) & top_bits;
 }
 
-// The first byte from p on that is not ordinary; words are read only before end.
-char* end_of_token(char* p, const char* end) {
-    while (end - p >= 8) {
-        const std::uint64_t flags = flags_below_0x22(word_at(p));
-        if (flags == 0) {
-            p += 8;
-            continue;
-        }
-        p += std::countr_zero(flags) / 8;
-        if (class_of(p) != ordinary) return p;
-        ++p; // a control character inside a token
-    }
-    while (class_of(p) == ordinary)
-        ++p;
-    return p;
-}
-
 } // namespace
 
-void split_line(char* line, const char* end, TokenTable& tokens) {
+// The line is taken eight bytes at a time; only the bytes below 0x22 (the blanks, the
+// tabs, the line ends and a few control characters) are looked at one by one. A token
+// begins at the line's first byte or behind a separator, when that byte is ordinary;
+// every separator is overwritten with a zero byte, which ends the token before it.
+void split_line(char* line, TokenTable& tokens) {
     int count = 0;
-    char* p = line;
-    for (;;) {
-        while (class_of(p) == separator)
-            ++p;
-        if (class_of(p) == line_end) break;
-        if (count < token_slots) tokens.token[count] = p;
-        ++count;
-        p = end_of_token(p, end);
-        if (class_of(p) == line_end) break;
-        *p++ = '\0';
+    if (class_of(line) == ordinary) tokens.token[count++] = line;
+    for (char* word = line;; word += 8) {
+        for (std::uint64_t flags = flags_below_0x22(word_at(word)); flags != 0;
+             flags &= flags - 1) {
+            char* const at = word + std::countr_zero(flags) / 8;
+            const unsigned char kind = class_of(at);
+            if (kind == separator) {
+                *at = '\0';
+                // Every byte from 0x22 up is ordinary.
+                if (static_cast<unsigned char>(at[1]) >= 0x22 || class_of(at + 1) == ordinary) {
+                    if (count < token_slots) tokens.token[count] = at + 1;
+                    ++count;
+                }
+            } else if (kind == line_end) {
+                *at = '\0';
+                tokens.count = count;
+                return;
+            }
+            // Any other byte below 0x22 is a control character inside a token.
+        }
     }
-    *p = '\0';
-    tokens.count = count;
 }

@@ -5,7 +5,10 @@
 
 #include "base/tokens.h"
 
-// Fills the table from the line in [line, end), changing the line in place. The byte
-// at end - 1 must be a line feed or a zero byte, so that the line ends there at the
-// latest; nothing at or behind end is read.
-void split_line(char* line, const char* end, TokenTable& tokens);
+// Fills the table from the line, changing the line in place. The line must hold a
+// line feed or a zero byte, where it ends at the latest. It is read eight bytes at a
+// time: the 7 bytes behind that end must be readable too (split_padding); they are
+// not changed.
+constexpr int split_padding = 7;
+
+void split_line(char* line, TokenTable& tokens);

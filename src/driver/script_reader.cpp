@@ -8,7 +8,7 @@ static std::size_t position_of(const ScriptReader& reader, int byte);
 static bool refill(ScriptReader& reader) {
     if (reader.ended || reader.failed) return false;
     reader.next = 0;
-    reader.filled = std::fread(reader.buffer, 1, sizeof reader.buffer, reader.file);
+    reader.filled = std::fread(reader.buffer, 1, ScriptReader::block_size, reader.file);
     reader.carriage_at = position_of(reader, '\r');
     reader.end_mark_at = position_of(reader, 0x1A);
     if (reader.filled > 0) return true;
@@ -43,8 +43,9 @@ void close_script(ScriptReader& reader) {
 
 static std::size_t position_of(const ScriptReader& reader, int byte) {
     const void* found = std::memchr(reader.buffer + reader.next, byte, reader.filled - reader.next);
-    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer)
-                            : reader.filled;
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer)
+               : reader.filled;
 }
 
 // A line that lies whole in the buffer, with no carriage return or 0x1A byte before
@@ -62,9 +63,10 @@ static LineRead read_pieces(ScriptReader& reader, ScriptLine* read) {
         const std::size_t stop = std::min({limit, reader.carriage_at, reader.end_mark_at});
         const char* from = reader.buffer + reader.next;
         const void* line_feed = std::memchr(from, '\n', stop - reader.next);
-        const std::size_t plain = line_feed != nullptr
-                                      ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - from)
-                                      : stop - reader.next;
+        const std::size_t plain =
+            line_feed != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - from)
+                : stop - reader.next;
         std::memcpy(line + length, from, plain);
         length += plain;
         reader.next += plain;
@@ -101,7 +103,8 @@ LineRead read_script_line(ScriptReader& reader, ScriptLine* line) {
     char* const from = reader.buffer + next;
     const void* found = std::memchr(from, '\n', room);
     if (found != nullptr) {
-        const std::size_t line_feed = static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer);
+        const std::size_t line_feed =
+            static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer);
         if (reader.carriage_at < next) reader.carriage_at = position_of(reader, '\r');
         if (reader.end_mark_at < next) reader.end_mark_at = position_of(reader, 0x1A);
         if (reader.carriage_at > line_feed && reader.end_mark_at > line_feed) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/tokens.h"
+#include "driver/line_splitter.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -12,28 +13,28 @@
 enum class LineRead { line, end, failed };
 
 // One line as read: its characters up to and including its line feed, if it has
-// one, followed by a zero byte. The bytes are the reader's and may be changed in
-// place; they stay valid until the next read.
+// one, followed by a zero byte where it was put together from pieces. The bytes are
+// the reader's and may be changed in place; they stay valid until the next read, and
+// split_padding readable bytes follow the line's end.
 struct ScriptLine {
     char* text;
-    std::size_t length; // characters before the zero byte
-    // One past the line's last byte, that is its line feed or its zero byte.
-    char* end() const { return text + length + (length > 0 && text[length - 1] == '\n' ? 0 : 1); }
+    std::size_t length;
 };
 
 struct ScriptReader {
     std::FILE* file = nullptr;
-    char buffer[1 << 16];
-    std::size_t next = 0;   // first unread byte in buffer
-    std::size_t filled = 0; // bytes held in buffer
-    bool ended = false;     // end of file, or a 0x1A byte, has been met
-    bool failed = false;    // a read error has been met
+    static constexpr std::size_t block_size = 1 << 16;
+    char buffer[block_size + split_padding]; // read a block at a time
+    std::size_t next = 0;                    // first unread byte in buffer
+    std::size_t filled = 0;                  // bytes held in buffer
+    bool ended = false;                      // end of file, or a 0x1A byte, has been met
+    bool failed = false;                     // a read error has been met
     // The first carriage return and the first 0x1A byte in buffer at or behind an
     // earlier value of next (filled when there is none), looked for again only once
     // next has passed them: most scripts have neither, or one of each to a line.
     std::size_t carriage_at = 0;
     std::size_t end_mark_at = 0;
-    char line[line_capacity + 1]; // a line put together from several pieces
+    char line[line_capacity + 1 + split_padding]; // a line put together from several pieces
 };
 
 // Opens the script and reads its first block, so that a path that can be opened but

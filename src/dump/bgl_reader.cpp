@@ -7,8 +7,8 @@
 #include "directives/runway.h"
 #include "directives/synth.h"
 #include "fields/coordinates.h"
-#include "image/record_bytes.h"
 #include "image/bgl_format.h"
+#include "image/record_bytes.h"
 
 #include <algorithm>
 
@@ -166,7 +166,8 @@ Record runway_block(const std::uint8_t* p) {
     };
     // What VESKAR would write for these parameters must be what the file holds.
     const bool constants =
-        p[position_type] == runway_position_record_type && get_u16(p + position_block) == runway_block_size &&
+        p[position_type] == runway_position_record_type &&
+        get_u16(p + position_block) == runway_block_size &&
         std::equal(std::begin(runway_header_record), std::end(runway_header_record),
                    p + position_size) &&
         std::equal(std::begin(runway_length_record), std::end(runway_length_record),
@@ -278,7 +279,8 @@ void read_records(Reader& reader, int section, std::uint32_t data, std::uint32_t
         } else if (section == airport_section && type == airport_record_type) {
             size = airport_size;
             if (reader.fits(pos, size, end)) record = airport_record(p);
-        } else if (section == atis_section && type == atis_record_type && reader.fits(pos, atis_head_size, end)) {
+        } else if (section == atis_section && type == atis_record_type &&
+                   reader.fits(pos, atis_head_size, end)) {
             size = get_u16(p + atis_length);
             if (size < 17 || size > 272) {
                 reader.problem(pos, "ATIS record with a length of " + std::to_string(size));
@@ -422,7 +424,8 @@ void read_header(Reader& reader) {
     while (length < signature_size && text[length] != '\0')
         ++length;
     image.signature.assign(text, length);
-    if (length == signature_size) reader.problem(signature_offset, "signature without its zero byte");
+    if (length == signature_size)
+        reader.problem(signature_offset, "signature without its zero byte");
 }
 
 std::uint32_t section_slot(const std::uint8_t* header, int section) {
@@ -443,8 +446,9 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
         return nav_index_file_offset;
     }
     if (image.nav_low > image.nav_high || image.nav_high >= nav_channel_count) {
-        reader.problem(header_nav_low_channel, "NAV channel range " + std::to_string(image.nav_low) + " - " +
-                               std::to_string(image.nav_high));
+        reader.problem(header_nav_low_channel, "NAV channel range " +
+                                                   std::to_string(image.nav_low) + " - " +
+                                                   std::to_string(image.nav_high));
         return nav_index_file_offset;
     }
     const int count = image.nav_high - image.nav_low + 1;

@@ -2,8 +2,8 @@
 #include "dump/field_text.h"
 
 #include "fields/real_text.h"
-#include "image/record_bytes.h"
 #include "image/bgl_format.h"
+#include "image/record_bytes.h"
 
 #include <cstdio>
 #include <string>

@@ -48,5 +48,4 @@ FileLayout lay_out_file(const ChannelSpan& span);
 
 // Writes the laid-out file front to back: header, signature, NAV part, sections and
 // trailer. Gives false when a write failed.
-bool write_scenery_file(std::FILE* stream, const FileLayout& layout,
-                        const std::uint8_t* signature);
+bool write_scenery_file(std::FILE* stream, const FileLayout& layout, const std::uint8_t* signature);
