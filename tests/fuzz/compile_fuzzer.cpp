@@ -2,7 +2,7 @@
 // out. Fatal errors jump back here instead of ending the process. After every run the
 // output must be either complete (status 0) or empty (any other status).
 #include "driver/compiler.h"
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <csetjmp>
 #include <cstdint>
