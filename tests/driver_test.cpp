@@ -20,9 +20,11 @@ namespace {
 // reader's buffer) or a zero byte (where it was put together).
 TokenTable split(std::string& line, char last = '\0') {
     line.push_back(last);
-    line.append(split_padding, '\0');
+    // A line that lies in the reader's block has no zero byte behind its line feed.
+    const std::size_t length = last == '\n' ? line.size() : line.size() - 1;
+    line.append(split_padding + 1, last == '\n' ? 'x' : '\0');
     TokenTable tokens;
-    split_line(line.data(), tokens);
+    split_line(line.data(), length, tokens);
     return tokens;
 }
 

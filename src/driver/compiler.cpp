@@ -65,7 +65,7 @@ static void run_line_loop(const char* script_path) {
         if (read == LineRead::end) return;
         if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
         ++line_counter;
-        split_line(line.text, tokens);
+        split_line(line.text, line.length, tokens);
         if (!carry_out(tokens)) return;
     }
 }

@@ -5,10 +5,12 @@
 
 #include "base/tokens.h"
 
-// Fills the table from the line, changing the line in place. The line must hold a
-// line feed or a zero byte, where it ends at the latest. It is read eight bytes at a
-// time: the 7 bytes behind that end must be readable too (split_padding); they are
-// not changed.
+#include <cstddef>
+
+// Fills the table from the line of length characters, changing the line in place.
+// The line must end in a line feed, or line[length] must be a zero byte. It is read
+// eight bytes at a time: the 7 bytes behind line[length] must be readable too
+// (split_padding); they are not changed.
 constexpr int split_padding = 7;
 
-void split_line(char* line, TokenTable& tokens);
+void split_line(char* line, std::size_t length, TokenTable& tokens);
