@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -103,13 +104,120 @@ TEST(ParseCoordinate, NumberSyntaxEdges) {
         EXPECT_EQ(latitude_of(c.text), c.units) << c.text;
 }
 
-TEST(ParseCoordinate, SameTokenTwiceGivesTheSameValue) {
+TEST(ParseCoordinate, LeavesTheTokenAsItIs) {
     char text[] = "47'27'29";
-    const std::int32_t first = parse_latitude(text);
+    EXPECT_EQ(parse_latitude(text), 675077130);
     EXPECT_STREQ(text, "47'27'29");
-    EXPECT_EQ(parse_latitude(text), first);
-    EXPECT_EQ(first, 675077130);
-    EXPECT_EQ(latitude_of("47:27:29"), first);
+    EXPECT_EQ(latitude_of("47:27:29"), 675077130);
+}
+
+// Texts of the forms that parse_latitude and parse_longitude read quickly, and texts
+// just beside them (too many digits, exponents, signs, blanks, missing numbers), each
+// against the general chain.
+struct TextMaker {
+    std::mt19937_64 random{20260101};
+    char text[96] = {};
+    int length = 0;
+
+    unsigned below(unsigned n) { return static_cast<unsigned>(random() % n); }
+    void put(char c) { text[length++] = c; }
+    void put_digits(int count) {
+        for (int i = 0; i < count; ++i)
+            put(static_cast<char>('0' + below(10)));
+    }
+    void put_number(unsigned long long value) {
+        length = static_cast<int>(std::to_chars(text + length, text + 80, value).ptr - text);
+    }
+    // A whole part: mostly as positions are written, at times a long run of digits.
+    void put_whole(unsigned limit) {
+        if (below(8) == 0) {
+            put_digits(1 + static_cast<int>(below(18)));
+        } else {
+            if (below(16) == 0) put('0');
+            put_number(below(limit));
+        }
+    }
+    void put_fraction() {
+        put('.');
+        if (below(8) == 0) { // a small fraction: where its double has the most bits
+            for (unsigned zeros = below(8); zeros > 0; --zeros)
+                put('0');
+        }
+        put_digits(below(4) == 0 ? static_cast<int>(below(17)) : 1 + static_cast<int>(below(3)));
+    }
+    void put_separator() { put(below(4) == 0 ? '\'' : ':'); }
+    void put_odd_ending() {
+        static const char* const endings[] = {"",  "",  "",  "",    "N",   "e",  "E5",  "e-3",
+                                              ".", ":", "'", ":-5", ": 5", "D2", "\xB0"};
+        for (const char* e = endings[below(15)]; *e != '\0'; ++e)
+            put(*e);
+    }
+
+    const char* make() {
+        length = 0;
+        const unsigned sign = below(16);
+        if (sign < 7) put('-');
+        if (sign == 7) put('+');
+        if (sign == 8) put(' ');
+        const unsigned form = below(6);
+        if (form == 0 && below(3) == 0) {
+            put('.');
+            put_digits(1 + static_cast<int>(below(5)));
+        } else {
+            put_whole(form == 0 ? 200 : 181);
+        }
+        if (form == 0) put_fraction(); // decimal degrees
+        if (form >= 2) {
+            put_separator();
+            put_whole(60);
+            if (form == 5 && below(4) == 0) put_fraction();
+        }
+        if (form >= 3) {
+            put_separator();
+            put_whole(below(4) == 0 ? 1 : 60);
+            if (form >= 4) put_fraction();
+        }
+        put_odd_ending();
+        text[length] = '\0';
+        return text;
+    }
+};
+
+TEST(ParseCoordinate, CommonFormsAgreeWithTheGeneralChain) {
+    TextMaker maker;
+    for (int i = 0; i < 2000000; ++i) {
+        const char* text = maker.make();
+        ASSERT_EQ(parse_latitude(text), parse_coordinate_in_general(text, latitude_units_per_90))
+            << text;
+        ASSERT_EQ(parse_longitude(text), parse_coordinate_in_general(text, longitude_units_per_90))
+            << text;
+    }
+}
+
+// Whole seconds, where the sum of the seconds is exact, and the seconds of one to three
+// decimals scripts write, over a whole quadrant and beyond: every rounding of the sum
+// that these give, against the general chain.
+TEST(ParseCoordinate, SecondsOfEveryQuadrantAgreeWithTheGeneralChain) {
+    char text[48];
+    std::mt19937_64 random(77);
+    for (int i = 0; i < 1000000; ++i) {
+        const unsigned degrees = static_cast<unsigned>(random() % 400);
+        const unsigned minutes = static_cast<unsigned>(random() % 60);
+        const unsigned seconds = static_cast<unsigned>(random() % 60000);
+        const int decimals = static_cast<int>(random() % 4);
+        const unsigned scale = decimals == 1 ? 100 : decimals == 2 ? 10 : 1;
+        const char* sign = (i & 1) ? "-" : "";
+        if (decimals == 0) {
+            std::snprintf(text, sizeof text, "%s%u:%u:%u", sign, degrees, minutes, seconds / 1000);
+        } else {
+            std::snprintf(text, sizeof text, "%s%u:%u:%u.%0*u", sign, degrees, minutes,
+                          seconds / 1000, decimals, seconds % 1000 / scale);
+        }
+        ASSERT_EQ(parse_latitude(text), parse_coordinate_in_general(text, latitude_units_per_90))
+            << text;
+        ASSERT_EQ(parse_longitude(text), parse_coordinate_in_general(text, longitude_units_per_90))
+            << text;
+    }
 }
 
 TEST(CoordinateForms, MetreHighWordAndCoord24) {
@@ -146,6 +254,21 @@ TEST(ExtendedReal, TruncationKeepsTheLowBits) {
     EXPECT_EQ(extended_truncate(extended_negate(wrapped)), -46);
     EXPECT_EQ(extended_truncate(extended_from_double(0.999)), 0);
     EXPECT_EQ(extended_truncate(extended_from_double(std::numeric_limits<double>::infinity())), 0);
+}
+
+// 2^128 - (2^63 + 1) lies just below the midpoint between 2^128 and the value below
+// it, 2^128 - 2^64: only the last bit of the subtrahend, which its alignment shifts
+// out of the 128-bit window and keeps as a sticky bit, tells that it is below.
+TEST(ExtendedReal, BitsShiftedOutOfTheAlignmentStillRound) {
+    const ExtendedReal subtrahend =
+        extended_multiply(extended_from_double(119537721.0), extended_from_double(77158673929.0));
+    ASSERT_EQ(subtrahend.significand, (1ull << 63) | 1u); // 2^63 + 1, exactly
+    const ExtendedReal difference =
+        extended_add(extended_from_double(std::ldexp(1.0, 128)), extended_negate(subtrahend));
+    EXPECT_EQ(difference.kind, ExtendedKind::finite);
+    EXPECT_FALSE(difference.negative);
+    EXPECT_EQ(difference.exponent, 127);
+    EXPECT_EQ(difference.significand, ~0ull);
 }
 
 // The rest compares with the host's long double, where it is the x87 format.

@@ -3,6 +3,7 @@
 #include "fields/decimal_scan.h"
 #include "fields/extended_real.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -54,50 +55,159 @@ std::int32_t units_in_general(const DegreesMinutesSeconds& dms, bool negative,
     return extended_truncate(units);
 }
 
-ExtendedMagnitude magnitude_of_integer(std::uint64_t value) {
-    if (value == 0) return ExtendedMagnitude{0, 0};
-    const int shift = std::countl_zero(value);
-    return ExtendedMagnitude{value << shift, 63 - shift};
+// What a character is to the common forms: a digit's value, or one of these.
+enum CharacterClass : std::uint8_t { separator = 10, point, exponent_letter, other };
+
+constexpr auto character_classes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (auto& c : table)
+        c = other;
+    for (int d = 0; d < 10; ++d)
+        table['0' + d] = static_cast<std::uint8_t>(d);
+    table[':'] = table['\''] = separator;
+    table['.'] = point;
+    table['e'] = table['E'] = exponent_letter;
+    return table;
+}();
+
+unsigned class_of(const char* p) {
+    return character_classes[static_cast<unsigned char>(*p)];
 }
 
-// A position in the short form: an optional "-", then up to three short numbers
-// joined by ":" or "'". Gives false for any other text, which then takes the general
-// way. Where the degrees and minutes are whole, their part of the chain is exact in
-// 64 bits, so it is done in integers.
-bool units_of_short_form(const char* text, double units_per_90, std::int32_t* units) {
+// Reads decimal digits into value (value * 10 + digit each); gives where they end and
+// stores the class of the character there.
+const char* read_digits(const char* p, std::uint64_t* value, unsigned* next) {
+    std::uint64_t v = *value;
+    unsigned c = class_of(p);
+    for (; c < 10; c = class_of(++p))
+        v = v * 10 + c;
+    *value = v;
+    *next = c;
+    return p;
+}
+
+struct ScaledInteger {
+    std::uint64_t significand;
+    int fraction_bits;
+};
+
+ScaledInteger scaled_integer_of(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return ScaledInteger{(bits & ((1ull << 52) - 1)) | (1ull << 52),
+                         1075 - static_cast<int>(bits >> 52)};
+}
+
+// value * 2^-fraction_bits for a nonzero value of at most 64 bits, exactly.
+ExtendedMagnitude magnitude_of_scaled(std::uint64_t value, int fraction_bits) {
+    const int shift = std::countl_zero(value);
+    return ExtendedMagnitude{value << shift, 63 - fraction_bits - shift};
+}
+
+// The sum, rounded to 64 bits as the chain rounds it, of a whole number of seconds
+// (below 2^42) and a nonzero double given as significand * 2^-fraction_bits with
+// 0 < fraction_bits < 64: the exact sum in 128 bits, normalized and rounded once.
+ExtendedMagnitude rounded_sum(std::uint64_t whole, ScaledInteger part) {
+    using namespace extended_detail;
+    const int k = part.fraction_bits;
+    Wide sum{whole >> (64 - k), whole << k};
+    sum.low += part.significand;
+    sum.high += sum.low < part.significand ? 1u : 0u;
+    if (sum.high == 0) return magnitude_of_scaled(sum.low, k);
+    const int shift = std::countl_zero(sum.high);
+    // (low >> 1) >> (63 - shift) is low >> (64 - shift), also for a shift of 0.
+    const Wide normal{(sum.high << shift) | ((sum.low >> 1) >> (63 - shift)), sum.low << shift};
+    return round_wide(127 - k - shift, normal);
+}
+
+// The common forms, converted in integers with the chain's roundings done exactly:
+// an optional "-", then whole degrees (up to 9 digits), optionally ":" and whole
+// minutes (up to 9 digits), optionally ":" and seconds (up to 15 digits with at most
+// one point); or decimal degrees alone (up to 15 digits). Any ":" may be "'". Gives
+// false for any other text, which takes the general chain.
+//
+// Why it is exact: whole degrees and minutes make (|D| * 60 + M) * 60 an integer below
+// 2^42, which the chain holds without rounding; adding the seconds' double (the one
+// nearest the decimal, as the scan gives it) is rounded once from the exact 128-bit
+// sum. Decimal degrees alone make the chain |d| * 60 * 60, whose significand
+// (53 bits times 225) fits 64 bits, so that nothing is rounded before the scaling.
+// The two products that follow are those of the general chain.
+template <bool longitude>
+bool units_of_common_form(const char* text, std::int32_t* units) {
     const char* p = text;
     const bool negative = *p == '-';
     if (negative) ++p;
-    ShortDecimal part[3] = {{0, 0}, {0, 0}, {0, 0}};
-    for (int k = 0; k < 3; ++k) {
-        p = read_short_decimal(p, ExponentLetters::e_only, &part[k]);
-        if (p == nullptr) return false;
-        if (!is_separator(*p)) break;
-        ++p;
-    }
-    constexpr std::uint64_t small_whole = 1ull << 32;
-    ExtendedMagnitude total;
-    if (part[0].fraction_digits == 0 && part[1].fraction_digits == 0 &&
-        part[0].whole <= small_whole && part[1].whole <= small_whole) {
-        total = magnitude_of_integer((part[0].whole * 60 + part[1].whole) * 60);
+    std::uint64_t whole = 0;
+    unsigned next;
+    const char* end = read_digits(p, &whole, &next);
+    if (end == p || end - p > 9 || next == exponent_letter) return false;
+    ExtendedMagnitude total{0, 0};
+    if (next == point) { // decimal degrees
+        const char* q = read_digits(end + 1, &whole, &next);
+        if (q - p > 16 || next == separator || next == exponent_letter) return false;
+        if (whole != 0) {
+            const double degrees = static_cast<double>(static_cast<std::int64_t>(whole)) /
+                                   exact_powers_of_ten[q - end - 1];
+            const ScaledInteger d = scaled_integer_of(degrees);
+            total = magnitude_of_scaled(d.significand * 225, d.fraction_bits - 4);
+        }
     } else {
-        const ExtendedMagnitude sixty = magnitude_from_double(60.0);
-        total = magnitude_multiply(magnitude_from_double(value_of(part[0])), sixty);
-        total = magnitude_add(total, magnitude_from_double(value_of(part[1])));
-        total = magnitude_multiply(total, sixty);
+        std::uint64_t seconds = whole * 60;
+        std::uint64_t fraction = 0;
+        int fraction_digits = 0;
+        if (next == separator) {
+            p = end + 1;
+            std::uint64_t minutes = 0;
+            end = read_digits(p, &minutes, &next);
+            if (end == p || end - p > 9 || next == point || next == exponent_letter) return false;
+            seconds += minutes;
+            if (next == separator) {
+                p = end + 1;
+                end = read_digits(p, &fraction, &next);
+                if (end == p) return false;
+                long digit_count = end - p;
+                if (next == point) {
+                    const char* q = read_digits(end + 1, &fraction, &next);
+                    fraction_digits = static_cast<int>(q - end - 1);
+                    digit_count += fraction_digits;
+                }
+                // Up to 15 digits: below 2^53, where the double of a whole number is exact.
+                if (digit_count > 15 || next == exponent_letter) return false;
+            }
+        }
+        seconds *= 60;
+        if (fraction_digits == 0 || fraction == 0) {
+            seconds += fraction; // whole seconds, exactly
+            if (seconds != 0) total = magnitude_of_scaled(seconds, 0);
+        } else {
+            const ScaledInteger s =
+                scaled_integer_of(static_cast<double>(static_cast<std::int64_t>(fraction)) /
+                                  exact_powers_of_ten[fraction_digits]);
+            if (s.fraction_bits >= 64) return false; // below 2^-11 seconds
+            total = rounded_sum(seconds, s);
+        }
     }
-    total = magnitude_add(total, magnitude_from_double(value_of(part[2])));
-    ExtendedMagnitude scaled = magnitude_multiply(total, magnitude_from_double(units_per_90));
-    scaled = magnitude_multiply(scaled, magnitude_from_double(reciprocal_seconds_per_90));
-    std::uint32_t low = magnitude_low_bits(scaled);
+    if (total.significand == 0) {
+        *units = 0;
+        return true;
+    }
+    if (longitude) {
+        total.exponent += 30; // times 2^30, exactly
+    } else {
+        static constexpr ExtendedMagnitude scale = magnitude_from_double(latitude_units_per_90);
+        total = magnitude_multiply(total, scale);
+    }
+    static constexpr ExtendedMagnitude reciprocal =
+        magnitude_from_double(reciprocal_seconds_per_90);
+    total = magnitude_multiply(total, reciprocal);
+    std::uint32_t low = magnitude_low_bits(total);
     if (negative) low = 0u - low;
     *units = static_cast<std::int32_t>(low);
     return true;
 }
 
-std::int32_t parse_coordinate(const char* text, double units_per_90) {
-    std::int32_t units = 0;
-    if (units_of_short_form(text, units_per_90, &units)) return units;
+} // namespace
+
+std::int32_t parse_coordinate_in_general(const char* text, double units_per_90) {
     DegreesMinutesSeconds dms;
     if (!scan_position(text, &dms)) return 0;
     // The character test makes -0:30 negative although its degrees are -0.0.
@@ -105,12 +215,15 @@ std::int32_t parse_coordinate(const char* text, double units_per_90) {
     return units_in_general(dms, negative, units_per_90);
 }
 
-} // namespace
-
 std::int32_t parse_latitude(const char* text) {
-    return parse_coordinate(text, latitude_units_per_90);
+    std::int32_t units = 0;
+    if (units_of_common_form<false>(text, &units)) return units;
+    return parse_coordinate_in_general(text, latitude_units_per_90);
 }
 
 std::int32_t parse_longitude(const char* text) {
-    return parse_coordinate(text, longitude_units_per_90);
+    static_assert(longitude_units_per_90 == 1073741824.0); // 2^30
+    std::int32_t units = 0;
+    if (units_of_common_form<true>(text, &units)) return units;
+    return parse_coordinate_in_general(text, longitude_units_per_90);
 }

@@ -14,3 +14,8 @@ inline constexpr double longitude_units_per_90 = 1073741824.0;
 
 std::int32_t parse_latitude(const char* text);
 std::int32_t parse_longitude(const char* text);
+
+// The same conversion for any units per 90 degrees, through the general chain of
+// extended-precision operations alone: the quicker reading of the common forms in
+// parse_latitude and parse_longitude gives the same on every text.
+std::int32_t parse_coordinate_in_general(const char* text, double units_per_90);

@@ -88,7 +88,7 @@ inline Wide align_right(std::uint64_t significand, std::int64_t d) {
 } // namespace extended_detail
 
 // A finite double's magnitude, exactly.
-inline ExtendedMagnitude magnitude_from_double(double value) {
+constexpr ExtendedMagnitude magnitude_from_double(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
     const std::uint64_t mantissa = bits & ((1ull << 52) - 1);
