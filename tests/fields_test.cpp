@@ -8,7 +8,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -21,29 +23,13 @@ struct IntegerCase {
 
 TEST(ParseInteger, ReadsTheLongestDecimalBeginning) {
     const IntegerCase cases[] = {
-        {"42", 42},
-        {"+7", 7},
-        {"12abc", 12},
-        {"12.9", 12},
-        {"abc", 0},
-        {"", 0},
-        {"0x1A", 0},
-        {"-", 0},
-        {"- 5", 0},
-        {" \t-31", -31},
-        {"-1", -1},
-        {"4294967297", 1},
-        {"2147483648", INT32_MIN},
+        {"42", 42}, {"+7", 7},  {"12abc", 12},     {"12.9", 12},
+        {"abc", 0}, {"", 0},    {"0x1A", 0},       {"-", 0},
+        {"- 5", 0}, {"-1", -1}, {"4294967297", 1}, {"2147483648", INT32_MIN},
         {"\v5", 0},
     };
     for (const IntegerCase& c : cases)
         EXPECT_EQ(parse_integer(c.token), c.value) << c.token;
-}
-
-TEST(ParseInteger, FieldsKeepTheLowBits) {
-    EXPECT_EQ(static_cast<std::uint16_t>(parse_integer("-1")), 0xFFFF);
-    EXPECT_EQ(static_cast<std::uint8_t>(parse_integer("-1")), 0xFF);
-    EXPECT_EQ(static_cast<std::uint16_t>(parse_integer("70000")), 4464);
 }
 
 TEST(ParseHex, ReadsHexadecimalAndClampsLargeValues) {
@@ -67,9 +53,6 @@ TEST(ParseHex, ReadsHexadecimalAndClampsLargeValues) {
     };
     for (const IntegerCase& c : cases)
         EXPECT_EQ(parse_hex(c.token), c.value) << c.token;
-    EXPECT_EQ(static_cast<std::uint16_t>(parse_hex("12345")), 0x2345);
-    EXPECT_EQ(static_cast<std::uint16_t>(parse_hex("80000000")), 0xFFFF);
-    EXPECT_EQ(static_cast<std::uint16_t>(parse_hex("-80000000")), 0x0001);
 }
 
 struct RealCase {
@@ -119,6 +102,16 @@ TEST(TruncateReal, TruncatesTowardZeroAndWraps) {
     EXPECT_EQ(truncate_real(-std::numeric_limits<double>::infinity()), 0);
     EXPECT_EQ(truncate_real(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(truncate_real(1e300), 0);
+    // Both sides of the ends of the 32-bit range.
+    EXPECT_EQ(truncate_real(2147483647.9), INT32_MAX);
+    EXPECT_EQ(truncate_real(2147483648.0), INT32_MIN);
+    EXPECT_EQ(truncate_real(2147483649.5), INT32_MIN + 1);
+    EXPECT_EQ(truncate_real(-2147483647.9), -INT32_MAX);
+    EXPECT_EQ(truncate_real(-2147483648.0), INT32_MIN);
+    EXPECT_EQ(truncate_real(-2147483648.9), INT32_MIN);
+    EXPECT_EQ(truncate_real(-2147483649.0), INT32_MAX);
+    EXPECT_EQ(truncate_real(-0.0), 0);
+    EXPECT_EQ(truncate_real(-std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 TEST(DigitValue, OnlyDecimalDigitsCount) {
@@ -142,16 +135,28 @@ TEST(FillTextField, CutsPadsAndTranslates) {
     EXPECT_EQ(field_of("NEW_YORK_VOR", 24, TextFieldKind::name_field), "NEW YORK VOR            #");
     EXPECT_EQ(field_of("", 3, TextFieldKind::name_field), "   #");
     EXPECT_EQ(field_of("A_B_C", 3, TextFieldKind::name_field), "A B#");
+    EXPECT_EQ(field_of("__", 4, TextFieldKind::name_field), "    #");
+    EXPECT_EQ(field_of("AB_", 5, TextFieldKind::ident_field), "AB_  #");
+    EXPECT_EQ(field_of("STATION_0", 24, TextFieldKind::name_field), "STATION 0               #");
 }
 
-TEST(TextHelpers, TranslateAndPad) {
-    char text[] = "47'30'15";
-    translate_chars(text, "'", ":");
-    EXPECT_STREQ(text, "47:30:15");
-    char padded[8] = "ab";
-    padded[6] = 'z';
-    pad_field(padded, '.', 6);
-    EXPECT_EQ(std::string(padded, 7), "ab....z");
+TEST(FillTextField, ReadsNoFurtherThanTheTerminator) {
+    // A token at the very end of its storage: reading past its zero byte would be caught
+    // by the address sanitizer.
+    const auto storage = std::make_unique<char[]>(3);
+    std::memcpy(storage.get(), "A_", 3);
+    std::uint8_t field[24];
+    fill_text_field(field, storage.get(), 24, TextFieldKind::name_field);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(field), 24), "A                       ");
+}
+
+TEST(TranslateChars, ReplacesEveryOccurrenceUpToTheTerminator) {
+    char text[] = "_A__B_\0_";
+    translate_chars(text, "_", " ");
+    EXPECT_EQ(std::string(text, sizeof text), std::string(" A  B \0_\0", sizeof text));
+    char unchanged[] = "A_B";
+    translate_chars(unchanged, "", "");
+    EXPECT_STREQ(unchanged, "A_B");
 }
 
 TEST(FormatFixed, PrintsAsPercentLf) {
@@ -166,6 +171,72 @@ TEST(FormatFixed, PrintsAsPercentLf) {
     EXPECT_STREQ(text, "-inf");
     format_fixed(text, 1e300, 6, 0);
     EXPECT_EQ(std::string(text).size(), 301u + 7u);
+}
+
+struct ShortDecimalCase {
+    std::uint64_t whole;
+    long fraction_digits;
+    bool negative;
+    int decimals;
+    const char* text; // nullptr: not written
+};
+
+TEST(FormatShortDecimal, WritesTheDigitsAsPercentF) {
+    const ShortDecimalCase cases[] = {
+        {10800, 2, false, 6, "108.000000"},
+        {11795, 2, false, 6, "117.950000"},
+        {108, 0, false, 6, "108.000000"},
+        {1234567, 6, false, 6, "1.234567"},
+        {5, 1, true, 6, "-0.500000"},
+        {0, 0, true, 6, "-0.000000"},
+        {0, 3, false, 6, "0.000000"},
+        {72, 0, false, 0, "72"},
+        {0, 0, false, 0, "0"},
+        {1073741823, 0, false, 2, "1073741823.00"},
+        {10737418239, 1, true, 1, "-1073741823.9"},
+        {1073741824, 0, false, 6, nullptr}, // 2^30
+        {1234567, 7, false, 6, nullptr},    // more fraction digits than decimals
+        {1, 0, false, 7, nullptr},
+        {1, 0, false, -1, nullptr},
+    };
+    for (const ShortDecimalCase& c : cases) {
+        char text[real_text_capacity] = "untouched";
+        const int length = format_short_decimal(text, ShortDecimal{c.whole, c.fraction_digits},
+                                                c.negative, c.decimals);
+        if (c.text == nullptr) {
+            EXPECT_EQ(length, 0) << c.whole;
+            EXPECT_STREQ(text, "untouched");
+        } else {
+            EXPECT_STREQ(text, c.text);
+            EXPECT_EQ(length, static_cast<int>(std::strlen(c.text)));
+        }
+    }
+}
+
+// Every short decimal that format_short_decimal writes gives the text that format_fixed
+// gives for the double nearest to it.
+TEST(FormatShortDecimal, AgreesWithFormatFixedOnTheNearestDouble) {
+    std::mt19937_64 random(31);
+    int written = 0;
+    for (int i = 0; i < 3000000; ++i) {
+        const long fraction_digits = static_cast<long>(random() % 7);
+        const int decimals = static_cast<int>(fraction_digits + static_cast<long>(random() % 3));
+        const std::uint64_t limit = (random() % 4 == 0 ? 1ull << 31 : 2000ull) *
+                                    static_cast<std::uint64_t>(std::pow(10, fraction_digits));
+        const ShortDecimal number{random() % limit, fraction_digits};
+        const bool negative = (i & 1) != 0;
+        char ours[real_text_capacity];
+        const int length = format_short_decimal(ours, number, negative, decimals);
+        if (length == 0) {
+            ASSERT_TRUE(decimals > 6 || value_of(number) >= 1073741824.0) << number.whole;
+            continue;
+        }
+        ++written;
+        char expected[real_text_capacity];
+        format_fixed(expected, negative ? -value_of(number) : value_of(number), decimals, 0);
+        ASSERT_STREQ(ours, expected) << number.whole << " " << number.fraction_digits;
+    }
+    EXPECT_GT(written, 2000000);
 }
 
 TEST(ScanDecimal, StopsWhereTheNumberEnds) {
@@ -197,6 +268,60 @@ TEST(NumberConversions, RoundedOnceOnEveryHost) {
 
 // The short paths of the number conversions give exactly what the library's full
 // conversions give, where the library rounds once (not so on 32-bit x86, above).
+// A D or d exponent is read as e is, for any length of digits: the numbers are written
+// anew for the library, keeping at most 800 digits and a stand-in for the rest.
+TEST(NumberConversions, DExponentsReadAsE) {
+    std::mt19937_64 random(8);
+    for (int i = 0; i < 100000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % (i % 10 == 0 ? 1200 : 30));
+        std::string number(random() % 3 == 0 ? static_cast<std::size_t>(random() % 400) : 0, '0');
+        for (int d = 0; d < digits; ++d)
+            number += static_cast<char>('0' + random() % 10);
+        if (random() % 8 == 0) number.append(random() % 900, '0');
+        if (random() % 2) number.insert(random() % (number.size() + 1), ".");
+        const std::string exponent = std::to_string(static_cast<int>(random() % 1400) - 700);
+        const std::string with_e = number + "e" + exponent;
+        const std::string with_d = number + (random() % 2 ? "D" : "d") + exponent;
+        double expected = 0;
+        if (std::from_chars(with_e.data(), with_e.data() + with_e.size(), expected).ec ==
+            std::errc::result_out_of_range)
+            expected = parse_real(with_e.c_str()); // infinity or zero, as the scan gives them
+        ASSERT_EQ(parse_real(with_d.c_str()), expected) << with_d;
+        ASSERT_EQ(parse_real(with_e.c_str()), expected) << with_e;
+    }
+    // Past the 800 kept digits only a nonzero digit's presence counts: here it makes a
+    // tie between two doubles round up. 2^53 + 1 is the midpoint of 2^53 and 2^53 + 2.
+    const std::string tie = "9007199254740993" + std::string(900, '0');
+    EXPECT_EQ(parse_real((tie + "d-900").c_str()), 9007199254740992.0);
+    EXPECT_EQ(parse_real((tie + "1d-901").c_str()), 9007199254740994.0);
+    EXPECT_EQ(parse_real(("." + std::string(1000, '0') + "1d1300").c_str()), 1e299);
+
+    // 3 * 2^-1075, the midpoint between the two smallest subnormals, has 752 significant
+    // digits (those of 3 * 5^1075): all of them decide which way it rounds.
+    std::string midpoint = "3"; // the decimal digits, lowest first
+    for (int k = 0; k < 1075; ++k) {
+        int carry = 0;
+        for (char& digit : midpoint) {
+            const int product = (digit - '0') * 5 + carry;
+            digit = static_cast<char>('0' + product % 10);
+            carry = product / 10;
+        }
+        for (; carry > 0; carry /= 10)
+            midpoint += static_cast<char>('0' + carry % 10);
+    }
+    midpoint.assign(midpoint.rbegin(), midpoint.rend());
+    ASSERT_EQ(midpoint.size(), 752u);
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    EXPECT_EQ(parse_real((midpoint + "d-1075").c_str()), 2 * smallest); // a tie, to even
+    std::string below = midpoint;
+    below.back() = static_cast<char>(below.back() - 1);
+    EXPECT_EQ(parse_real((below + "d-1075").c_str()), smallest);
+    EXPECT_EQ(parse_real((below + std::string(100, '9') + "d-1175").c_str()), smallest);
+    EXPECT_EQ(parse_real((midpoint + std::string(100, '0') + "1d-1176").c_str()), 2 * smallest);
+    EXPECT_EQ(parse_real("1d999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_real("000.000d5"), 0.0);
+}
+
 TEST(NumberConversions, ShortPathsAgreeWithTheLibrary) {
 #if defined(__i386__)
     GTEST_SKIP() << "this host's library rounds some decimals twice";

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
-#include <string>
 
 // The power of ten of the number's leading digit, saturated far beyond the double
 // range; only used to tell an overflow from an underflow.
@@ -67,20 +66,59 @@ static bool exact_short_value(const DigitValue& digits, long long scale, double*
     return true;
 }
 
-// Any other number: the accepted characters go to the library's correctly rounded,
-// locale-free conversion.
-static double converted(const char* digits, const char* mantissa_end, bool has_exponent,
-                        long long exponent) {
-    std::string normal(digits, mantissa_end);
-    if (has_exponent) normal += 'e' + std::to_string(exponent);
+// The value the library's correctly rounded, locale-free conversion gives for text
+// that it reads whole; a magnitude beyond the double range is told from one below it
+// by the power of ten of the number's leading digit.
+static double library_value(const char* text, const char* text_end, const char* digits,
+                            const char* mantissa_end, long long exponent) {
     double magnitude = 0.0;
-    const std::from_chars_result result =
-        std::from_chars(normal.data(), normal.data() + normal.size(), magnitude);
-    if (result.ec == std::errc::result_out_of_range)
+    if (std::from_chars(text, text_end, magnitude).ec == std::errc::result_out_of_range)
         magnitude = decimal_magnitude(digits, mantissa_end, exponent) > 0
                         ? std::numeric_limits<double>::infinity()
                         : 0.0;
     return magnitude;
+}
+
+// The significant digits kept where a number is written anew.
+constexpr int kept_digits = 800;
+
+// A number whose exponent letter the library does not read (D or d) is written anew
+// in a stack buffer as "." and its significant digits, "e" and the power of ten of its
+// leading digit. At most 800 digits are kept, and a "1" after them stands for any
+// nonzero digits beyond: this keeps the rounding, as a double's rounding boundaries
+// (the midpoints between neighbours, and where overflow and underflow begin) have at
+// most 768 significant digits, so none lies strictly between the number and the
+// stand-in, which share their first 800 digits.
+static double rewritten_value(const char* digits, const char* mantissa_end, long long exponent) {
+    char text[kept_digits + 32];
+    char* out = text;
+    *out++ = '.';
+    long long position = 0; // digits before the point, less leading zeros
+    bool seen_point = false;
+    bool dropped_nonzero = false;
+    int kept = 0;
+    for (const char* p = digits; p != mantissa_end; ++p) {
+        if (*p == '.') {
+            seen_point = true;
+            continue;
+        }
+        if (kept == 0 && *p == '0') {
+            if (seen_point) --position;
+            continue;
+        }
+        if (!seen_point) ++position;
+        if (kept < kept_digits) {
+            *out++ = *p;
+            ++kept;
+        } else if (*p != '0') {
+            dropped_nonzero = true;
+        }
+    }
+    if (kept == 0) return 0.0;
+    if (dropped_nonzero) *out++ = '1';
+    *out++ = 'e';
+    out = std::to_chars(out, text + sizeof text, position + exponent).ptr;
+    return library_value(text, out, digits, mantissa_end, exponent);
 }
 
 const char* scan_any_decimal(const char* text, ExponentLetters letters, double* value) {
@@ -115,8 +153,16 @@ const char* scan_any_decimal(const char* text, ExponentLetters letters, double* 
     }
 
     double magnitude = 0.0;
-    if (!exact_short_value(digits, exponent - fraction_digits, &magnitude))
-        magnitude = converted(digits_begin, mantissa_end, has_exponent, exponent);
+    if (!exact_short_value(digits, exponent - fraction_digits, &magnitude)) {
+        // The library reads the validated characters themselves, but for a D or d.
+        if (!has_exponent) {
+            magnitude = library_value(digits_begin, mantissa_end, digits_begin, mantissa_end, 0);
+        } else if (*mantissa_end == 'e' || *mantissa_end == 'E') {
+            magnitude = library_value(digits_begin, end, digits_begin, mantissa_end, exponent);
+        } else {
+            magnitude = rewritten_value(digits_begin, mantissa_end, exponent);
+        }
+    }
     *value = negative ? -magnitude : magnitude;
     return end;
 }

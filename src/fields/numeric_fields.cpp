@@ -11,8 +11,6 @@ static bool is_digit(char c) {
 
 std::int32_t parse_integer(const char* token) {
     const char* p = token;
-    while (*p == ' ' || *p == '\t')
-        ++p;
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     std::uint32_t value = 0;
@@ -58,6 +56,8 @@ std::uint16_t parse_angle(const char* token) {
 }
 
 std::int32_t truncate_real(double value) {
+    // Inside the 32-bit range the conversion itself truncates toward zero.
+    if (value > -2147483648.0 && value < 2147483648.0) return static_cast<std::int32_t>(value);
     if (!std::isfinite(value)) return 0;
     const double whole = std::trunc(value);
     std::uint32_t low;

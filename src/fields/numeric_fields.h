@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Decimal integer: blanks and tabs skipped, optional sign, digits; wraps modulo 2^32.
+// Decimal integer: optional sign, digits; wraps modulo 2^32. Tokens never begin with a
+// blank, so none is skipped.
 std::int32_t parse_integer(const char* token);
 
 // Hexadecimal integer: optional sign and "0x"; a value of 2^31 or more becomes

@@ -9,9 +9,6 @@
 
 namespace {
 
-#if defined(__SIZEOF_INT128__)
-__extension__ using Wide = unsigned __int128;
-
 // 10^0 .. 10^18.
 constexpr std::array<std::uint64_t, 19> powers = [] {
     std::array<std::uint64_t, 19> table{};
@@ -20,6 +17,45 @@ constexpr std::array<std::uint64_t, 19> powers = [] {
         table[i] = table[i - 1] * 10;
     return table;
 }();
+
+// Writes "[-]integral.fraction", the fraction as exactly decimals digits (no point when
+// there are none); gives the length. Written from the right, two digits at a time,
+// straight into place.
+int write_fixed(char* out, bool negative, std::uint64_t integral, std::uint64_t fraction,
+                int decimals) {
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
+    int integral_digits = 1; // integral is below 10^18 for every caller
+    while (integral >= powers[static_cast<std::size_t>(integral_digits)])
+        ++integral_digits;
+    const int sign = negative ? 1 : 0;
+    const int length = sign + integral_digits + (decimals > 0 ? 1 + decimals : 0);
+    char* p = out + length;
+    int left = decimals;
+    for (; left >= 2; left -= 2) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * (fraction % 100), 2);
+        fraction /= 100;
+    }
+    if (left == 1) *--p = static_cast<char>('0' + fraction);
+    if (decimals > 0) *--p = '.';
+    for (; integral >= 100; integral /= 100) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * (integral % 100), 2);
+    }
+    if (integral >= 10) {
+        std::memcpy(p - 2, pairs + 2 * integral, 2);
+    } else {
+        p[-1] = static_cast<char>('0' + integral);
+    }
+    if (negative) out[0] = '-';
+    return length;
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ using Wide = unsigned __int128;
 
 // The exact decimal rounding of value * 10^decimals, half to even, for the values a
 // script gives most (frequencies): a significand and a binary exponent small enough
@@ -39,38 +75,8 @@ int fixed_fast(char* out, double value, int decimals) {
     if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
     // Below 10^19, as the value is below 10^12.
     const auto rounded = static_cast<std::uint64_t>(whole);
-    std::uint64_t integral = rounded / powers[static_cast<std::size_t>(decimals)];
-    std::uint64_t fraction = rounded % powers[static_cast<std::size_t>(decimals)];
-    int integral_digits = 1;
-    while (integral >= powers[static_cast<std::size_t>(integral_digits)])
-        ++integral_digits;
-    const int sign = (bits >> 63) != 0 ? 1 : 0;
-    const int length = sign + integral_digits + (decimals > 0 ? 1 + decimals : 0);
-    // Written from the right, two digits at a time, straight into place.
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
-                                    "25262728293031323334353637383940414243444546474849"
-                                    "50515253545556575859606162636465666768697071727374"
-                                    "75767778798081828384858687888990919293949596979899";
-    char* p = out + length;
-    int left = decimals;
-    for (; left >= 2; left -= 2) {
-        p -= 2;
-        std::memcpy(p, pairs + 2 * (fraction % 100), 2);
-        fraction /= 100;
-    }
-    if (left == 1) *--p = static_cast<char>('0' + fraction);
-    if (decimals > 0) *--p = '.';
-    for (; integral >= 100; integral /= 100) {
-        p -= 2;
-        std::memcpy(p, pairs + 2 * (integral % 100), 2);
-    }
-    if (integral >= 10) {
-        std::memcpy(p - 2, pairs + 2 * integral, 2);
-    } else {
-        p[-1] = static_cast<char>('0' + integral);
-    }
-    if (sign != 0) out[0] = '-';
-    return length;
+    return write_fixed(out, (bits >> 63) != 0, rounded / powers[static_cast<std::size_t>(decimals)],
+                       rounded % powers[static_cast<std::size_t>(decimals)], decimals);
 }
 #else
 int fixed_fast(char*, double, int) {
@@ -101,4 +107,23 @@ int format_fixed(char* out, double value, int decimals, int width) {
     std::memcpy(out + pad, digits, length);
     out[pad + length] = '\0';
     return static_cast<int>(pad + length);
+}
+
+// Why no rounding is needed: the number v is a multiple of 10^-decimals, as it has no
+// more fraction digits, and the double x nearest to it lies within half a unit in the
+// last place of it, at most 2^-24 for v below 2^30. %f prints x rounded to the nearest
+// multiple of 10^-decimals, and that is v whenever |x - v| is below half of
+// 10^-decimals, at least 5 * 10^-7 for up to 6 decimals: far more than 2^-24.
+int format_short_decimal(char* out, const ShortDecimal& number, bool negative, int decimals) {
+    if (decimals < 0 || decimals > 6 || number.fraction_digits < 0 ||
+        number.fraction_digits > decimals)
+        return 0;
+    const std::uint64_t scale = powers[static_cast<std::size_t>(number.fraction_digits)];
+    const std::uint64_t integral = number.whole / scale;
+    if (integral >= (1u << 30)) return 0;
+    const std::uint64_t fraction =
+        number.whole % scale * powers[static_cast<std::size_t>(decimals - number.fraction_digits)];
+    const int length = write_fixed(out, negative, integral, fraction, decimals);
+    out[length] = '\0';
+    return length;
 }

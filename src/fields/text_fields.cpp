@@ -1,31 +1,10 @@
 #include "fields/text_fields.h"
 
-#include <cstring>
-
-// The length of text, but at most limit: nothing behind the limit is read.
-static std::size_t bounded_length(const char* text, int limit) {
-    std::size_t n = 0;
-    while (n < static_cast<std::size_t>(limit) && text[n] != '\0')
-        ++n;
-    return n;
-}
-
 void translate_chars(char* text, const char* from, const char* to) {
-    if (from[0] != '\0' && from[1] == '\0') { // the sets of this program hold one character
-        for (; *text != '\0'; ++text)
-            if (*text == from[0]) *text = to[0];
-        return;
-    }
-    for (; *text != '\0'; ++text) {
-        const char* hit = std::strchr(from, *text);
-        if (hit != nullptr) *text = to[hit - from];
-    }
-}
-
-void pad_field(char* text, char pad, int width) {
-    const int length = static_cast<int>(bounded_length(text, width));
-    for (int i = length; i < width; ++i)
-        text[i] = pad;
+    const char old_char = from[0];
+    const char new_char = to[0];
+    for (; *text != '\0'; ++text)
+        if (*text == old_char) *text = new_char;
 }
 
 void fill_text_field(std::uint8_t* field, const char* token, int width, TextFieldKind kind) {
