@@ -42,11 +42,15 @@ int shown_channel(double product) {
     return static_cast<int>(product);
 }
 
-// "NAV %lf = %d\n", built by hand: the line is printed for every station.
-void print_trace_line(double frequency, double product) {
+// "NAV %lf = %d\n", built by hand: the line is printed for every station. A short
+// frequency (as nearly all are) is written straight from its digits.
+void print_trace_line(const ShortDecimal* digits, bool negative, double frequency, double product) {
     char line[real_text_capacity + 32];
     std::memcpy(line, "NAV ", 4);
-    int used = 4 + format_fixed(line + 4, frequency, 6, 0);
+    int used = 4;
+    const int short_length =
+        digits != nullptr ? format_short_decimal(line + used, *digits, negative, 6) : 0;
+    used += short_length > 0 ? short_length : format_fixed(line + used, frequency, 6, 0);
     std::memcpy(line + used, " = ", 3);
     used += 3;
     used = static_cast<int>(
@@ -59,14 +63,21 @@ void print_trace_line(double frequency, double product) {
 // frequency that does not begin with a number files nothing; it is reported, so that
 // the station is not lost without a word.
 void file_station(const char* frequency_token, const std::uint8_t* record, int length) {
+    const char* text = skip_c_space(frequency_token);
+    const bool negative = *text == '-';
+    const char* digits_at = text + (*text == '+' || *text == '-' ? 1 : 0);
+    ShortDecimal digits;
     double frequency = 0.0;
-    if (scan_decimal(skip_c_space(frequency_token), ExponentLetters::e_only, &frequency) ==
-        nullptr) {
+    const bool short_form =
+        read_short_decimal(digits_at, ExponentLetters::e_only, &digits) != nullptr;
+    if (short_form) {
+        frequency = negative ? -value_of(digits) : value_of(digits);
+    } else if (scan_any_decimal(text, ExponentLetters::e_only, &frequency) == nullptr) {
         script_error("Frequency out of range");
         return;
     }
     const double product = (frequency - channel_base_mhz) * 20.0;
-    print_trace_line(frequency, product);
+    print_trace_line(short_form ? &digits : nullptr, negative, frequency, product);
     // The test is made on the product itself, so that no far-off frequency can wrap
     // round onto a channel.
     if (!(product > -1.0 && product < nav_channel_count)) {
