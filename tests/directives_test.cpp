@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -231,52 +232,74 @@ TEST(Ils, RecordRepeatsThePositionAndAddsTheGlideSlope) {
                 text_bytes("LAKE VIEW"), blanks(15), hex_bytes("F6 45 28 FF FF 3F 78 05 CB 1A")}));
 }
 
+// One script, so that a value kept from the ILS line before shows when it is stale:
+// the angles alternate, and each record is checked.
 TEST(Ils, GlideSlopeValues) {
     const struct {
         const char* degrees;
         const char* bytes;
-    } cases[] = {{"2.5", "55 16"}, {"3", "CB 1A"},    {"-3", "35 E5"},
-                 {"30", "FF FF"},  {"flat", "00 00"}, {"0", "00 00"}};
-    for (const auto& c : cases) {
-        const RunResult run =
-            compile_script(std::string("ILS 1 0 0 0 0 108.00 0 I N 0 ") + c.degrees + "\n");
-        EXPECT_EQ(slice(channel_records(run), 52, 2), hex_bytes(c.bytes)) << c.degrees;
-    }
+    } cases[] = {{"3", "CB 1A"},    {"2.5", "55 16"}, {"3", "CB 1A"}, {"30", "FF FF"},
+                 {"3", "CB 1A"},    {"-3", "35 E5"},  {"3", "CB 1A"}, {"3.0", "CB 1A"},
+                 {"flat", "00 00"}, {"2.5", "55 16"}, {"0", "00 00"}, {"-3", "35 E5"}};
+    std::string script;
+    for (const auto& c : cases)
+        script += std::string("ILS 1 0 0 0 0 108.00 0 I N 0 ") + c.degrees + "\n";
+    const RunResult run = compile_script(script);
+    const Bytes records = channel_records(run);
+    ASSERT_EQ(records.size(), 54u * std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(slice(records, 54 * i + 52, 2), hex_bytes(cases[i].bytes))
+            << "line " << i + 1 << ": " << cases[i].degrees;
 }
 
 TEST(Vor, FrequencyToChannel) {
     const struct {
         const char* frequency;
         const char* trace;
-        int section; // 0: out of range
+        int channel;       // -1: out of range
+        const char* range; // the channel's frequency as the range line shows it
     } cases[] = {
-        {"108.00", "NAV 108.000000 = 0", 25},
-        {"108.05", "NAV 108.050000 = 1", 26},
-        {"113.90", "NAV 113.900000 = 118", 143},
-        {"117.95", "NAV 117.950000 = 199", 224},
-        {"107.96", "NAV 107.960000 = 0", 25},
-        {"108.049", "NAV 108.049000 = 1", 26},
-        {"110.30abc", "NAV 110.300000 = 46", 71},
-        {"118.00", "NAV 118.000000 = 200", 0},
-        {"107.94", "NAV 107.940000 = -1", 0},
-        {"3385", "NAV 3385.000000 = 65540", 0},
-        {"1.103e2", "NAV 110.300000 = 46", 71},
-        {"-1e999", "NAV -inf = -2147483648", 0},
+        {"108.00", "NAV 108.000000 = 0", 0, "108.00"},
+        {"108.05", "NAV 108.050000 = 1", 1, "108.05"},
+        {"113.90", "NAV 113.900000 = 118", 118, "113.90"},
+        {"117.95", "NAV 117.950000 = 199", 199, "117.95"},
+        // a product between -1 and 0 is truncated onto channel 0
+        {"107.96", "NAV 107.960000 = 0", 0, "108.00"},
+        {"108.049", "NAV 108.049000 = 1", 1, "108.05"},
+        {"110.30abc", "NAV 110.300000 = 46", 46, "110.30"},
+        {"118.00", "NAV 118.000000 = 200", -1, ""},
+        {"107.94", "NAV 107.940000 = -1", -1, ""},
+        {"3385", "NAV 3385.000000 = 65540", -1, ""},
+        {"1.103e2", "NAV 110.300000 = 46", 46, "110.30"},
+        {"-1e999", "NAV -inf = -2147483648", -1, ""},
         // 2^32 channels above channel 46: out of range, not wrapped onto 46
-        {"214748475.1", "NAV 214748475.100000 = 2147483647", 0},
+        {"214748475.1", "NAV 214748475.100000 = 2147483647", -1, ""},
     };
+    // The record of "VOR 40 0 0 0 0 <frequency> 1 A B": the frequency is not in it.
+    const Bytes record = joined({hex_bytes("04 28 00 00 01 00 00 00 00 00 00 00 00 00 00"),
+                                 text_bytes("A    B"), blanks(23)});
     for (const auto& c : cases) {
         const RunResult run =
             compile_script(std::string("VOR 40 0 0 0 0 ") + c.frequency + " 1 A B\n");
         const std::string console = after_banner(run.console);
         EXPECT_EQ(console.substr(0, console.find('\n')), c.trace) << c.frequency;
-        if (c.section == 0) {
+        if (c.channel < 0) {
             EXPECT_EQ(console.substr(console.find('\n') + 1),
                       error_at(1, "Frequency out of range") + "DONE\n");
             EXPECT_EQ(run.output.size(), 212u);
-        } else {
-            EXPECT_EQ(le16(run.output, 22), c.section - 25) << c.frequency;
+            continue;
         }
+        // Filed, not dropped: the index's one entry points at a block that holds the record.
+        const std::string n = std::to_string(c.channel);
+        EXPECT_EQ(console.substr(console.find('\n') + 1), "Frequency range: " + n + " - " + n +
+                                                              " = " + c.range + " - " + c.range +
+                                                              "\nDONE\n")
+            << c.frequency;
+        ASSERT_EQ(run.output.size(), 274u) << c.frequency;
+        EXPECT_EQ(le16(run.output, 22), c.channel) << c.frequency;
+        EXPECT_EQ(le16(run.output, 24), c.channel) << c.frequency;
+        EXPECT_EQ(slice(run.output, 208, 6), hex_bytes("01 06 00 00 00 00")) << c.frequency;
+        EXPECT_EQ(channel_records(run), record) << c.frequency;
     }
 }
 
