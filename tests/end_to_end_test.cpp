@@ -127,51 +127,58 @@ TEST(Writer, WithoutLatRangeEveryPrefixIsZeroButItsOffset) {
     EXPECT_EQ(slice(run.output, 208, 10), hex_bytes("00 00 00 00 00 0A 00 00 00 00"));
 }
 
+// Every command line that cannot work, and one with arguments to spare that can: the
+// status, the console text, whether an output file comes to exist, and the script is
+// never touched.
 TEST(CommandLine, Statuses) {
-    const std::string folder = scratch_folder();
-    write_file(folder + "/s.txt", "VOR 40 47:30 90 1400 2 110.30 1 ABC LAKE_VIEW\n");
-    const std::string usage = banner_lines() + "Usage: VESKAR <input> <output>\n";
-
-    RunResult run = run_veskar_args("", "");
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.console, usage);
-    run = run_veskar_args("'" + folder + "/s.txt'", folder + "/s.bgl");
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.console, usage);
-    EXPECT_FALSE(run.output_exists);
-
-    run = run_veskar_args("'" + folder + "/none.txt' '" + folder + "/o.bgl'", folder + "/o.bgl");
-    EXPECT_EQ(run.status, 254);
-    EXPECT_EQ(after_banner(run.console), can_not_open(folder + "/none.txt"));
-    EXPECT_FALSE(run.output_exists);
-
-    run = run_veskar_args("'" + folder + "' '" + folder + "/o.bgl'", folder + "/o.bgl");
-    EXPECT_EQ(run.status, 254);
-    EXPECT_EQ(after_banner(run.console), can_not_open(folder));
-    EXPECT_FALSE(run.output_exists);
-
-    run = run_veskar_args("'" + folder + "/s.txt' '" + folder + "/missing/o.bgl'",
-                          folder + "/missing/o.bgl");
-    EXPECT_EQ(run.status, 253);
-    EXPECT_EQ(after_banner(run.console), can_not_open(folder + "/missing/o.bgl"));
-
-    run = run_veskar_args("'" + folder + "/s.txt' '" + folder + "/o.bgl' extra arguments",
-                          folder + "/o.bgl");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output.size(), 274u);
-}
-
-TEST(CommandLine, OutputNamingTheScriptLeavesTheScriptAlone) {
     const std::string folder = scratch_folder();
     const std::string script = "VOR 40 47:30 90 1400 2 110.30 1 ABC LAKE_VIEW\n";
     write_file(folder + "/s.txt", script);
-    const RunResult run = run_veskar_args("'" + folder + "/s.txt' '" + folder + "/./s.txt'", "");
-    EXPECT_EQ(run.status, 253);
-    EXPECT_EQ(after_banner(run.console), can_not_open(folder + "/./s.txt"));
-    EXPECT_EQ(read_file(folder + "/s.txt"), script);
+    const std::string s = "'" + folder + "/s.txt' ";
+    const std::string usage = "Usage: VESKAR <input> <output>\n";
+    const std::string written =
+        "NAV 110.300000 = 46\nFrequency range: 46 - 46 = 110.30 - 110.30\nDONE\n";
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string output; // the file that must not come to exist, or is written
+        int status;
+        std::string console; // behind the banner
+        long size;           // of the output, -1 when it must not exist
+    } cases[] = {
+        {"no arguments", "", "", 255, usage, -1},
+        {"only the script", s, folder + "/s.bgl", 255, usage, -1},
+        {"a missing script", "'" + folder + "/none.txt' '" + folder + "/o.bgl'", folder + "/o.bgl",
+         254, can_not_open(folder + "/none.txt"), -1},
+        {"a folder as script", "'" + folder + "' '" + folder + "/o.bgl'", folder + "/o.bgl", 254,
+         can_not_open(folder), -1},
+        {"an empty script name", "'' '" + folder + "/o.bgl'", folder + "/o.bgl", 254,
+         can_not_open(""), -1},
+        {"an output in a missing folder", s + "'" + folder + "/missing/o.bgl'",
+         folder + "/missing/o.bgl", 253, can_not_open(folder + "/missing/o.bgl"), -1},
+        {"a folder as output", s + "'" + folder + "'", "", 253, can_not_open(folder), -1},
+        {"an empty output name", s + "''", "", 253, can_not_open(""), -1},
+        // Creating the output would empty the script before it was read.
+        {"the script as output", s + "'" + folder + "/./s.txt'", "", 253,
+         can_not_open(folder + "/./s.txt"), -1},
+        {"arguments to spare", s + "'" + folder + "/written.bgl' extra arguments",
+         folder + "/written.bgl", 0, written, 274},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_veskar_args(c.arguments, c.output);
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.console, banner_lines() + c.console) << c.name;
+        if (!c.output.empty()) {
+            EXPECT_EQ(run.output_exists, c.size >= 0) << c.name;
+            if (c.size >= 0) {
+                EXPECT_EQ(run.output.size(), static_cast<std::size_t>(c.size)) << c.name;
+            }
+        }
+        EXPECT_EQ(read_file(folder + "/s.txt"), script) << c.name;
+    }
 }
 
-// A large file is emptied while the script is read: nothing of it may be left behind
+// The old file is emptied when the output is opened: nothing of it may be left behind
 // the new bytes, or after a fatal error.
 TEST(CommandLine, ExistingOutputIsReplaced) {
     std::string runways;
@@ -260,9 +267,11 @@ TEST(Lines, CrLfScriptsGiveTheSameBytes) {
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const RunResult lf = compile_script(script);
     const RunResult dos = compile_script(crlf);
+    EXPECT_EQ(lf.status, 0);
+    EXPECT_EQ(after_banner(lf.console),
+              "NAV 110.300000 = 46\nFrequency range: 46 - 46 = 110.30 - 110.30\nDONE\n");
     EXPECT_EQ(dos.console, lf.console);
     EXPECT_EQ(dos.output, lf.output);
-    EXPECT_EQ(lf.status, 0);
 }
 
 TEST(Lines, EndOfFileByteEndsTheScript) {
@@ -285,54 +294,21 @@ TEST(Lines, LongMessagesAreCutAt79Characters) {
     EXPECT_EQ(after_banner(run.console), error_at(1, message) + "DONE\n");
 }
 
-TEST(Lines, PausesConsumeOneCharacterEach) {
-    // With answers waiting in standard input, every pause takes one of them.
-    const RunResult run = compile_script("VOR 1\nVOR 1\nVOR 1\nVOR 1\n", "ab\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(after_banner(run.console), error_at(1, "VOR needs 9 parameters") +
-                                             error_at(2, "VOR needs 9 parameters") +
-                                             error_at(3, "VOR needs 9 parameters") +
-                                             error_at(4, "VOR needs 9 parameters") + "DONE\n");
-}
-
-TEST(Fatal, SectionTooLongLeavesAnEmptyFile) {
-    std::string script;
-    for (int i = 0; i < 361; ++i)
-        script += "RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\n";
-    const RunResult run = compile_script(script);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(after_banner(run.console), fatal("Section too long"));
-    EXPECT_TRUE(run.output_exists);
-    EXPECT_EQ(run.output.size(), 0u);
-}
-
-TEST(Fatal, NoRoomForTheTerminatingZero) {
-    // 360 runway blocks fit with the writer's zero byte ...
-    std::string runways;
-    for (int i = 0; i < 360; ++i)
-        runways += "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    RunResult run = compile_script(runways);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output.size(), 208u + 10 + 360 * 88 + 1 + 4);
-    // ... but a section of exactly 31744 bytes leaves no room for it:
-    // 8 (first entry) + 3172 blocks of 10 + 2 more entries of 8.
-    std::string synth = "SYNTH 1 0\n";
-    for (int i = 0; i < 3172; ++i)
-        synth += "BLOCK 1 0 0 0 0\n";
-    synth += "SYNTH 1 0\nSYNTH 1 0\n";
-    run = compile_script(synth);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(after_banner(run.console), fatal("Section too long"));
-    EXPECT_TRUE(run.output_exists);
-    EXPECT_EQ(run.output.size(), 0u);
-}
-
-TEST(Fatal, StandardInputAtItsEndNeverWaits) {
-    std::string script;
-    for (int i = 0; i < 50; ++i)
+// What each pause takes from standard input cannot be seen from here; what can is that
+// answers waiting, fewer answers than pauses, or none at all change nothing, and that no
+// pause waits once standard input is at its end.
+TEST(Lines, PausesGoOnWhateverStandardInputHolds) {
+    std::string script, console;
+    for (int line = 1; line <= 50; ++line) {
         script += "VOR 1\n";
-    const RunResult run = compile_script(script);
-    EXPECT_EQ(run.status, 0);
+        console += error_at(line, "VOR needs 9 parameters");
+    }
+    for (const std::string& answers : {std::string(), std::string("ab\n"), std::string(60, '\n')}) {
+        const RunResult run = compile_script(script, answers);
+        EXPECT_EQ(run.status, 0) << answers.size();
+        EXPECT_EQ(after_banner(run.console), console + "DONE\n") << answers.size();
+        EXPECT_EQ(run.output.size(), 212u) << answers.size();
+    }
 }
 
 } // namespace
@@ -352,7 +328,7 @@ TEST(Examples, CompileCleanly) {
             run_veskar_args("'" + entry.path().string() + "' '" + output + "'", output);
         EXPECT_EQ(run.status, 0) << entry.path();
         EXPECT_EQ(run.console.find("VESKAR : "), std::string::npos) << run.console;
-        EXPECT_EQ(run.console.substr(run.console.size() - 5), "DONE\n");
+        EXPECT_TRUE(run.console.ends_with("DONE\n")) << run.console;
         ASSERT_GT(run.output.size(), 212u);
         EXPECT_EQ(slice(run.output, run.output.size() - 4, 4), hex_bytes("3B 70 BB EF"));
         EXPECT_NE(le32(run.output, 18), 0u) << "no NAV part";

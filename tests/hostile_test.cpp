@@ -1,6 +1,5 @@
-// Hostile scripts and command lines: whatever comes in, the run ends with its
-// documented status and a clear message, and the output file is either complete or,
-// after a fatal error or a failed write, empty.
+// Hostile scripts: whatever comes in, the run ends with its documented status and a
+// clear message, and the output file is either complete or, after a fatal error, empty.
 #include "e2e_support.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +87,7 @@ TEST(Hostile, EveryNumberOddityInEveryField) {
         const RunResult run = compile_script(script);
         EXPECT_EQ(run.status, 0) << odd;
         EXPECT_TRUE(is_complete(run)) << odd;
-        EXPECT_NE(run.console.find("DONE\n"), std::string::npos) << odd;
+        EXPECT_TRUE(run.console.ends_with("DONE\n")) << odd;
     }
 }
 
@@ -153,42 +152,50 @@ TEST(Hostile, AMebibyteLineWithoutLineFeed) {
     const RunResult run = compile_script(repeated("OM 1 2 3 ", 1 << 17).substr(0, 1 << 20));
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(is_complete(run));
-    EXPECT_EQ(run.console.substr(run.console.size() - 5), "DONE\n");
+    EXPECT_TRUE(run.console.ends_with("DONE\n"));
 }
 
 TEST(Hostile, TenThousandLinesOfRandomBytes) {
     std::mt19937 random(3);
+    // Each line begins with a keyword, or the first unknown word would end the reading
+    // there; no line end or 0x1A byte among the random ones, for the same reason.
     for (int round = 0; round < 3; ++round) {
         std::string script;
         for (int line = 0; line < 10000; ++line) {
+            script += valid_lines[random() % valid_lines.size()][0] + " ";
             const int length = static_cast<int>(random() % 80);
-            for (int i = 0; i < length; ++i)
-                script += static_cast<char>(random() % 256);
+            for (int i = 0; i < length; ++i) {
+                const char c = static_cast<char>(random() % 256);
+                script += c == '\n' || c == '\r' || c == '\x1A' ? ' ' : c;
+            }
             script += '\n';
         }
         const RunResult run = compile_script(script);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(is_complete(run));
+        EXPECT_EQ(run.status, 0) << round;
+        EXPECT_TRUE(is_complete(run)) << round;
+        EXPECT_TRUE(run.console.ends_with("DONE\n")) << round;
+        EXPECT_EQ(run.console.find("Unknown command"), std::string::npos) << round;
     }
-    // Random lines that begin with a keyword reach the handlers.
-    std::string script;
-    for (int line = 0; line < 10000; ++line) {
-        const auto& tokens = valid_lines[random() % valid_lines.size()];
-        script += tokens[0];
-        for (std::size_t k = 1; k < tokens.size(); ++k) {
-            script += ' ';
-            const int length = 1 + static_cast<int>(random() % 12);
-            for (int i = 0; i < length; ++i)
-                script += static_cast<char>(33 + random() % 94);
+    // Random lines that begin with a keyword reach the handlers: in scripts of 2500 lines,
+    // so that no section (RUNWAY's least of all, at 360 blocks) is filled before the end.
+    for (int round = 0; round < 4; ++round) {
+        std::string script;
+        for (int line = 0; line < 2500; ++line) {
+            const auto& tokens = valid_lines[random() % valid_lines.size()];
+            script += tokens[0];
+            for (std::size_t k = 1; k < tokens.size(); ++k) {
+                script += ' ';
+                const int length = 1 + static_cast<int>(random() % 12);
+                for (int i = 0; i < length; ++i)
+                    script += static_cast<char>(33 + random() % 94);
+            }
+            script += '\n';
         }
-        script += '\n';
+        const RunResult run = compile_script(script);
+        EXPECT_EQ(run.status, 0) << round;
+        EXPECT_TRUE(is_complete(run)) << round;
+        EXPECT_TRUE(run.console.ends_with("DONE\n")) << round;
     }
-    const RunResult run = compile_script(script);
-    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
-    if (run.status == 0)
-        EXPECT_TRUE(is_complete(run));
-    else
-        EXPECT_EQ(run.output.size(), 0u);
 }
 
 TEST(Hostile, AtisMessages) {
@@ -208,13 +215,6 @@ TEST(Hostile, AtisMessages) {
     }
 }
 
-// Sections filled to exactly 31744 bytes with their terminator, and one byte more.
-struct Filling {
-    const char* name;
-    std::string at_limit;
-    std::string over;
-};
-
 // Counts of records of two sizes that add up to total bytes exactly.
 struct Mix {
     int first;
@@ -228,11 +228,18 @@ Mix mix_of(int first_size, int second_size, int total) {
     return Mix{-1, -1};
 }
 
-std::vector<Filling> fillings() {
-    const std::string airport = "LOC_AIRPORT 0 0 0 0 0 0 0 0 0 A\n"; // 68 bytes
-    const std::string area = "LOC_AREA A\n";                         // 29
-    const std::string vor = "VOR 1 0 0 0 0 110.30 0 A A\n";          // 44
-    const std::string ils = "ILS 1 0 0 0 0 110.30 0 A A 0 3\n";      // 54
+// A section holds 31744 bytes with the writer's zero byte behind its records (two zero
+// bytes behind a NAV channel's). A record that does not fit fails where it is appended;
+// records that fill all 31744 bytes fail at the zero byte. Either way the run ends in
+// the fatal error and leaves an empty file.
+TEST(Hostile, SectionsAtTheirLimitAndOneByteOver) {
+    const std::string runway = "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"; // 88 bytes
+    const std::string airport = "LOC_AIRPORT 0 0 0 0 0 0 0 0 0 A\n";         // 68
+    const std::string area = "LOC_AREA A\n";                                 // 29
+    const std::string vor = "VOR 1 0 0 0 0 110.30 0 A A\n";                  // 44
+    const std::string ils = "ILS 1 0 0 0 0 110.30 0 A A 0 3\n";              // 54
+    const std::string ndb = "NDB 1 0 0 0 1 A A\n";                           // 42
+    const std::string marker = "OM 0 0 0\n";                                 // 11
     auto atis = [](int record) { // a record of 17 bytes and its message
         return "ATIS 0 0 0 118.00 0 0 0 0 " +
                std::string(static_cast<std::size_t>(record - 17), 'M') + "\n";
@@ -240,57 +247,59 @@ std::vector<Filling> fillings() {
     auto mixed = [](const std::string& a, const std::string& b, Mix m) {
         return repeated(a, m.first) + repeated(b, m.second);
     };
-    std::vector<Filling> all;
-    // A section holds 31744 bytes with the writer's zero byte; one more and the zero
-    // byte no longer fits.
-    all.push_back({"areas and airports", mixed(airport, area, mix_of(68, 29, 31743)),
-                   mixed(airport, area, mix_of(68, 29, 31744))});
-    all.push_back(
-        {"ATIS", repeated(atis(211), 150) + atis(93), repeated(atis(211), 150) + atis(94)});
-    // A channel block ends in two zero bytes; records of even sizes can be 31742 or 31744.
-    all.push_back({"NAV channel", mixed(vor, ils, mix_of(44, 54, 31742)),
-                   mixed(vor, ils, mix_of(44, 54, 31744))});
-    // Records of 42 and 11 bytes reach the limit only to within a record.
-    all.push_back(
-        {"NDB", repeated("NDB 1 0 0 0 1 A A\n", 755), repeated("NDB 1 0 0 0 1 A A\n", 756)});
-    all.push_back({"markers", repeated("OM 0 0 0\n", 2885), repeated("OM 0 0 0\n", 2886)});
-    return all;
-}
+    // SYNTH entries take 8 bytes and blocks 10: 8 + 3172 * 10 + 2 * 8 = 31744.
+    const std::string synth =
+        "SYNTH 1 0\n" + repeated("BLOCK 1 0 0 0 0\n", 3172) + "SYNTH 1 0\nSYNTH 1 0\n";
+    const Mix channel_fits = mix_of(44, 54, 31742);
+    const Mix channel_full = mix_of(44, 54, 31744);
+    const std::string range = "Frequency range: 46 - 46 = 110.30 - 110.30\n";
+    const std::string too_long = fatal("Section too long");
 
-TEST(Hostile, SectionsAtTheirLimitAndOneByteOver) {
-    for (const Filling& f : fillings()) {
-        const RunResult limit = compile_script(f.at_limit);
-        EXPECT_EQ(limit.status, 0) << f.name;
-        EXPECT_TRUE(is_complete(limit)) << f.name;
-        const RunResult over = compile_script(f.over);
-        EXPECT_EQ(over.status, 1) << f.name;
-        EXPECT_NE(over.console.find(fatal("Section too long")), std::string::npos) << f.name;
-        EXPECT_EQ(over.console.find("DONE"), std::string::npos) << f.name;
-        EXPECT_TRUE(over.output_exists);
-        EXPECT_EQ(over.output.size(), 0u) << f.name;
-    }
-}
-
-TEST(Hostile, CommandLinesThatCannotWork) {
-    const std::string folder = scratch_folder();
-    write_file(folder + "/s.txt", "OM 1 2 3\n");
     const struct {
-        std::string arguments;
-        std::string output;
-        int status;
+        const char* name;
+        std::string script;
+        std::string console; // behind the banner
+        std::size_t size;    // of the file; 0 after the fatal error
     } cases[] = {
-        {"'" + folder + "' '" + folder + "/o.bgl'", folder + "/o.bgl", 254},
-        {"'' '" + folder + "/o.bgl'", folder + "/o.bgl", 254},
-        {"'" + folder + "/s.txt' ''", "", 253},
-        {"'" + folder + "/s.txt' '" + folder + "'", "", 253},
-        {"'" + folder + "/s.txt' '" + folder + "/no/such/folder/o.bgl'", "", 253},
+        {"360 runway blocks", repeated(runway, 360), "DONE\n", 208 + 10 + 360 * 88 + 1 + 4},
+        {"a 361st runway block", repeated(runway, 361), too_long, 0},
+        {"synth entries and blocks of 31744 bytes", synth, too_long, 0},
+        {"areas and airports of 31743 bytes", mixed(airport, area, mix_of(68, 29, 31743)), "DONE\n",
+         208 + 31744 + 4},
+        {"areas and airports of 31744 bytes", mixed(airport, area, mix_of(68, 29, 31744)), too_long,
+         0},
+        {"ATIS of 31743 bytes", repeated(atis(211), 150) + atis(93), "DONE\n",
+         208 + 10 + 31744 + 4},
+        {"ATIS of 31744 bytes", repeated(atis(211), 150) + atis(94), too_long, 0},
+        {"ATIS of 31745 bytes", repeated(atis(211), 150) + atis(95), too_long, 0},
+        {"755 NDB records", repeated(ndb, 755), "DONE\n", 208 + 10 + 755 * 42 + 1 + 4},
+        {"756 NDB records", repeated(ndb, 756), too_long, 0},
+        {"2885 markers", repeated(marker, 2885), "DONE\n", 208 + 10 + 2885 * 11 + 1 + 4},
+        {"2886 markers", repeated(marker, 2886), too_long, 0},
+        // Records of even sizes: a channel holds 31742 bytes of them, not 31744.
+        {"a NAV channel of 31742 bytes", mixed(vor, ils, channel_fits),
+         repeated("NAV 110.300000 = 46\n", channel_fits.first + channel_fits.second) + range +
+             "DONE\n",
+         208 + 6 + 10 + 31742 + 2 + 4},
+        // Its first zero byte is already one too many: the range line is not reached.
+        {"a NAV channel of 31744 bytes", mixed(vor, ils, channel_full),
+         repeated("NAV 110.300000 = 46\n", channel_full.first + channel_full.second) + too_long, 0},
+        // The channels are closed and the range line printed before the other sections.
+        {"a channel in use and areas of 31744 bytes",
+         vor + mixed(airport, area, mix_of(68, 29, 31744)),
+         "NAV 110.300000 = 46\n" + range + too_long, 0},
     };
     for (const auto& c : cases) {
-        const RunResult run = run_veskar_args(c.arguments, c.output);
-        EXPECT_EQ(run.status, c.status) << c.arguments;
-        EXPECT_NE(run.console.find("VESKAR : Can't open"), std::string::npos) << c.arguments;
-        EXPECT_FALSE(run.output_exists) << c.arguments;
-        EXPECT_EQ(run.console.find("DONE"), std::string::npos);
+        const RunResult run = compile_script(c.script);
+        EXPECT_EQ(after_banner(run.console), c.console) << c.name;
+        EXPECT_TRUE(run.output_exists) << c.name;
+        EXPECT_EQ(run.output.size(), c.size) << c.name;
+        if (c.size != 0) {
+            EXPECT_EQ(run.status, 0) << c.name;
+            EXPECT_TRUE(is_complete(run)) << c.name;
+        } else {
+            EXPECT_EQ(run.status, 1) << c.name;
+        }
     }
 }
 
