@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -32,6 +34,30 @@ std::string problems_of(const BglImage& image) {
     for (const Problem& p : image.problems)
         all += std::to_string(p.offset) + ": " + p.message + "\n";
     return all;
+}
+
+std::string dump_command(const std::string& arguments) {
+    return std::string("'") + VESKAR_DUMP_EXECUTABLE + "' " + arguments;
+}
+
+int status_of(const std::string& command) {
+    const int raw = std::system((command + " > /dev/null 2>&1").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A file's bytes with the signature, which holds the build's time, blanked.
+Bytes without_signature(Bytes file) {
+    if (file.size() >= 208) std::fill(file.begin() + 128, file.begin() + 208, 0);
+    return file;
+}
+
+// The directive lines of a script, without its comments.
+std::size_t directive_lines(const std::string& script) {
+    std::istringstream lines(script);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.starts_with('!') ? 0 : 1;
+    return count;
 }
 
 TEST(DumpListing, ShowsEveryPartOfAFile) {
@@ -141,52 +167,101 @@ TEST(DumpChecks, DamagedFiles) {
     for (const Damage& d : cases) {
         const BglImage image = read_bgl(d.file);
         EXPECT_TRUE(has_problem(image, d.offset, d.words)) << d.name << "\n" << problems_of(image);
-        // Every view can still be made.
+        // Every view can still be made, and those for people and tools tell of the damage.
+        const std::string listing = listing_text(image);
+        const std::string json = json_text(image);
+        for (const Problem& p : image.problems) {
+            EXPECT_NE(listing.find(p.message + "\n"), std::string::npos) << d.name << "\n"
+                                                                         << listing;
+            EXPECT_NE(json.find("\"message\": \"" + p.message + "\""), std::string::npos)
+                << d.name << "\n"
+                << json;
+        }
+        EXPECT_NE(listing.find("\nproblems\n"), std::string::npos) << d.name;
+        const std::string problems = std::to_string(image.problems.size()) +
+                                     (image.problems.size() == 1 ? " problem" : " problems") +
+                                     " reading the file";
+        EXPECT_NE(svg_map(image).find(problems), std::string::npos) << d.name;
+        // The script gives back what could be read: a line for each record.
         int unreproducible = 0;
-        EXPECT_FALSE(listing_text(image).empty());
-        EXPECT_FALSE(json_text(image).empty());
-        EXPECT_FALSE(script_text(image, &unreproducible).empty());
-        EXPECT_FALSE(svg_map(image).empty());
+        EXPECT_EQ(directive_lines(script_text(image, &unreproducible)),
+                  image.records.size() + (image.has_scenery_bounds ? 1 : 0) +
+                      (image.lat_range.empty() ? 0 : 1))
+            << d.name;
     }
 }
 
+// Whatever the damage, the reader stays inside the file (the sanitizer build runs this
+// too), reads no record beyond it, and veskar-dump's status says whether it found a
+// problem. A shortened file has lost its trailer, and that is always a problem.
 TEST(DumpChecks, RandomDamageNeverCrashes) {
     const Bytes good = compiled(
         station + "ILS 40 47:30 90 1400 2 110.30 1 IABC LAKE_VIEW 250 3\n"
                   "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0\nSYNTH 1 7\nBLOCK 100 1F 2 ABCD 200\n"
                   "ATIS 30 47:30 90 126.85 1 2 3 4 CLEAR_%W\nLOC_AREA A\nOM 0 0 0\n");
+    ASSERT_EQ(problems_of(read_bgl(good)), "");
+    const std::string folder = scratch_folder();
     std::mt19937 random(17);
+    int given_back = 0; // damaged files read as sound and compiled again
     for (int round = 0; round < 3000; ++round) {
         Bytes file = good;
         const int flips = 1 + static_cast<int>(random() % 8);
         for (int i = 0; i < flips; ++i)
             file[random() % file.size()] = static_cast<std::uint8_t>(random());
-        if (round % 7 == 0) file.resize(random() % file.size());
+        const bool shortened = round % 7 == 0;
+        if (shortened) file.resize(random() % file.size());
         const BglImage image = read_bgl(file);
+        if (shortened) {
+            EXPECT_FALSE(image.problems.empty()) << round << ": " << file.size();
+        }
+        if (file == good) {
+            EXPECT_EQ(problems_of(image), "") << round;
+        }
+        for (const Record& r : image.records) {
+            ASSERT_GE(r.offset, 208u) << round << ": " << r.keyword;
+            ASSERT_LE(r.offset + r.size, file.size() - 4) << round << ": " << r.keyword;
+        }
+        for (const Problem& p : image.problems)
+            EXPECT_LE(p.offset, file.size()) << round << ": " << p.message;
+        // Each view tells of the problems, if there are any.
+        const bool sound = image.problems.empty();
+        EXPECT_EQ(listing_text(image).find("\nproblems\n") == std::string::npos, sound) << round;
+        EXPECT_EQ(json_text(image).ends_with("\"problems\": []\n}\n"), sound) << round;
+        EXPECT_EQ(svg_map(image).find(" reading the file: the map shows") == std::string::npos,
+                  sound)
+            << round;
         int unreproducible = 0;
-        (void)listing_text(image);
-        (void)json_text(image);
-        (void)script_text(image, &unreproducible);
-        (void)svg_map(image);
+        const std::string script = script_text(image, &unreproducible);
+        // Damage that is not found fell on bytes that may hold any value: the file is one
+        // that VESKAR writes, from the script that veskar-dump gives back.
+        if (sound && unreproducible == 0) {
+            ++given_back;
+            EXPECT_EQ(without_signature(compile_script(script).output), without_signature(file))
+                << round << "\n"
+                << script;
+        }
+        if (round % 50 == 0) {
+            const std::string path = folder + "/damaged.bgl";
+            write_file(path, std::string(file.begin(), file.end()));
+            EXPECT_EQ(status_of(dump_command("'" + path + "'")), sound ? 0 : 1)
+                << round << "\n"
+                << problems_of(image);
+        }
     }
+    EXPECT_GT(given_back, 0);
 }
 
 // Compiles, dumps to a script, compiles that: the same file but for the signature.
 ::testing::AssertionResult round_trips(const std::string& script) {
     const RunResult first = compile_script(script);
-    if (first.status != 0) return ::testing::AssertionSuccess(); // nothing to give back
+    if (first.status != 0) return ::testing::AssertionFailure() << "status " << first.status;
     const BglImage image = read_bgl(first.output);
     if (!image.problems.empty()) return ::testing::AssertionFailure() << problems_of(image);
     int unreproducible = 0;
     const std::string back = script_text(image, &unreproducible);
     if (unreproducible != 0) return ::testing::AssertionFailure() << back;
     const RunResult second = compile_script(back);
-    Bytes a = first.output, b = second.output;
-    if (a.size() >= 208 && b.size() >= 208) {
-        std::fill(a.begin() + 128, a.begin() + 208, 0);
-        std::fill(b.begin() + 128, b.begin() + 208, 0);
-    }
-    if (a != b)
+    if (without_signature(first.output) != without_signature(second.output))
         return ::testing::AssertionFailure() << "the script\n" << back << "gives other bytes";
     return ::testing::AssertionSuccess();
 }
@@ -219,15 +294,6 @@ TEST(DumpScript, RoundTripsReducedFields) {
     };
     for (const char* script : lines)
         EXPECT_TRUE(round_trips(script)) << script;
-}
-
-std::string dump_command(const std::string& arguments) {
-    return std::string("'") + VESKAR_DUMP_EXECUTABLE + "' " + arguments;
-}
-
-int status_of(const std::string& command) {
-    const int raw = std::system((command + " > /dev/null 2>&1").c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 TEST(DumpCommandLine, Statuses) {
