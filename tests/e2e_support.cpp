@@ -38,9 +38,7 @@ std::string scratch_folder() {
         info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "run";
     for (char& c : name)
         if (c == '/') c = '_';
-    const fs::path folder = fs::temp_directory_path() /
-                            ("veskar-test-" + std::to_string(getpid())) /
-                            (name + "-" + std::to_string(serial++));
+    const fs::path folder = run_folder() / (name + "-" + std::to_string(serial++));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder.string();

@@ -240,7 +240,7 @@ TEST(Hostile, SectionsAtTheirLimitAndOneByteOver) {
     const std::string ils = "ILS 1 0 0 0 0 110.30 0 A A 0 3\n";              // 54
     const std::string ndb = "NDB 1 0 0 0 1 A A\n";                           // 42
     const std::string marker = "OM 0 0 0\n";                                 // 11
-    auto atis = [](int record) { // a record of 17 bytes and its message
+    auto atis = [](int record) { // a record of that many bytes: 17 and the message
         return "ATIS 0 0 0 118.00 0 0 0 0 " +
                std::string(static_cast<std::size_t>(record - 17), 'M') + "\n";
     };
