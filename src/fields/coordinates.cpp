@@ -74,18 +74,23 @@ unsigned class_of(const char* p) {
     return character_classes[static_cast<unsigned char>(*p)];
 }
 
-// Reads decimal digits into value (value * 10 + digit each); gives where they end and
-// stores the class of the character there.
-const char* read_digits(const char* p, std::uint64_t* value, unsigned* next) {
+// Reads decimal digits into value (value * 10 + digit each); gives how many there
+// are and stores the class of the character after them.
+long read_digits(const char* p, std::uint64_t* value, unsigned* next) {
     std::uint64_t v = *value;
-    unsigned c = class_of(p);
-    for (; c < 10; c = class_of(++p))
+    long n = 0;
+    unsigned c;
+    while ((c = class_of(p + n)) < 10) {
         v = v * 10 + c;
+        ++n;
+    }
     *value = v;
     *next = c;
-    return p;
+    return n;
 }
 
+// A finite positive double as an integer and the power of two it is scaled by:
+// value = significand * 2^-fraction_bits.
 struct ScaledInteger {
     std::uint64_t significand;
     int fraction_bits;
@@ -138,36 +143,38 @@ bool units_of_common_form(const char* text, std::int32_t* units) {
     if (negative) ++p;
     std::uint64_t whole = 0;
     unsigned next;
-    const char* end = read_digits(p, &whole, &next);
-    if (end == p || end - p > 9 || next == exponent_letter) return false;
+    const long degree_digits = read_digits(p, &whole, &next);
+    if (degree_digits == 0 || degree_digits > 9 || next == exponent_letter) return false;
+    p += degree_digits;
     ExtendedMagnitude total{0, 0};
     if (next == point) { // decimal degrees
-        const char* q = read_digits(end + 1, &whole, &next);
-        if (q - p > 16 || next == separator || next == exponent_letter) return false;
+        const long fraction_digits = read_digits(p + 1, &whole, &next);
+        if (degree_digits + fraction_digits > 15 || next == separator || next == exponent_letter)
+            return false;
         if (whole != 0) {
             const double degrees = static_cast<double>(static_cast<std::int64_t>(whole)) /
-                                   exact_powers_of_ten[q - end - 1];
+                                   exact_powers_of_ten[fraction_digits];
             const ScaledInteger d = scaled_integer_of(degrees);
             total = magnitude_of_scaled(d.significand * 225, d.fraction_bits - 4);
         }
     } else {
         std::uint64_t seconds = whole * 60;
         std::uint64_t fraction = 0;
-        int fraction_digits = 0;
+        long fraction_digits = 0;
         if (next == separator) {
-            p = end + 1;
+            ++p;
             std::uint64_t minutes = 0;
-            end = read_digits(p, &minutes, &next);
-            if (end == p || end - p > 9 || next == point || next == exponent_letter) return false;
+            const long minute_digits = read_digits(p, &minutes, &next);
+            if (minute_digits == 0 || minute_digits > 9 || next == point || next == exponent_letter)
+                return false;
+            p += minute_digits;
             seconds += minutes;
             if (next == separator) {
-                p = end + 1;
-                end = read_digits(p, &fraction, &next);
-                if (end == p) return false;
-                long digit_count = end - p;
+                ++p;
+                long digit_count = read_digits(p, &fraction, &next);
+                if (digit_count == 0) return false;
                 if (next == point) {
-                    const char* q = read_digits(end + 1, &fraction, &next);
-                    fraction_digits = static_cast<int>(q - end - 1);
+                    fraction_digits = read_digits(p + digit_count + 1, &fraction, &next);
                     digit_count += fraction_digits;
                 }
                 // Up to 15 digits: below 2^53, where the double of a whole number is exact.
