@@ -38,6 +38,17 @@ inline void console_write(const char* text, std::size_t length) {
     console_buffer.used += length;
 }
 
+// Room for count more characters (at most the buffer's size) where they are built in
+// place; console_wrote then takes the ones written.
+inline char* console_room(std::size_t count) {
+    if (count > sizeof console_buffer.text - console_buffer.used) console_pass_on();
+    return console_buffer.text + console_buffer.used;
+}
+
+inline void console_wrote(std::size_t count) {
+    console_buffer.used += count;
+}
+
 inline void console_puts(const char* text) {
     console_write(text, std::strlen(text));
 }

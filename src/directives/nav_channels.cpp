@@ -42,49 +42,52 @@ int shown_channel(double product) {
     return static_cast<int>(product);
 }
 
-// "NAV %lf = %d\n", built by hand: the line is printed for every station. A short
-// frequency (as nearly all are) is written straight from its digits.
-void print_trace_line(const ShortDecimal* digits, bool negative, double frequency, double product) {
-    char line[real_text_capacity + 32];
+// "NAV %lf = %d\n", built in place in the console's buffer: the line is printed for
+// every station. A short frequency (as nearly all are) is written straight from its
+// digits, [digits, digits_end); any other is formatted from its value.
+void print_trace_line(const char* digits, const char* digits_end, bool negative, double frequency,
+                      double product) {
+    constexpr std::size_t longest = real_text_capacity + 32;
+    char* const line = console_room(longest);
     std::memcpy(line, "NAV ", 4);
     int used = 4;
     const int short_length =
-        digits != nullptr ? format_short_decimal(line + used, *digits, negative, 6) : 0;
+        digits != nullptr ? format_short_decimal(line + used, digits, digits_end, negative, 6) : 0;
     used += short_length > 0 ? short_length : format_fixed(line + used, frequency, 6, 0);
     std::memcpy(line + used, " = ", 3);
     used += 3;
     used = static_cast<int>(
-        std::to_chars(line + used, line + sizeof line - 1, shown_channel(product)).ptr - line);
+        std::to_chars(line + used, line + longest - 1, shown_channel(product)).ptr - line);
     line[used++] = '\n';
-    console_write(line, static_cast<std::size_t>(used));
+    console_wrote(static_cast<std::size_t>(used));
 }
 
-// Prints the trace line and files the record under the frequency's channel. A
-// frequency that does not begin with a number files nothing; it is reported, so that
-// the station is not lost without a word.
-void file_station(const char* frequency_token, const std::uint8_t* record, int length) {
+// Prints the trace line and gives the channel the station is filed under, or -1 when
+// it is dropped, which is reported. A frequency that does not begin with a number is
+// reported too, so that the station is not lost without a word.
+int station_channel(const char* frequency_token) {
     const char* text = skip_c_space(frequency_token);
     const bool negative = *text == '-';
-    const char* digits_at = text + (*text == '+' || *text == '-' ? 1 : 0);
-    ShortDecimal digits;
+    const char* digits = text + (*text == '+' || *text == '-' ? 1 : 0);
+    ShortDecimal number;
+    const char* digits_end = read_short_decimal(digits, ExponentLetters::e_only, &number);
     double frequency = 0.0;
-    const bool short_form =
-        read_short_decimal(digits_at, ExponentLetters::e_only, &digits) != nullptr;
-    if (short_form) {
-        frequency = negative ? -value_of(digits) : value_of(digits);
+    if (digits_end != nullptr) {
+        frequency = negative ? -value_of(number) : value_of(number);
     } else if (scan_any_decimal(text, ExponentLetters::e_only, &frequency) == nullptr) {
         script_error("Frequency out of range");
-        return;
+        return -1;
     }
     const double product = (frequency - channel_base_mhz) * 20.0;
-    print_trace_line(short_form ? &digits : nullptr, negative, frequency, product);
+    print_trace_line(digits_end != nullptr ? digits : nullptr, digits_end, negative, frequency,
+                     product);
     // The test is made on the product itself, so that no far-off frequency can wrap
     // round onto a channel.
     if (!(product > -1.0 && product < nav_channel_count)) {
         script_error("Frequency out of range");
-        return;
+        return -1;
     }
-    section_append(channel_section(shown_channel(product)), record, length);
+    return shown_channel(product);
 }
 
 } // namespace
@@ -106,7 +109,8 @@ std::uint16_t glide_slope_value(double degrees) {
 void handle_vor(const TokenTable& tokens) {
     std::uint8_t record[vor_size] = {};
     fill_station(tokens, record, vor_record_type);
-    file_station(tokens.token[6], record, vor_size);
+    const int channel = station_channel(tokens.token[6]);
+    if (channel >= 0) section_append(channel_section(channel), record, vor_size);
 }
 
 void handle_ils(const TokenTable& tokens) {
@@ -116,5 +120,6 @@ void handle_ils(const TokenTable& tokens) {
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
     put_u16(record + ils_glide_slope, glide_slope_value(parse_real(tokens.token[11])));
-    file_station(tokens.token[6], record, ils_size);
+    const int channel = station_channel(tokens.token[6]);
+    if (channel >= 0) section_append(channel_section(channel), record, ils_size);
 }

@@ -111,19 +111,41 @@ int format_fixed(char* out, double value, int decimals, int width) {
 
 // Why no rounding is needed: the number v is a multiple of 10^-decimals, as it has no
 // more fraction digits, and the double x nearest to it lies within half a unit in the
-// last place of it, at most 2^-24 for v below 2^30. %f prints x rounded to the nearest
+// last place of it, at most 2^-24 for v below 10^9. %f prints x rounded to the nearest
 // multiple of 10^-decimals, and that is v whenever |x - v| is below half of
-// 10^-decimals, at least 5 * 10^-7 for up to 6 decimals: far more than 2^-24.
-int format_short_decimal(char* out, const ShortDecimal& number, bool negative, int decimals) {
-    if (decimals < 0 || decimals > 6 || number.fraction_digits < 0 ||
-        number.fraction_digits > decimals)
-        return 0;
-    const std::uint64_t scale = powers[static_cast<std::size_t>(number.fraction_digits)];
-    const std::uint64_t integral = number.whole / scale;
-    if (integral >= (1u << 30)) return 0;
-    const std::uint64_t fraction =
-        number.whole % scale * powers[static_cast<std::size_t>(decimals - number.fraction_digits)];
-    const int length = write_fixed(out, negative, integral, fraction, decimals);
-    out[length] = '\0';
-    return length;
+// 10^-decimals, at least 5 * 10^-7 for up to 6 decimals: far more than 2^-24. So the
+// text is v's own digits: its whole part without leading zeros, then its fraction
+// filled with zeros.
+int format_short_decimal(char* out, const char* digits, const char* end, bool negative,
+                         int decimals) {
+    if (decimals < 0 || decimals > 6) return 0;
+    const char* q = digits;
+    while (end - q > 1 && q[0] == '0' && q[1] != '.')
+        ++q;
+    char* p = out;
+    if (negative) *p++ = '-';
+    char* const whole = p;
+    for (; q != end && *q != '.'; ++q) {
+        if (p - whole == 9) return 0;
+        *p++ = *q;
+    }
+    if (p == whole) *p++ = '0';
+    if (decimals == 0) {
+        if (q != end && q + 1 != end) return 0;
+        *p = '\0';
+        return static_cast<int>(p - out);
+    }
+    *p = '.';
+    std::memcpy(p + 1, "000000", 6);
+    char* const fraction = p + 1;
+    p = fraction;
+    if (q != end) {
+        for (++q; q != end; ++q) {
+            if (p - fraction == decimals) return 0;
+            *p++ = *q;
+        }
+    }
+    p = fraction + decimals;
+    *p = '\0';
+    return static_cast<int>(p - out);
 }
