@@ -16,11 +16,11 @@
 
 namespace {
 
-// The line as the reader gives it: its last byte a line feed (where it lies in the
-// reader's buffer) or a zero byte (where it was put together).
+// The line as the reader gives it: ended by a line feed (where it lies in the
+// reader's buffer, ordinary bytes behind it) or a zero byte (where it was put
+// together).
 TokenTable split(std::string& line, char last = '\0') {
     line.push_back(last);
-    // A line that lies in the reader's block has no zero byte behind its line feed.
     const std::size_t length = last == '\n' ? line.size() : line.size() - 1;
     line.append(split_padding + 1, last == '\n' ? 'x' : '\0');
     TokenTable tokens;
@@ -105,7 +105,10 @@ TEST(CommandTable, KeywordsIgnoreLetterCaseOnly) {
     EXPECT_EQ(find_command(""), nullptr);
 }
 
-std::vector<std::string> lines_of(const std::string& bytes) {
+using Lines = std::vector<Tokens>;
+
+// The tokens of every line of the script, as the compiler reads them.
+Lines lines_of(const std::string& bytes) {
     // Named after the test: ctest runs tests side by side, each in a process of its own.
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
@@ -116,43 +119,103 @@ std::vector<std::string> lines_of(const std::string& bytes) {
         out << bytes;
     }
     auto reader = std::make_unique<ScriptReader>();
-    std::vector<std::string> lines;
+    Lines lines;
     EXPECT_TRUE(open_script(*reader, path.string().c_str()));
-    ScriptLine line;
-    while (read_script_line(*reader, &line) == LineRead::line)
-        lines.emplace_back(line.text, strnlen(line.text, line.length));
+    TokenTable tokens;
+    while (read_script_line(*reader, tokens) == LineRead::line) {
+        Tokens line;
+        for (int k = 0; k < tokens.count && k < token_slots; ++k)
+            line.emplace_back(tokens.token[k]);
+        lines.push_back(line);
+    }
     close_script(*reader);
     std::filesystem::remove(path);
     return lines;
 }
 
 TEST(ScriptReader, TextStreamRules) {
-    using Lines = std::vector<std::string>;
     EXPECT_EQ(lines_of(""), Lines{});
-    EXPECT_EQ(lines_of("A\nB"), (Lines{"A\n", "B"}));
-    EXPECT_EQ(lines_of("A\r\nB\r\n"), (Lines{"A\n", "B\n"}));
-    EXPECT_EQ(lines_of("A\rB\n"), (Lines{"A\rB\n"}));
-    EXPECT_EQ(lines_of("A\r\r\n"), (Lines{"A\r\n"}));
+    EXPECT_EQ(lines_of("A\nB"), (Lines{{"A"}, {"B"}}));
+    EXPECT_EQ(lines_of("A\r\nB\r\n"), (Lines{{"A"}, {"B"}}));
+    EXPECT_EQ(lines_of("A\rB\n"), (Lines{{"A\rB"}}));
+    EXPECT_EQ(lines_of("A\r\r\n"), (Lines{{"A\r"}}));
     EXPECT_EQ(lines_of("A\nB\x1A"
                        "C\nD\n"),
-              (Lines{"A\n", "B"}));
+              (Lines{{"A"}, {"B"}}));
     EXPECT_EQ(lines_of("\x1A"
                        "A\n"),
               Lines{});
-    EXPECT_EQ(lines_of("A\r\x1A\n"), (Lines{"A\r"}));
-    EXPECT_EQ(lines_of(std::string("A\0B\n", 4)), (Lines{"A"}));
+    EXPECT_EQ(lines_of("A\r\x1A\n"), (Lines{{"A\r"}}));
+    EXPECT_EQ(lines_of(std::string("A\0B\n", 4)), (Lines{{"A"}}));
 }
 
 TEST(ScriptReader, LinesAreTakenIn255CharacterPieces) {
     const std::string exact(255, 'x');
-    EXPECT_EQ(lines_of(exact + "\n"), (std::vector<std::string>{exact, "\n"}));
+    EXPECT_EQ(lines_of(exact + "\n"), (Lines{{exact}, {}}));
     // The carriage return is dropped before the characters are counted.
     const std::string short_one(254, 'y');
-    EXPECT_EQ(lines_of(short_one + "\r\n"), (std::vector<std::string>{short_one + "\n"}));
-    const std::string long_line(600, 'z');
-    EXPECT_EQ(lines_of(long_line),
-              (std::vector<std::string>{exact.substr(0, 0) + std::string(255, 'z'),
-                                        std::string(255, 'z'), std::string(90, 'z')}));
+    EXPECT_EQ(lines_of(short_one + "\r\n"), (Lines{{short_one}}));
+    EXPECT_EQ(lines_of(std::string(600, 'z')),
+              (Lines{{std::string(255, 'z')}, {std::string(255, 'z')}, {std::string(90, 'z')}}));
+}
+
+// The text-stream rules and the splitting, one byte at a time: the reference for the
+// reader, which takes most lines where they lie in its buffer.
+Lines reference_lines(const std::string& bytes) {
+    Lines lines;
+    std::size_t pos = 0;
+    bool ended = false;
+    while (!ended) {
+        std::string line;
+        while (line.size() < line_capacity && pos < bytes.size()) {
+            const char c = bytes[pos];
+            if (c == '\x1A') {
+                ended = true;
+                break;
+            }
+            ++pos;
+            if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') {
+                ++pos;
+                line += '\n';
+                break;
+            }
+            line += c;
+            if (c == '\n') break;
+        }
+        if (line.empty()) break;
+        lines.push_back(reference_tokens(line));
+    }
+    return lines;
+}
+
+// Random scripts of many lines, rich in the bytes that end lines, tokens and scripts,
+// across the reader's 64 KiB blocks.
+TEST(ScriptReader, AgreesWithAByteLoopOnRandomScripts) {
+    const char alphabet[] = {' ',  '\t', '\n',   '\n',   '\n', '!',
+                             '\r', '\0', '\x1A', '\x01', 'A',  '7'};
+    std::mt19937 random(1177);
+    for (int i = 0; i < 60; ++i) {
+        std::string bytes;
+        const std::size_t size = random() % 3 == 0 ? 140000 : random() % 4000;
+        const unsigned rare = 1 + random() % 400; // how seldom a line runs long
+        while (bytes.size() < size) {
+            const unsigned pick = random() % 100;
+            if (pick < 3) {
+                // a 0x1A byte ends the script: only now and then
+                bytes += alphabet[random() % sizeof alphabet] == '\x1A' && random() % 50 != 0
+                             ? 'q'
+                             : alphabet[random() % sizeof alphabet];
+            } else if (pick < 20) {
+                bytes += ' ';
+            } else if (pick < 24) {
+                bytes += '\n';
+            } else {
+                bytes += static_cast<char>('a' + random() % 26);
+            }
+            if (random() % rare == 0) bytes.append(random() % 300, 'w');
+        }
+        ASSERT_EQ(lines_of(bytes), reference_lines(bytes)) << "script " << i;
+    }
 }
 
 TEST(ScriptReader, CarriageReturnAcrossTheReadBuffer) {
@@ -162,11 +225,11 @@ TEST(ScriptReader, CarriageReturnAcrossTheReadBuffer) {
         bytes += "LINE\n";
     bytes += std::string(65535 - bytes.size(), 'q');
     bytes += "\r\nEND\n";
-    const std::vector<std::string> lines = lines_of(bytes);
+    const Lines lines = lines_of(bytes);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.back(), "END\n");
-    EXPECT_EQ(lines[lines.size() - 2].back(), '\n');
-    EXPECT_EQ(lines[lines.size() - 2].find('\r'), std::string::npos);
+    EXPECT_EQ(lines.back(), Tokens{"END"});
+    EXPECT_EQ(lines[lines.size() - 2].back().back(), 'q');
+    EXPECT_EQ(lines.size(), reference_lines(bytes).size());
 }
 
 TEST(ScriptReader, ADirectoryCannotBeOpenedAsAScript) {
@@ -185,8 +248,8 @@ TEST(ScriptReader, AReadErrorIsNotTheEnd) {
     // A directory opens as a stream here, and every read of it fails.
     reader->file = std::fopen(std::filesystem::temp_directory_path().string().c_str(), "rb");
     if (reader->file == nullptr) GTEST_SKIP() << "directories cannot be opened as streams here";
-    ScriptLine line;
-    EXPECT_EQ(read_script_line(*reader, &line), LineRead::failed);
+    TokenTable tokens;
+    EXPECT_EQ(read_script_line(*reader, tokens), LineRead::failed);
     close_script(*reader);
 }
 

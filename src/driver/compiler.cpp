@@ -5,7 +5,6 @@
 #include "base/diagnostics.h"
 #include "directives/handlers.h"
 #include "driver/command_table.h"
-#include "driver/line_splitter.h"
 #include "driver/script_reader.h"
 #include "fields/real_text.h"
 #include "image/scenery_writer.h"
@@ -60,12 +59,10 @@ static bool carry_out(const TokenTable& tokens) {
 static void run_line_loop(const char* script_path) {
     TokenTable tokens;
     for (;;) {
-        ScriptLine line;
-        const LineRead read = read_script_line(script, &line);
+        const LineRead read = read_script_line(script, tokens);
         if (read == LineRead::end) return;
         if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
         ++line_counter;
-        split_line(line.text, line.length, tokens);
         if (!carry_out(tokens)) return;
     }
 }

@@ -48,8 +48,7 @@ static std::size_t position_of(const ScriptReader& reader, int byte) {
                : reader.filled;
 }
 
-// A line that lies whole in the buffer, with no carriage return or 0x1A byte before
-// its line feed, is taken where it lies; any other is put together in reader.line.
+// A line put together in reader.line, piece by piece, as the text-stream rules say.
 static LineRead read_pieces(ScriptReader& reader, ScriptLine* read) {
     char* const line = reader.line;
     std::size_t length = 0;
@@ -97,7 +96,9 @@ static LineRead read_pieces(ScriptReader& reader, ScriptLine* read) {
     return length == 0 ? LineRead::end : LineRead::line;
 }
 
-LineRead read_script_line(ScriptReader& reader, ScriptLine* line) {
+// The line that begins at next, when it lies whole in the buffer with no carriage
+// return or 0x1A byte before its line feed: it is split where it lies.
+static LineRead read_lying_line(ScriptReader& reader, ScriptLine* line) {
     const std::size_t next = reader.next;
     const std::size_t room = std::min<std::size_t>(line_capacity, reader.filled - next);
     char* const from = reader.buffer + next;
@@ -114,4 +115,11 @@ LineRead read_script_line(ScriptReader& reader, ScriptLine* line) {
         }
     }
     return read_pieces(reader, line);
+}
+
+LineRead read_script_line(ScriptReader& reader, TokenTable& tokens) {
+    ScriptLine line;
+    const LineRead read = read_lying_line(reader, &line);
+    if (read == LineRead::line) split_line(line.text, line.length, tokens);
+    return read;
 }

@@ -13,9 +13,7 @@
 enum class LineRead { line, end, failed };
 
 // One line as read: its characters up to and including its line feed, if it has
-// one, followed by a zero byte where it was put together from pieces. The bytes are
-// the reader's and may be changed in place; they stay valid until the next read, and
-// split_padding readable bytes follow the line's end.
+// one, followed by a zero byte where it was put together from pieces.
 struct ScriptLine {
     char* text;
     std::size_t length;
@@ -43,5 +41,6 @@ bool open_script(ScriptReader& reader, const char* path);
 void close_script(ScriptReader& reader);
 
 // Reads the characters up to and including the next line feed, at most line_capacity
-// of them. A read error is reported as failed, never as the end of the script.
-LineRead read_script_line(ScriptReader& reader, ScriptLine* line);
+// of them, and splits them into the table; the tokens stay valid until the next
+// read. A read error is reported as failed, never as the end of the script.
+LineRead read_script_line(ScriptReader& reader, TokenTable& tokens);
