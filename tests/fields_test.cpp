@@ -150,6 +150,33 @@ TEST(FillTextField, ReadsNoFurtherThanTheTerminator) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(field), 24), "A                       ");
 }
 
+// The widths of the records' fields take their own path; every width and kind must give
+// the bytes of the plain rule (the token's first width characters, "_" a blank in names,
+// blanks after), write nothing past the field and read nothing past the terminator.
+TEST(FillTextField, EveryWidthAndKindFollowsThePlainRule) {
+    std::mt19937 random(5);
+    const char alphabet[] = "AZ09_ _x.";
+    for (int width = 1; width <= 44; ++width) {
+        for (const TextFieldKind kind : {TextFieldKind::ident_field, TextFieldKind::name_field}) {
+            for (int length = 0; length <= width + 2; ++length) {
+                // Exactly length + 1 bytes, so that the sanitizer sees any read beyond them.
+                const auto token = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
+                for (int i = 0; i < length; ++i)
+                    token[static_cast<std::size_t>(i)] = alphabet[random() % (sizeof alphabet - 1)];
+                token[static_cast<std::size_t>(length)] = '\0';
+                std::string expected(static_cast<std::size_t>(width), ' ');
+                for (int i = 0; i < width && i < length; ++i) {
+                    const char c = token[static_cast<std::size_t>(i)];
+                    expected[static_cast<std::size_t>(i)] =
+                        kind == TextFieldKind::name_field && c == '_' ? ' ' : c;
+                }
+                ASSERT_EQ(field_of(token.get(), width, kind), expected + "#")
+                    << width << " " << token.get();
+            }
+        }
+    }
+}
+
 TEST(TranslateChars, ReplacesEveryOccurrenceUpToTheTerminator) {
     char text[] = "_A__B_\0_";
     translate_chars(text, "_", " ");
