@@ -23,13 +23,62 @@ struct IntegerCase {
 
 TEST(ParseInteger, ReadsTheLongestDecimalBeginning) {
     const IntegerCase cases[] = {
-        {"42", 42}, {"+7", 7},  {"12abc", 12},     {"12.9", 12},
-        {"abc", 0}, {"", 0},    {"0x1A", 0},       {"-", 0},
-        {"- 5", 0}, {"-1", -1}, {"4294967297", 1}, {"2147483648", INT32_MIN},
+        {"42", 42},
+        {"+7", 7},
+        {"12abc", 12},
+        {"12.9", 12},
+        {"abc", 0},
+        {"", 0},
+        {"0x1A", 0},
+        {"-", 0},
+        {"- 5", 0},
+        {"-1", -1},
+        {"4294967297", 1},
+        {"2147483648", INT32_MIN},
         {"\v5", 0},
+        {"1", 1},
+        {"12", 12},
+        {"123", 123},
+        {"1234", 1234},
+        {"12345", 12345},
+        {"-12345", -12345},
+        {"+0", 0},
+        {"--1", 0},
+        {"+-1", 0},
+        {"0009", 9},
+        {"1934x", 1934},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MAX},
     };
     for (const IntegerCase& c : cases)
         EXPECT_EQ(parse_integer(c.token), c.value) << c.token;
+}
+
+// The plain rule: an optional sign, then digits, the value kept modulo 2^32.
+std::int32_t reference_integer(const char* token) {
+    const char* p = token;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    std::uint32_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+    return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+// Tokens of every length up to 14 characters, mostly digits, held in storage of exactly
+// their size so that the sanitizer sees any read past the terminator.
+TEST(ParseInteger, AgreesWithThePlainRuleOnRandomTokens) {
+    std::mt19937 random(17);
+    const char others[] = "+-x.0 /:";
+    for (int i = 0; i < 2000000; ++i) {
+        const std::size_t length = random() % 15;
+        const auto token = std::make_unique<char[]>(length + 1);
+        for (std::size_t k = 0; k < length; ++k)
+            token[k] = random() % 6 != 0 ? static_cast<char>('0' + random() % 10)
+                                         : others[random() % (sizeof others - 1)];
+        token[length] = '\0';
+        ASSERT_EQ(parse_integer(token.get()), reference_integer(token.get())) << token.get();
+    }
 }
 
 TEST(ParseHex, ReadsHexadecimalAndClampsLargeValues) {

@@ -9,15 +9,30 @@ static bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The digits at p, the first of which is known to be one, modulo 2^32. The first four
+// are read at fixed offsets, without a counter; a fifth and more take the loop.
+static std::uint32_t decimal_digits_value(const char* p) {
+    std::uint32_t value = static_cast<unsigned char>(p[0]) - static_cast<std::uint32_t>('0');
+    for (int i = 1; i < 4; ++i) {
+        const std::uint32_t digit =
+            static_cast<unsigned char>(p[i]) - static_cast<std::uint32_t>('0');
+        if (digit > 9) return value;
+        value = value * 10u + digit;
+    }
+    for (p += 4;; ++p) {
+        const std::uint32_t digit =
+            static_cast<unsigned char>(*p) - static_cast<std::uint32_t>('0');
+        if (digit > 9) return value;
+        value = value * 10u + digit;
+    }
+}
+
 std::int32_t parse_integer(const char* token) {
-    const char* p = token;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    std::uint32_t value = 0;
-    for (; is_digit(*p); ++p)
-        value = value * 10u + static_cast<std::uint32_t>(*p - '0');
-    if (negative) value = 0u - value;
-    return static_cast<std::int32_t>(value);
+    // Most tokens begin with a digit; a sign is looked for only when they do not.
+    if (is_digit(token[0])) return static_cast<std::int32_t>(decimal_digits_value(token));
+    if ((token[0] != '+' && token[0] != '-') || !is_digit(token[1])) return 0;
+    const std::uint32_t value = decimal_digits_value(token + 1);
+    return static_cast<std::int32_t>(token[0] == '-' ? 0u - value : value);
 }
 
 static int hex_digit(char c) {
