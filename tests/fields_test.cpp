@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -104,6 +106,52 @@ TEST(ParseHex, ReadsHexadecimalAndClampsLargeValues) {
         EXPECT_EQ(parse_hex(c.token), c.value) << c.token;
 }
 
+// The plain rule: white space skipped, an optional sign and "0x", hexadecimal digits;
+// an exact value of 2^31 or more becomes 0x7FFFFFFF before the sign is applied.
+std::int32_t reference_hex(const char* token) {
+    const char* p = token;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+    std::uint64_t value = 0;
+    for (;; ++p) {
+        int digit;
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (*p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
+        else if (*p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else
+            break;
+        value =
+            std::min<std::uint64_t>((value << 4) | static_cast<std::uint64_t>(digit), 1ull << 40);
+    }
+    const auto held = static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0x7FFFFFFF));
+    return static_cast<std::int32_t>(negative ? 0u - held : held);
+}
+
+// Random tokens of up to 16 characters, in storage of exactly their size.
+TEST(ParseHex, AgreesWithThePlainRuleOnRandomTokens) {
+    std::mt19937 random(23);
+    const char bytes[] = "0123456789abcdefABCDEFgxX+- \t";
+    for (int i = 0; i < 2000000; ++i) {
+        const std::size_t length = random() % 17;
+        const auto token = std::make_unique<char[]>(length + 1);
+        for (std::size_t k = 0; k < length; ++k)
+            token[k] =
+                random() % 4 != 0 ? bytes[random() % 22] : bytes[random() % (sizeof bytes - 1)];
+        token[length] = '\0';
+        if (length >= 2 && random() % 4 == 0) { // "0x" after an optional sign
+            token[0] = '0';
+            token[1] = 'x';
+        }
+        ASSERT_EQ(parse_hex(token.get()), reference_hex(token.get())) << token.get();
+    }
+}
+
 struct RealCase {
     const char* token;
     double value;
@@ -135,6 +183,26 @@ TEST(ParseAngle, GivesSixteenBitFractionsOfTheCircle) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_angle(c.token), c.angle) << c.token;
+}
+
+// parse_angle reads its number by its own inline copy of parse_real's reading; on
+// random short tokens it must give what the general scan's double gives through the same
+// products and truncation.
+TEST(ParseAngle, AgreesWithTheGeneralScan) {
+    std::mt19937 random(3);
+    for (int i = 0; i < 1000000; ++i) {
+        std::string token = random() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 12);
+        for (int d = 0; d < digits; ++d)
+            token += static_cast<char>('0' + random() % 10);
+        if (random() % 2) token.insert(token.size() - random() % digits, ".");
+        double degrees = 0;
+        ASSERT_NE(scan_any_decimal(token.c_str(), ExponentLetters::e_and_d, &degrees), nullptr);
+        const auto expected =
+            static_cast<std::uint16_t>(truncate_real(degrees * 65536.0 * 0.002777777777777778));
+        ASSERT_EQ(parse_angle(token.c_str()), expected) << token;
+        ASSERT_EQ(parse_real(token.c_str()), degrees) << token;
+    }
 }
 
 TEST(TruncateReal, TruncatesTowardZeroAndWraps) {
@@ -247,6 +315,66 @@ TEST(FormatFixed, PrintsAsPercentLf) {
     EXPECT_STREQ(text, "-inf");
     format_fixed(text, 1e300, 6, 0);
     EXPECT_EQ(std::string(text).size(), 301u + 7u);
+}
+
+// The short path of scan_decimal against the general scan_any_decimal: the same end and
+// the same double, bit for bit, on millions of numbers as scripts write them (signs,
+// points, up to 22 digits, exponent letters and stray bytes after them), each in storage
+// of exactly its size. read_short_decimal takes exactly the numbers of 1 to 19 digits
+// with a whole of at most 2^53 and no exponent letter after them.
+TEST(ScanDecimal, ShortPathAgreesWithTheGeneralPath) {
+    std::mt19937_64 random(41);
+    const char after[] = "eEdD.x+-:";
+    int short_ones = 0;
+    for (int i = 0; i < 4000000; ++i) {
+        std::string number;
+        const int sign = static_cast<int>(random() % 4);
+        if (sign == 1) number += '-';
+        if (sign == 2) number += '+';
+        const int digits = static_cast<int>(random() % (random() % 8 == 0 ? 23 : 8));
+        const int point = random() % 2 ? static_cast<int>(random() % (digits + 1)) : -1;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) number += '.';
+            number += static_cast<char>('0' + random() % (d < 3 && random() % 4 == 0 ? 1 : 10));
+        }
+        if (point == digits) number += '.';
+        if (random() % 4 == 0) number += after[random() % (sizeof after - 1)];
+        if (random() % 8 == 0) number += static_cast<char>('0' + random() % 10);
+        const auto text = std::make_unique<char[]>(number.size() + 1);
+        std::memcpy(text.get(), number.c_str(), number.size() + 1);
+        for (const ExponentLetters letters : {ExponentLetters::e_only, ExponentLetters::e_and_d}) {
+            double fast = -7.0;
+            double general = -7.0;
+            const char* fast_end = scan_decimal(text.get(), letters, &fast);
+            const char* general_end = scan_any_decimal(text.get(), letters, &general);
+            ASSERT_EQ(fast_end, general_end) << number;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(general))
+                << number;
+
+            const char* unsigned_part = text.get() + (sign == 1 || sign == 2 ? 1 : 0);
+            ShortDecimal short_number{0, 0};
+            const char* short_end = read_short_decimal(unsigned_part, letters, &short_number);
+            const char* q = unsigned_part;
+            std::string digit_text;
+            long fraction_digits = 0;
+            for (; *q >= '0' && *q <= '9'; ++q)
+                digit_text += *q;
+            if (*q == '.')
+                for (++q; *q >= '0' && *q <= '9'; ++q, ++fraction_digits)
+                    digit_text += *q;
+            const bool exponent = *q == 'e' || *q == 'E' ||
+                                  (letters == ExponentLetters::e_and_d && (*q == 'd' || *q == 'D'));
+            const bool accepted = !digit_text.empty() && digit_text.size() <= 19 &&
+                                  std::stoull(digit_text) <= (1ull << 53) && !exponent;
+            ASSERT_EQ(short_end != nullptr, accepted) << number;
+            if (!accepted) continue;
+            ++short_ones;
+            ASSERT_EQ(short_end, q) << number;
+            ASSERT_EQ(short_number.whole, std::stoull(digit_text)) << number;
+            ASSERT_EQ(short_number.fraction_digits, fraction_digits) << number;
+        }
+    }
+    EXPECT_GT(short_ones, 3000000);
 }
 
 TEST(ScanDecimal, StopsWhereTheNumberEnds) {

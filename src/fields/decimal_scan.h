@@ -44,31 +44,48 @@ struct ShortDecimal {
     long fraction_digits; // digits behind the point
 };
 
+// The decimal digits at p, appended to *whole (which wraps when there are more than 19
+// of them); gives their end, and in *next the byte there less '0', which the caller tests
+// instead of loading the byte again. Unsigned bytes, so that each digit costs no widening.
+inline const char* read_decimal_digits(const char* p, std::uint64_t* whole, std::uint32_t* next) {
+    std::uint64_t value = *whole;
+    std::uint32_t digit;
+    for (; (digit = static_cast<unsigned char>(*p) - 48u) <= 9; ++p)
+        value = value * 10 + digit;
+    *whole = value;
+    *next = digit;
+    return p;
+}
+
 // Reads an unsigned short number; gives its end, or nullptr for any other text.
 inline const char* read_short_decimal(const char* p, ExponentLetters letters,
                                       ShortDecimal* number) {
     std::uint64_t whole = 0; // wraps when there are too many digits, and is then not used
-    const char* q = p;
-    for (; is_decimal_digit(*q); ++q)
-        whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
+    std::uint32_t next;
+    const char* q = read_decimal_digits(p, &whole, &next);
     long digit_count = q - p;
     long fraction_digits = 0;
-    if (*q == '.') {
-        const char* fraction = ++q;
-        for (; is_decimal_digit(*q); ++q)
-            whole = whole * 10 + static_cast<std::uint64_t>(*q - '0');
+    if (next == static_cast<std::uint32_t>('.' - '0')) {
+        const char* fraction = q + 1;
+        q = read_decimal_digits(fraction, &whole, &next);
         fraction_digits = q - fraction;
         digit_count += fraction_digits;
     }
-    if (digit_count == 0 || digit_count > 19 || whole > (1ull << 53) ||
-        is_exponent_letter(*q, letters))
+    if (is_exponent_letter(static_cast<char>(next + 48u), letters)) return nullptr;
+    // Up to 15 digits the whole is below 10^15 < 2^53: one test for the common lengths.
+    // Otherwise 1 to 19 digits (a count of 0 wraps to the largest unsigned value) whose
+    // whole is at most 2^53.
+    if (static_cast<unsigned long>(digit_count) - 1 >= 15 &&
+        (static_cast<unsigned long>(digit_count) - 1 > 18 || whole > (1ull << 53))) [[unlikely]]
         return nullptr;
     *number = ShortDecimal{whole, fraction_digits};
     return q;
 }
 
 inline double value_of(const ShortDecimal& number) {
-    return static_cast<double>(number.whole) / exact_powers_of_ten[number.fraction_digits];
+    // At most 2^53, so the signed conversion (one instruction on every 64-bit host) is exact.
+    return static_cast<double>(static_cast<std::int64_t>(number.whole)) /
+           exact_powers_of_ten[number.fraction_digits];
 }
 
 // Short numbers are read here; any other takes the general path.
@@ -78,7 +95,8 @@ inline const char* scan_decimal(const char* text, ExponentLetters letters, doubl
     if (*p == '+' || *p == '-') ++p;
     ShortDecimal number;
     const char* end = read_short_decimal(p, letters, &number);
-    if (end == nullptr) return scan_any_decimal(text, letters, value);
+    if (end == nullptr) [[unlikely]]
+        return scan_any_decimal(text, letters, value);
     const double magnitude = value_of(number);
     *value = negative ? -magnitude : magnitude;
     return end;

@@ -35,44 +35,62 @@ std::int32_t parse_integer(const char* token) {
     return static_cast<std::int32_t>(token[0] == '-' ? 0u - value : value);
 }
 
-static int hex_digit(char c) {
-    if (is_digit(c)) return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// The value of each hexadecimal digit, 16 for every other byte: one load per digit.
+struct HexDigits {
+    std::uint8_t of[256];
+    constexpr HexDigits() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c >= '0' && c <= '9'   ? static_cast<std::uint8_t>(c - '0')
+                    : c >= 'A' && c <= 'F' ? static_cast<std::uint8_t>(c - 'A' + 10)
+                    : c >= 'a' && c <= 'f' ? static_cast<std::uint8_t>(c - 'a' + 10)
+                                           : 16;
+    }
+};
+constexpr HexDigits hex_digits;
 
 std::int32_t parse_hex(const char* token) {
-    const char* p = skip_c_space(token);
+    const char* p = token;
+    if (static_cast<unsigned char>(*p) <= ' ') [[unlikely]]
+        p = skip_c_space(p);
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+    // Any value of 2^31 or more becomes 0x7FFFFFFF: once a prefix reaches 2^27 the value
+    // is held at 2^27 before each shift, so that it stays at 2^31 or more without
+    // overflowing, and a prefix below 2^27 shifts exactly.
     std::uint32_t value = 0;
-    bool overflow = false;
-    for (int digit; (digit = hex_digit(*p)) >= 0; ++p) {
-        if (value > 0x0FFFFFFFu) overflow = true;
-        value = (value << 4) | static_cast<std::uint32_t>(digit);
-    }
-    if (overflow || value >= 0x80000000u) value = 0x7FFFFFFFu;
+    for (std::uint32_t digit; (digit = hex_digits.of[static_cast<unsigned char>(*p)]) < 16; ++p)
+        value = ((value < 0x08000000u ? value : 0x08000000u) << 4) | digit;
+    if (value >= 0x80000000u) value = 0x7FFFFFFFu;
     if (negative) value = 0u - value;
     return static_cast<std::int32_t>(value);
 }
 
-double parse_real(const char* token) {
-    double value = 0.0;
-    if (scan_decimal(skip_c_space(token), ExponentLetters::e_and_d, &value) == nullptr) return 0.0;
+// parse_real's reading, inline so that parse_angle makes no call for it. Every white
+// space character lies at or below the blank, so a token that begins above it (as they
+// all do) is not looked at for any.
+static inline double real_of(const char* token) {
+    const char* text = token;
+    if (static_cast<unsigned char>(*text) <= ' ') [[unlikely]]
+        text = skip_c_space(text);
+    double value; // set whenever the scan finds a number
+    if (scan_decimal(text, ExponentLetters::e_and_d, &value) == nullptr) return 0.0;
     return value;
 }
 
+double parse_real(const char* token) {
+    return real_of(token);
+}
+
 std::uint16_t parse_angle(const char* token) {
-    const double degrees = parse_real(token);
+    const double degrees = real_of(token);
     const double units = degrees * 65536.0 * 0.002777777777777778;
     return static_cast<std::uint16_t>(truncate_real(units));
 }
 
 std::int32_t truncate_real(double value) {
     // Inside the 32-bit range the conversion itself truncates toward zero.
-    if (value > -2147483648.0 && value < 2147483648.0) return static_cast<std::int32_t>(value);
+    if (std::fabs(value) < 2147483648.0) return static_cast<std::int32_t>(value);
     if (!std::isfinite(value)) return 0;
     const double whole = std::trunc(value);
     std::uint32_t low;
