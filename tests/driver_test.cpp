@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +94,12 @@ TEST(SplitLine, AgreesWithAByteLoopOnRandomLines) {
     }
 }
 
+// A keyword as the reader gives it: readable bytes behind it.
+const CommandEntry* find_command(std::string keyword) {
+    keyword.append(16, '\0');
+    return ::find_command(keyword.c_str());
+}
+
 TEST(CommandTable, KeywordsIgnoreLetterCaseOnly) {
     ASSERT_NE(find_command("vor"), nullptr);
     EXPECT_STREQ(find_command("Vor")->keyword, "VOR");
@@ -103,6 +110,33 @@ TEST(CommandTable, KeywordsIgnoreLetterCaseOnly) {
     EXPECT_EQ(find_command("VO"), nullptr);
     EXPECT_EQ(find_command("LAT-RANGE"), nullptr);
     EXPECT_EQ(find_command(""), nullptr);
+    // Every keyword in either case, and nothing else: any other byte anywhere in it, a
+    // byte more or a byte less gives no row.
+    for (const CommandEntry& row : command_table) {
+        std::string lower = row.keyword;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(find_command(row.keyword), &row);
+        EXPECT_EQ(find_command(lower), &row);
+        EXPECT_EQ(find_command(std::string(row.keyword) + "S"), nullptr);
+        EXPECT_EQ(find_command(std::string(row.keyword).substr(1)), nullptr);
+        // Any other byte at any place of the keyword gives no row, but for another
+        // keyword (IM, MM, OM).
+        for (std::size_t i = 0; i < lower.size(); ++i)
+            for (int byte = 0; byte < 256; ++byte) {
+                const char c = static_cast<char>(byte);
+                if (c == row.keyword[i] || c == lower[i]) continue;
+                std::string near = row.keyword;
+                near[i] = c;
+                const CommandEntry* found = find_command(near);
+                if (found != nullptr) {
+                    std::string upper = near;
+                    for (char& u : upper)
+                        u = static_cast<char>(std::toupper(static_cast<unsigned char>(u)));
+                    EXPECT_EQ(found->keyword, upper) << row.keyword << " " << byte;
+                }
+            }
+    }
 }
 
 using Lines = std::vector<Tokens>;

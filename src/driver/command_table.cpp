@@ -2,6 +2,9 @@
 
 #include "directives/handlers.h"
 
+#include <bit>
+#include <cstring>
+
 constexpr CommandEntry command_table[command_count] = {
     {"SCENERY", 5, handle_scenery},   {"LAT_RANGE", 2, handle_lat_range},
     {"LOC_AREA", 1, handle_loc_area}, {"LOC_AIRPORT", 10, handle_loc_airport},
@@ -14,17 +17,23 @@ constexpr CommandEntry command_table[command_count] = {
 
 namespace {
 
-// Only A..Z and a..z are folded; every other byte, also above 0x7F, equals only itself.
-char ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+// A keyword as two little-endian words of its bytes and its zero byte, with the bits
+// that must match: a letter matches in either case (bit 5 is free), every other
+// byte and the zero byte exactly, and the bytes behind the zero byte not at all.
+struct KeywordWords {
+    std::uint64_t bytes[2] = {};
+    std::uint64_t care[2] = {};
+};
 
-bool same_keyword(const char* keyword, const char* text) {
-    while (*keyword != '\0' && ascii_upper(*text) == *keyword) {
-        ++keyword;
-        ++text;
+constexpr KeywordWords words_of(const char* keyword) {
+    KeywordWords words;
+    for (int i = 0;; ++i) {
+        const auto byte = static_cast<unsigned char>(keyword[i]);
+        const bool letter = byte >= 'A' && byte <= 'Z';
+        words.bytes[i / 8] |= static_cast<std::uint64_t>(byte) << (8 * (i % 8));
+        words.care[i / 8] |= static_cast<std::uint64_t>(letter ? 0xDF : 0xFF) << (8 * (i % 8));
+        if (byte == 0) return words;
     }
-    return *keyword == '\0' && *text == '\0';
 }
 
 // The rows whose keyword begins with each letter, so that a lookup compares with
@@ -34,26 +43,48 @@ struct RowsOfLetter {
     std::int8_t row[3] = {};
 };
 
-constexpr auto rows_of_letter = [] {
-    struct Table {
-        RowsOfLetter of[26];
-    } table;
+struct KeywordIndex {
+    RowsOfLetter of[26];
+    KeywordWords words[command_count];
+};
+
+constexpr KeywordIndex keyword_index = [] {
+    KeywordIndex index;
     for (int row = 0; row < command_count; ++row) {
-        RowsOfLetter& rows = table.of[command_table[row].keyword[0] - 'A'];
+        RowsOfLetter& rows = index.of[command_table[row].keyword[0] - 'A'];
         rows.row[rows.count++] = static_cast<std::int8_t>(row);
+        index.words[row] = words_of(command_table[row].keyword);
     }
-    return table;
+    return index;
 }();
+
+// Eight bytes as one word, the first lowest, on any host.
+std::uint64_t word_at(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t reversed = 0;
+        for (int i = 0; i < 8; ++i, word >>= 8)
+            reversed = (reversed << 8) | (word & 0xFF);
+        word = reversed;
+    }
+    return word;
+}
+
+bool matches(const KeywordWords& words, const char* text) {
+    if (((word_at(text) ^ words.bytes[0]) & words.care[0]) != 0) return false;
+    // The first eight bytes are the keyword's own, so the text goes on behind them.
+    return words.care[1] == 0 || ((word_at(text + 8) ^ words.bytes[1]) & words.care[1]) == 0;
+}
 
 } // namespace
 
 const CommandEntry* find_command(const char* keyword) {
-    const char first = ascii_upper(keyword[0]);
+    // Only A..Z and a..z have a letter here once bit 5 is cleared.
+    const unsigned first = static_cast<unsigned char>(keyword[0]) & 0xDFu;
     if (first < 'A' || first > 'Z') return nullptr;
-    const RowsOfLetter& rows = rows_of_letter.of[first - 'A'];
-    for (int k = 0; k < rows.count; ++k) {
-        const CommandEntry& row = command_table[rows.row[k]];
-        if (same_keyword(row.keyword + 1, keyword + 1)) return &row;
-    }
+    const RowsOfLetter& rows = keyword_index.of[first - 'A'];
+    for (int k = 0; k < rows.count; ++k)
+        if (matches(keyword_index.words[rows.row[k]], keyword)) return &command_table[rows.row[k]];
     return nullptr;
 }

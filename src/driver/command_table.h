@@ -17,5 +17,7 @@ constexpr int command_count = 14;
 extern const CommandEntry command_table[command_count];
 
 // The row whose keyword equals the text, ASCII letters compared without regard to
-// case; nullptr when there is none.
+// case; nullptr when there is none. The text is read eight bytes at a time: the 8
+// bytes behind its zero byte must be readable, as behind every token of a line that
+// the reader gives.
 const CommandEntry* find_command(const char* keyword);
