@@ -18,7 +18,9 @@ int format_token(char* out, const std::string& token, int decimals) {
     const char* digits = text + (*text == '-' || *text == '+' ? 1 : 0);
     ShortDecimal number;
     const char* end = read_short_decimal(digits, ExponentLetters::e_only, &number);
-    return end == nullptr ? -1 : format_short_decimal(out, digits, end, negative, decimals);
+    return end == nullptr
+               ? -1
+               : format_short_decimal(out, digits, end, number.fraction_digits, negative, decimals);
 }
 
 struct ShortDecimalCase {

@@ -42,24 +42,43 @@ int shown_channel(double product) {
     return static_cast<int>(product);
 }
 
+// The channel as text: the three digits of a channel in use written straight, any
+// other number by the library.
+char* write_channel(char* out, char* out_end, int channel) {
+    if (channel < 0 || channel >= 1000) return std::to_chars(out, out_end, channel).ptr;
+    if (channel >= 100) *out++ = static_cast<char>('0' + channel / 100);
+    if (channel >= 10) *out++ = static_cast<char>('0' + channel / 10 % 10);
+    *out++ = static_cast<char>('0' + channel % 10);
+    return out;
+}
+
+// A frequency as read: the short form's digits when it has one, and its value.
+struct Frequency {
+    const char* digits; // nullptr when it is not short
+    const char* digits_end;
+    long fraction_digits;
+    bool negative;
+    double value;
+};
+
 // "NAV %lf = %d\n", built in place in the console's buffer: the line is printed for
 // every station. A short frequency (as nearly all are) is written straight from its
-// digits, [digits, digits_end); any other is formatted from its value.
-void print_trace_line(const char* digits, const char* digits_end, bool negative, double frequency,
-                      double product) {
+// digits; any other is formatted from its value.
+void print_trace_line(const Frequency& frequency, double product) {
     constexpr std::size_t longest = real_text_capacity + 32;
     char* const line = console_room(longest);
     std::memcpy(line, "NAV ", 4);
-    int used = 4;
+    char* p = line + 4;
     const int short_length =
-        digits != nullptr ? format_short_decimal(line + used, digits, digits_end, negative, 6) : 0;
-    used += short_length > 0 ? short_length : format_fixed(line + used, frequency, 6, 0);
-    std::memcpy(line + used, " = ", 3);
-    used += 3;
-    used = static_cast<int>(
-        std::to_chars(line + used, line + longest - 1, shown_channel(product)).ptr - line);
-    line[used++] = '\n';
-    console_wrote(static_cast<std::size_t>(used));
+        frequency.digits != nullptr
+            ? format_short_decimal(p, frequency.digits, frequency.digits_end,
+                                   frequency.fraction_digits, frequency.negative, 6)
+            : 0;
+    p += short_length > 0 ? short_length : format_fixed(p, frequency.value, 6, 0);
+    std::memcpy(p, " = ", 3);
+    p = write_channel(p + 3, line + longest - 1, shown_channel(product));
+    *p++ = '\n';
+    console_wrote(static_cast<std::size_t>(p - line));
 }
 
 // Prints the trace line and gives the channel the station is filed under, or -1 when
@@ -69,18 +88,18 @@ int station_channel(const char* frequency_token) {
     const char* text = skip_c_space(frequency_token);
     const bool negative = *text == '-';
     const char* digits = text + (*text == '+' || *text == '-' ? 1 : 0);
-    ShortDecimal number;
+    ShortDecimal number{0, 0};
     const char* digits_end = read_short_decimal(digits, ExponentLetters::e_only, &number);
-    double frequency = 0.0;
+    Frequency frequency{digits_end != nullptr ? digits : nullptr, digits_end,
+                        number.fraction_digits, negative, 0.0};
     if (digits_end != nullptr) {
-        frequency = negative ? -value_of(number) : value_of(number);
-    } else if (scan_any_decimal(text, ExponentLetters::e_only, &frequency) == nullptr) {
+        frequency.value = negative ? -value_of(number) : value_of(number);
+    } else if (scan_any_decimal(text, ExponentLetters::e_only, &frequency.value) == nullptr) {
         script_error("Frequency out of range");
         return -1;
     }
-    const double product = (frequency - channel_base_mhz) * 20.0;
-    print_trace_line(digits_end != nullptr ? digits : nullptr, digits_end, negative, frequency,
-                     product);
+    const double product = (frequency.value - channel_base_mhz) * 20.0;
+    print_trace_line(frequency, product);
     // The test is made on the product itself, so that no far-off frequency can wrap
     // round onto a channel.
     if (!(product > -1.0 && product < nav_channel_count)) {
