@@ -442,7 +442,8 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
     }
     if (image.nav_index_offset != nav_index_file_offset) {
         reader.problem(header_nav_index_offset,
-                       "NAV index at " + std::to_string(image.nav_index_offset) + ", not at 208");
+                       "NAV index at " + std::to_string(image.nav_index_offset) + ", not at " +
+                           std::to_string(nav_index_file_offset));
         return nav_index_file_offset;
     }
     if (image.nav_low > image.nav_high || image.nav_high >= nav_channel_count) {
@@ -528,7 +529,8 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
     constexpr std::uint32_t smallest = smallest_file_size;
     if (bytes.size() < smallest) {
         reader.problem(0, "file of " + std::to_string(bytes.size()) +
-                              " bytes: too short for a scenery file (212 at least)");
+                              " bytes: too short for a scenery file (" +
+                              std::to_string(smallest_file_size) + " at least)");
         return image;
     }
     if (bytes.size() > 0x7FFFFFFFu) {

@@ -139,12 +139,12 @@ std::string listing_text(const BglImage& image) {
         out += "\nsignature (offset 128): " + signature + "\n";
     }
     if (!image.nav_index.empty()) {
-        out += "\nNAV index (offset 208)\n";
+        out += "\nNAV index (offset " + std::to_string(nav_index_file_offset) + ")\n";
         for (const NavIndexEntry& e : image.nav_index)
             if (e.block_offset != 0)
                 out += "  channel " + std::to_string(e.channel) + "  " + channel_mhz(e.channel) +
                        " MHz  block at " + std::to_string(e.block_offset) + " (file offset " +
-                       std::to_string(208 + e.block_offset) + ")\n";
+                       std::to_string(nav_index_file_offset + e.block_offset) + ")\n";
     }
     if (image.has_range_prefix) {
         out += "\nrange prefix:";

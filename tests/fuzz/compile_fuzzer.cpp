@@ -1,8 +1,9 @@
 // libFuzzer target over the whole compile: script bytes in, output file and console
 // out. Fatal errors jump back here instead of ending the process. After every run the
 // output must be either complete (status 0) or empty (any other status).
-#include "driver/compiler.h"
 #include "base/diagnostics.h"
+#include "driver/compiler.h"
+#include "image/bgl_format.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -52,15 +53,16 @@ void check_complete(const std::string& path) {
     static unsigned char bytes[8 << 20];
     const std::size_t size = std::fread(bytes, 1, sizeof bytes, file);
     std::fclose(file);
-    if (size < 212) std::abort();
-    const unsigned char trailer[4] = {0x3B, 0x70, 0xBB, 0xEF};
-    if (std::memcmp(bytes + size - 4, trailer, 4) != 0) std::abort();
-    for (int slot = 18; slot < 126; slot += 4) {
-        if (slot >= 22 && slot < 26) continue;
+    if (size < static_cast<std::size_t>(smallest_file_size)) std::abort();
+    if (std::memcmp(bytes + size - trailer_size, trailer_bytes, trailer_size) != 0) std::abort();
+    for (int slot = header_nav_index_offset; slot < header_size - 2; slot += 4) {
+        if (slot >= header_nav_low_channel && slot < header_slots_1_to_15) continue;
         const std::uint32_t offset = bytes[slot] | (bytes[slot + 1] << 8) |
                                      (bytes[slot + 2] << 16) |
                                      (static_cast<std::uint32_t>(bytes[slot + 3]) << 24);
-        if (offset != 0 && (offset < 208 || offset >= size - 4)) std::abort();
+        if (offset != 0 && (offset < nav_index_file_offset ||
+                            offset >= size - static_cast<std::size_t>(trailer_size)))
+            std::abort();
     }
 }
 
