@@ -55,160 +55,225 @@ std::int32_t units_in_general(const DegreesMinutesSeconds& dms, bool negative,
     return extended_truncate(units);
 }
 
-// What a character is to the common forms: a digit's value, or one of these.
-enum CharacterClass : std::uint8_t { separator = 10, point, exponent_letter, other };
+// The value of a decimal digit, or 10 or more for any other character.
+unsigned digit_at(const char* p) {
+    return static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+}
 
-constexpr auto character_classes = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (auto& c : table)
-        c = other;
-    for (int d = 0; d < 10; ++d)
-        table['0' + d] = static_cast<std::uint8_t>(d);
-    table[':'] = table['\''] = separator;
-    table['.'] = point;
-    table['e'] = table['E'] = exponent_letter;
+bool is_exponent_letter_at(const char* p) {
+    return *p == 'e' || *p == 'E';
+}
+
+// For each character: 1 for a digit, else 0; the digit's value, else 0; and 1 where a
+// number read so far goes on (a digit, e or E). Looked up, they let a digit be taken
+// without a branch (compilers turn a choice by a comparison into a branch as often as
+// not) and the end of a number be told by one test.
+struct DigitTable {
+    std::array<std::uint8_t, 256> is_digit;
+    std::array<std::uint8_t, 256> value;
+    std::array<std::uint8_t, 256> goes_on;
+};
+
+constexpr DigitTable digit_table = [] {
+    DigitTable table{};
+    for (int d = 0; d < 10; ++d) {
+        table.is_digit['0' + d] = 1;
+        table.value['0' + d] = static_cast<std::uint8_t>(d);
+        table.goes_on['0' + d] = 1;
+    }
+    table.goes_on['e'] = table.goes_on['E'] = 1;
     return table;
 }();
 
-unsigned class_of(const char* p) {
-    return character_classes[static_cast<unsigned char>(*p)];
+// One more digit when p is at one, without a branch: the count of digits in a part
+// varies from one token to the next, and a branch on it would be mispredicted. Reading
+// *p is safe, as p is either just past a digit or at the character read before.
+const char* take_digit(const char* p, std::uint64_t* value) {
+    const auto c = static_cast<unsigned char>(*p);
+    const unsigned is_digit = digit_table.is_digit[c];
+    *value = *value * (1 + 9 * is_digit) + digit_table.value[c];
+    return p + is_digit;
 }
 
-// Reads decimal digits into value (value * 10 + digit each); gives how many there
-// are and stores the class of the character after them.
-long read_digits(const char* p, std::uint64_t* value, unsigned* next) {
-    std::uint64_t v = *value;
-    long n = 0;
-    unsigned c;
-    while ((c = class_of(p + n)) < 10) {
-        v = v * 10 + c;
-        ++n;
+// Any further digits, in a loop: numbers longer than the common ones.
+const char* take_digits(const char* p, std::uint64_t* value) {
+    for (unsigned d; (d = digit_at(p)) < 10; ++p)
+        *value = *value * 10 + d;
+    return p;
+}
+
+// Rounds a 64-bit significand and the bits below it (rem, left-aligned) to nearest, ties
+// to even, without a branch on the bits: rem + odd > 2^63 is the carry out of
+// rem + (2^63 - 1 + odd). The significand has its top bit set.
+ExtendedMagnitude rounded(std::uint64_t significand, std::uint64_t rem, std::int32_t exponent) {
+    using extended_detail::top_bit;
+    const std::uint64_t sum = rem + (top_bit - 1 + (significand & 1u));
+    significand += sum < rem ? 1u : 0u;
+    if (significand == 0) return ExtendedMagnitude{top_bit, exponent + 1}; // all ones, up
+    return ExtendedMagnitude{significand, exponent};
+}
+
+// whole + fraction * 2^-63 (whole nonzero, below 2^63; fraction below 2^63) rounded to
+// 64 bits: the top 64 bits of whole * 2^63 + fraction, found from the length of whole.
+ExtendedMagnitude rounded_total(std::uint64_t whole, std::uint64_t fraction) {
+    const int top = std::bit_width(whole) - 1;
+    const std::uint64_t significand = (whole << (63 - top)) | (fraction >> top);
+    return rounded(significand, (fraction << (63 - top)) << 1, top);
+}
+
+// A nonzero magnitude times the latitude's units per 90 degrees, rounded: the 31-bit
+// integer makes a product in [2^93, 2^95), whose length is taken as a number rather than
+// branched on.
+ExtendedMagnitude times_latitude_scale(ExtendedMagnitude a) {
+    static_assert(latitude_units_per_90 == 1280224000.0);
+    constexpr std::uint64_t scale = 1280224000;
+    const extended_detail::Wide p = extended_detail::multiply_wide(a.significand, scale);
+    const int dropped = 30 + static_cast<int>(p.high >> 30); // the bits below the 64 kept
+    const std::uint64_t significand = (p.low >> dropped) | (p.high << (64 - dropped));
+    return rounded(significand, p.low << (64 - dropped), a.exponent + dropped);
+}
+
+// The low 32 bits of the integer part of a nonzero magnitude (exponent from 18 to 80)
+// times the reciprocal of the seconds in 90 degrees, rounded. The product p of the
+// significands lies in [2^126, 2^128) and is rounded at bit 64 or 63; the unit lies at
+// least one bit above that place, so that the integer part of the rounded p is that of p
+// plus half the place (on a tie, the neighbour that is a multiple of the unit is the
+// even one).
+std::uint32_t truncated_times_reciprocal(ExtendedMagnitude a) {
+    static constexpr ExtendedMagnitude reciprocal =
+        magnitude_from_double(reciprocal_seconds_per_90);
+    const extended_detail::Wide p =
+        extended_detail::multiply_wide(a.significand, reciprocal.significand);
+    // Half the place is 2^62 or 2^63: the carry of adding it comes from the top two bits
+    // of the low word alone.
+    const std::uint64_t carry = ((p.low >> 62) + 1 + (p.high >> 63)) >> 2;
+    // The value is p * 2^(exponents - 126): the unit is bit 64 + shift of p.
+    const int shift = 62 - a.exponent - reciprocal.exponent;
+    return static_cast<std::uint32_t>((p.high + carry) >> shift);
+}
+
+// A nonzero total of seconds, of exponent -12 to 50.
+template <bool longitude>
+std::int32_t units_of_total(ExtendedMagnitude total, bool negative) {
+    if (longitude) {
+        static_assert(longitude_units_per_90 == 1073741824.0);
+        total.exponent += 30; // times 2^30, exactly
+    } else {
+        total = times_latitude_scale(total);
     }
-    *value = v;
-    *next = c;
-    return n;
+    const std::uint32_t low = truncated_times_reciprocal(total);
+    return static_cast<std::int32_t>(negative ? 0u - low : low);
 }
 
-// A finite positive double as an integer and the power of two it is scaled by:
-// value = significand * 2^-fraction_bits.
-struct ScaledInteger {
-    std::uint64_t significand;
-    int fraction_bits;
-};
+constexpr ExtendedMagnitude zero_total{0, 0};
+constexpr std::int32_t rejected = -1000; // an exponent that tells other text
 
-ScaledInteger scaled_integer_of(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    return ScaledInteger{(bits & ((1ull << 52) - 1)) | (1ull << 52),
-                         1075 - static_cast<int>(bits >> 52)};
-}
-
-// value * 2^-fraction_bits for a nonzero value of at most 64 bits, exactly.
-ExtendedMagnitude magnitude_of_scaled(std::uint64_t value, int fraction_bits) {
-    const int shift = std::countl_zero(value);
-    return ExtendedMagnitude{value << shift, 63 - fraction_bits - shift};
-}
-
-// The sum, rounded to 64 bits as the chain rounds it, of a whole number of seconds
-// (below 2^42) and a nonzero double given as significand * 2^-fraction_bits with
-// 0 < fraction_bits < 64: the exact sum in 128 bits, normalized and rounded once.
-ExtendedMagnitude rounded_sum(std::uint64_t whole, ScaledInteger part) {
-    using namespace extended_detail;
-    const int k = part.fraction_bits;
-    Wide sum{whole >> (64 - k), whole << k};
-    sum.low += part.significand;
-    sum.high += sum.low < part.significand ? 1u : 0u;
-    if (sum.high == 0) return magnitude_of_scaled(sum.low, k);
-    const int shift = std::countl_zero(sum.high);
-    // (low >> 1) >> (63 - shift) is low >> (64 - shift), also for a shift of 0.
-    const Wide normal{(sum.high << shift) | ((sum.low >> 1) >> (63 - shift)), sum.low << shift};
-    return round_wide(127 - k - shift, normal);
+// Degrees alone, whole or decimal (up to 15 digits), from the character after the first
+// three digits at most: the chain makes |d| * 60 * 60, whose significand (53 bits times
+// 225) fits 64 bits, so that nothing is rounded before the scaling. Gives an exponent of
+// `rejected` for any other text.
+ExtendedMagnitude total_of_degrees(const char* start, const char* q, std::uint64_t degrees) {
+    constexpr ExtendedMagnitude other{0, rejected};
+    q = take_digits(q, &degrees);
+    if (q - start > 9 || is_separator(*q) || is_exponent_letter_at(q)) return other;
+    if (*q != '.') return degrees == 0 ? zero_total : rounded_total(degrees * 3600, 0);
+    const char* const fraction = q + 1;
+    q = take_digits(fraction, &degrees);
+    if (q - start > 16 || is_separator(*q) || is_exponent_letter_at(q)) return other;
+    const double d =
+        static_cast<double>(static_cast<std::int64_t>(degrees)) / exact_powers_of_ten[q - fraction];
+    if (d * 3600 < 0x1p-12) return zero_total; // less than one unit
+    // d = m * 2^(biased - 1075), so 3600 d = 225 m * 2^(biased - 1071).
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const std::uint64_t significand = ((bits & ((1ull << 52) - 1)) | (1ull << 52)) * 225;
+    const int shift = std::countl_zero(significand);
+    return ExtendedMagnitude{significand << shift,
+                             63 - shift + static_cast<std::int32_t>(bits >> 52) - 1071};
 }
 
 // The common forms, converted in integers with the chain's roundings done exactly:
-// an optional "-", then whole degrees (up to 9 digits), optionally ":" and whole
-// minutes (up to 9 digits), optionally ":" and seconds (up to 15 digits with at most
-// one point); or decimal degrees alone (up to 15 digits). Any ":" may be "'". Gives
-// false for any other text, which takes the general chain.
+// an optional "-", then whole degrees (up to 3 digits, or up to 9 alone), optionally ":"
+// and whole minutes (up to 9 digits), optionally ":" and seconds (up to 15 digits with at
+// most one point); or decimal degrees alone (up to 15 digits). Any ":" may be "'". Gives
+// false for any other text, which takes the general chain. Up to three digits of degrees,
+// two of minutes and of whole seconds and one of the seconds' fraction are read without
+// branches.
 //
 // Why it is exact: whole degrees and minutes make (|D| * 60 + M) * 60 an integer below
-// 2^42, which the chain holds without rounding; adding the seconds' double (the one
-// nearest the decimal, as the scan gives it) is rounded once from the exact 128-bit
-// sum. Decimal degrees alone make the chain |d| * 60 * 60, whose significand
-// (53 bits times 225) fits 64 bits, so that nothing is rounded before the scaling.
-// The two products that follow are those of the general chain.
+// 2^42, which the chain holds without rounding. The seconds' double s (the one nearest
+// the decimal, as the scan gives it) lies strictly between its whole seconds W and W + 1
+// or is W: with at most 15 digits, its rounding moves it by less than the distance of the
+// decimal to an integer. So s - W is exact, and so is (s - W) * 2^63 as an integer when
+// W is nonzero or s at least 2^-11 (its last bit is then worth 2^-63 or more); the sum
+// is then rounded once from whole * 2^63 + fraction. The products that follow are those
+// of the general chain.
 template <bool longitude>
 bool units_of_common_form(const char* text, std::int32_t* units) {
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    std::uint64_t whole = 0;
-    unsigned next;
-    const long degree_digits = read_digits(p, &whole, &next);
-    if (degree_digits == 0 || degree_digits > 9 || next == exponent_letter) return false;
-    p += degree_digits;
-    ExtendedMagnitude total{0, 0};
-    if (next == point) { // decimal degrees
-        const long fraction_digits = read_digits(p + 1, &whole, &next);
-        if (degree_digits + fraction_digits > 15 || next == separator || next == exponent_letter)
-            return false;
-        if (whole != 0) {
-            const double degrees = static_cast<double>(static_cast<std::int64_t>(whole)) /
-                                   exact_powers_of_ten[fraction_digits];
-            const ScaledInteger d = scaled_integer_of(degrees);
-            total = magnitude_of_scaled(d.significand * 225, d.fraction_bits - 4);
+    const bool negative = *text == '-';
+    const char* const start = text + (negative ? 1 : 0);
+    std::uint64_t degrees = digit_at(start);
+    if (degrees >= 10) return false;
+    const char* q = take_digit(take_digit(start + 1, &degrees), &degrees);
+    ExtendedMagnitude total = zero_total;
+    if (!is_separator(*q)) {
+        total = total_of_degrees(start, q, degrees);
+        if (total.exponent == rejected) return false;
+        if (total.significand == 0) {
+            *units = 0;
+            return true;
         }
     } else {
-        std::uint64_t seconds = whole * 60;
-        std::uint64_t fraction = 0;
+        const char* const m = q + 1;
+        std::uint64_t minutes = digit_at(m);
+        if (minutes >= 10) return false;
+        q = take_digit(m + 1, &minutes);
+        bool has_seconds = true;
+        if (!is_separator(*q)) {
+            q = take_digits(q, &minutes);
+            if (q - m > 9 || *q == '.' || is_exponent_letter_at(q)) return false;
+            has_seconds = is_separator(*q);
+        }
+        std::uint64_t seconds = 0; // the whole seconds
+        std::uint64_t digits = 0;  // all the seconds' digits, the point left out
         long fraction_digits = 0;
-        if (next == separator) {
-            ++p;
-            std::uint64_t minutes = 0;
-            const long minute_digits = read_digits(p, &minutes, &next);
-            if (minute_digits == 0 || minute_digits > 9 || next == point || next == exponent_letter)
-                return false;
-            p += minute_digits;
-            seconds += minutes;
-            if (next == separator) {
-                ++p;
-                long digit_count = read_digits(p, &fraction, &next);
-                if (digit_count == 0) return false;
-                if (next == point) {
-                    fraction_digits = read_digits(p + digit_count + 1, &fraction, &next);
-                    digit_count += fraction_digits;
+        if (has_seconds) {
+            // Up to 15 digits: below 2^53, where the double of a whole number is exact.
+            const char* const s = q + 1;
+            seconds = digit_at(s);
+            if (seconds >= 10) return false;
+            q = take_digit(s + 1, &seconds);
+            if (*q != '.') {
+                q = take_digits(q, &seconds);
+                if (q - s > 14 || is_exponent_letter_at(q)) return false;
+            }
+            digits = seconds;
+            if (*q == '.') {
+                const char* const fraction = q + 1;
+                q = take_digit(fraction, &digits);
+                if (digit_table.goes_on[static_cast<unsigned char>(*q)] != 0) {
+                    q = take_digits(q, &digits);
+                    if (q - s > 16 || is_exponent_letter_at(q)) return false;
                 }
-                // Up to 15 digits: below 2^53, where the double of a whole number is exact.
-                if (digit_count > 15 || next == exponent_letter) return false;
+                fraction_digits = q - fraction;
             }
         }
-        seconds *= 60;
-        if (fraction_digits == 0 || fraction == 0) {
-            seconds += fraction; // whole seconds, exactly
-            if (seconds != 0) total = magnitude_of_scaled(seconds, 0);
+        const std::uint64_t whole = degrees * 3600 + minutes * 60 + seconds;
+        const double s = static_cast<double>(static_cast<std::int64_t>(digits)) /
+                         exact_powers_of_ten[fraction_digits];
+        if (seconds == 0 && whole == 0) {
+            if (s < 0x1p-12) { // less than one unit
+                *units = 0;
+                return true;
+            }
+            total = magnitude_from_double(s); // 0 + s, exactly
         } else {
-            const ScaledInteger s =
-                scaled_integer_of(static_cast<double>(static_cast<std::int64_t>(fraction)) /
-                                  exact_powers_of_ten[fraction_digits]);
-            if (s.fraction_bits >= 64) return false; // below 2^-11 seconds
-            total = rounded_sum(seconds, s);
+            if (seconds == 0 && s < 0x1p-11 && digits != 0) return false;
+            const double fraction = s - static_cast<double>(static_cast<std::int64_t>(seconds));
+            total = rounded_total(
+                whole, static_cast<std::uint64_t>(static_cast<std::int64_t>(fraction * 0x1p63)));
         }
     }
-    if (total.significand == 0) {
-        *units = 0;
-        return true;
-    }
-    if (longitude) {
-        total.exponent += 30; // times 2^30, exactly
-    } else {
-        static constexpr ExtendedMagnitude scale = magnitude_from_double(latitude_units_per_90);
-        total = magnitude_multiply(total, scale);
-    }
-    static constexpr ExtendedMagnitude reciprocal =
-        magnitude_from_double(reciprocal_seconds_per_90);
-    total = magnitude_multiply(total, reciprocal);
-    std::uint32_t low = magnitude_low_bits(total);
-    if (negative) low = 0u - low;
-    *units = static_cast<std::int32_t>(low);
+    *units = units_of_total<longitude>(total, negative);
     return true;
 }
 
