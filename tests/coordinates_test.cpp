@@ -220,6 +220,82 @@ TEST(ParseCoordinate, SecondsOfEveryQuadrantAgreeWithTheGeneralChain) {
     }
 }
 
+// Texts at the limits of the quicker reading: digit counts on either side of those read
+// without branches and of those that keep the double of the seconds exact, fractions of
+// a second so small that their last bit falls below 2^-63, zero wholes of seconds, and
+// seconds whose sum with the whole rounds up across a power of two.
+TEST(ParseCoordinate, LimitsOfTheCommonFormsAgreeWithTheGeneralChain) {
+    const char* const texts[] = {
+        "0:0:0",
+        "0:0:0.5",
+        "-0:0:0.0001",
+        "0:0:0.000001",
+        "1:0:0.0001",
+        "1:0:0.00048828125",
+        "1:0:0.00048828124",
+        "0:1:0.000000000001",
+        "7:8:9.1",
+        "12:34:56.7",
+        "123:45:6.78",
+        "1234:5:6.7",
+        "0123:4:5.6",
+        "9:59:59.99",
+        "9:123:4.5",
+        "9:0123:4.5",
+        "1:2:345.6",
+        "1:2:34567890123456",
+        "1:2:345678901234567",
+        "0:0:59.999999999999",
+        "0:0:59.9999999999999",
+        "0:0:5.99999999999999",
+        "0:0:5.999999999999999",
+        "179:59:59.9999999999",
+        "359:59:59.999999999",
+        "999999999:59:59.9",
+        "1000000000:0:0",
+        "0:999999999:1.5",
+        "180:0:0.",
+        "180:0:0.e",
+        "180:0:0.5e1",
+        "180:0:5e-1",
+        "45:0:0.0",
+        "45:0:0.00000000000",
+        "47.123456789012",
+        "47.1234567890123",
+        "0.0000001",
+        "0.0000000000001",
+        "123456789.5",
+        "1234567890.5",
+        "12'34'56.7",
+        "12'34:56.7",
+    };
+    for (const char* text : texts) {
+        EXPECT_EQ(latitude_of(text), parse_coordinate_in_general(text, latitude_units_per_90))
+            << text;
+        EXPECT_EQ(longitude_of(text), parse_coordinate_in_general(text, longitude_units_per_90))
+            << text;
+    }
+}
+
+// Positions whose unit count lies next to a whole number: the last product's rounding
+// decides the integer part there. Whole seconds make the longitude an exact multiple of
+// 2^30 / 324000 units; the tenths and hundredths beside them, against the general chain.
+TEST(ParseCoordinate, UnitCountsNextToWholeNumbersAgreeWithTheGeneralChain) {
+    char text[48];
+    for (unsigned total = 0; total < 648000; total += 7) {
+        const unsigned degrees = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
+        for (const char* tail : {"", ".0", ".01", ".99", ".1", ".9"}) {
+            std::snprintf(text, sizeof text, "%u:%u:%u%s", degrees, minutes, seconds, tail);
+            ASSERT_EQ(parse_latitude(text),
+                      parse_coordinate_in_general(text, latitude_units_per_90))
+                << text;
+            ASSERT_EQ(parse_longitude(text),
+                      parse_coordinate_in_general(text, longitude_units_per_90))
+                << text;
+        }
+    }
+}
+
 TEST(CoordinateForms, MetreHighWordAndCoord24) {
     EXPECT_EQ(metre_form(675673777), 5278701);
     EXPECT_EQ(high_word_form(675673777), 0x2845);

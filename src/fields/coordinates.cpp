@@ -64,19 +64,22 @@ bool is_exponent_letter_at(const char* p) {
     return *p == 'e' || *p == 'E';
 }
 
-// For each character: 1 for a digit, else 0; the digit's value, else 0; and 1 where a
-// number read so far goes on (a digit, e or E). Looked up, they let a digit be taken
-// without a branch (compilers turn a choice by a comparison into a branch as often as
-// not) and the end of a number be told by one test.
+// For each character: 1 for a digit, else 0; 10 for a digit, else 1; the digit's value,
+// else 0; and 1 where a number read so far goes on (a digit, e or E). Looked up, they let a digit
+// be taken without a branch (compilers turn a choice by a comparison into a branch as often as not)
+// and the end of a number be told by one test.
 struct DigitTable {
     std::array<std::uint8_t, 256> is_digit;
+    std::array<std::uint8_t, 256> multiplier;
     std::array<std::uint8_t, 256> value;
     std::array<std::uint8_t, 256> goes_on;
 };
 
 constexpr DigitTable digit_table = [] {
     DigitTable table{};
+    table.multiplier.fill(1);
     for (int d = 0; d < 10; ++d) {
+        table.multiplier['0' + d] = 10;
         table.is_digit['0' + d] = 1;
         table.value['0' + d] = static_cast<std::uint8_t>(d);
         table.goes_on['0' + d] = 1;
@@ -88,11 +91,10 @@ constexpr DigitTable digit_table = [] {
 // One more digit when p is at one, without a branch: the count of digits in a part
 // varies from one token to the next, and a branch on it would be mispredicted. Reading
 // *p is safe, as p is either just past a digit or at the character read before.
-const char* take_digit(const char* p, std::uint64_t* value) {
+inline const char* take_digit(const char* p, std::uint64_t* value) {
     const auto c = static_cast<unsigned char>(*p);
-    const unsigned is_digit = digit_table.is_digit[c];
-    *value = *value * (1 + 9 * is_digit) + digit_table.value[c];
-    return p + is_digit;
+    *value = *value * digit_table.multiplier[c] + digit_table.value[c];
+    return p + digit_table.is_digit[c];
 }
 
 // Any further digits, in a loop: numbers longer than the common ones.
@@ -105,7 +107,8 @@ const char* take_digits(const char* p, std::uint64_t* value) {
 // Rounds a 64-bit significand and the bits below it (rem, left-aligned) to nearest, ties
 // to even, without a branch on the bits: rem + odd > 2^63 is the carry out of
 // rem + (2^63 - 1 + odd). The significand has its top bit set.
-ExtendedMagnitude rounded(std::uint64_t significand, std::uint64_t rem, std::int32_t exponent) {
+inline ExtendedMagnitude rounded(std::uint64_t significand, std::uint64_t rem,
+                                 std::int32_t exponent) {
     using extended_detail::top_bit;
     const std::uint64_t sum = rem + (top_bit - 1 + (significand & 1u));
     significand += sum < rem ? 1u : 0u;
@@ -114,23 +117,27 @@ ExtendedMagnitude rounded(std::uint64_t significand, std::uint64_t rem, std::int
 }
 
 // whole + fraction * 2^-63 (whole nonzero, below 2^63; fraction below 2^63) rounded to
-// 64 bits: the top 64 bits of whole * 2^63 + fraction, found from the length of whole.
-ExtendedMagnitude rounded_total(std::uint64_t whole, std::uint64_t fraction) {
-    const int top = std::bit_width(whole) - 1;
-    const std::uint64_t significand = (whole << (63 - top)) | (fraction >> top);
-    return rounded(significand, (fraction << (63 - top)) << 1, top);
+// 64 bits: the top 64 bits of whole * 2^63 + fraction, found from the place of the top
+// bit of whole.
+inline ExtendedMagnitude rounded_total(std::uint64_t whole, std::uint64_t fraction) {
+    const int shift = std::countl_zero(whole);
+    const int top = shift ^ 63; // 63 - shift
+    const std::uint64_t significand = (whole << shift) | (fraction >> top);
+    return rounded(significand, (fraction << shift) << 1, top);
 }
 
-// A nonzero magnitude times the latitude's units per 90 degrees, rounded: the 31-bit
-// integer makes a product in [2^93, 2^95), whose length is taken as a number rather than
-// branched on.
-ExtendedMagnitude times_latitude_scale(ExtendedMagnitude a) {
-    static_assert(latitude_units_per_90 == 1280224000.0);
-    constexpr std::uint64_t scale = 1280224000;
-    const extended_detail::Wide p = extended_detail::multiply_wide(a.significand, scale);
-    const int dropped = 30 + static_cast<int>(p.high >> 30); // the bits below the 64 kept
-    const std::uint64_t significand = (p.low >> dropped) | (p.high << (64 - dropped));
-    return rounded(significand, p.low << (64 - dropped), a.exponent + dropped);
+// A nonzero magnitude times the latitude's units per 90 degrees, rounded. The product of
+// the significands lies in [2^126, 2^128); whether its top bit is set is taken as a
+// number rather than branched on.
+inline ExtendedMagnitude times_latitude_scale(ExtendedMagnitude a) {
+    static constexpr ExtendedMagnitude scale = magnitude_from_double(latitude_units_per_90);
+    const extended_detail::Wide p =
+        extended_detail::multiply_wide(a.significand, scale.significand);
+    const std::uint64_t top = p.high >> 63;
+    const std::uint64_t shift = top ^ 1u;
+    const std::uint64_t significand = (p.high << shift) | ((p.low >> 63) & shift);
+    return rounded(significand, p.low << shift,
+                   a.exponent + scale.exponent + static_cast<std::int32_t>(top));
 }
 
 // The low 32 bits of the integer part of a nonzero magnitude (exponent from 18 to 80)
@@ -139,7 +146,7 @@ ExtendedMagnitude times_latitude_scale(ExtendedMagnitude a) {
 // least one bit above that place, so that the integer part of the rounded p is that of p
 // plus half the place (on a tie, the neighbour that is a multiple of the unit is the
 // even one).
-std::uint32_t truncated_times_reciprocal(ExtendedMagnitude a) {
+inline std::uint32_t truncated_times_reciprocal(ExtendedMagnitude a) {
     static constexpr ExtendedMagnitude reciprocal =
         magnitude_from_double(reciprocal_seconds_per_90);
     const extended_detail::Wide p =
@@ -152,9 +159,9 @@ std::uint32_t truncated_times_reciprocal(ExtendedMagnitude a) {
     return static_cast<std::uint32_t>((p.high + carry) >> shift);
 }
 
-// A nonzero total of seconds, of exponent -12 to 50.
+// A nonzero total of seconds, of exponent -12 to 49 (the common forms stay below 2^47).
 template <bool longitude>
-std::int32_t units_of_total(ExtendedMagnitude total, bool negative) {
+inline std::int32_t units_of_total(ExtendedMagnitude total, bool negative) {
     if (longitude) {
         static_assert(longitude_units_per_90 == 1073741824.0);
         total.exponent += 30; // times 2^30, exactly
@@ -165,30 +172,35 @@ std::int32_t units_of_total(ExtendedMagnitude total, bool negative) {
     return static_cast<std::int32_t>(negative ? 0u - low : low);
 }
 
-constexpr ExtendedMagnitude zero_total{0, 0};
-constexpr std::int32_t rejected = -1000; // an exponent that tells other text
-
 // Degrees alone, whole or decimal (up to 15 digits), from the character after the first
 // three digits at most: the chain makes |d| * 60 * 60, whose significand (53 bits times
-// 225) fits 64 bits, so that nothing is rounded before the scaling. Gives an exponent of
-// `rejected` for any other text.
-ExtendedMagnitude total_of_degrees(const char* start, const char* q, std::uint64_t degrees) {
-    constexpr ExtendedMagnitude other{0, rejected};
+// 225) fits 64 bits, so that nothing is rounded before the scaling. Gives false for any
+// other text.
+template <bool longitude>
+bool units_of_degrees(const char* start, const char* q, std::uint64_t degrees, bool negative,
+                      std::int32_t* units) {
     q = take_digits(q, &degrees);
-    if (q - start > 9 || is_separator(*q) || is_exponent_letter_at(q)) return other;
-    if (*q != '.') return degrees == 0 ? zero_total : rounded_total(degrees * 3600, 0);
-    const char* const fraction = q + 1;
-    q = take_digits(fraction, &degrees);
-    if (q - start > 16 || is_separator(*q) || is_exponent_letter_at(q)) return other;
-    const double d =
-        static_cast<double>(static_cast<std::int64_t>(degrees)) / exact_powers_of_ten[q - fraction];
-    if (d * 3600 < 0x1p-12) return zero_total; // less than one unit
-    // d = m * 2^(biased - 1075), so 3600 d = 225 m * 2^(biased - 1071).
-    const auto bits = std::bit_cast<std::uint64_t>(d);
-    const std::uint64_t significand = ((bits & ((1ull << 52) - 1)) | (1ull << 52)) * 225;
-    const int shift = std::countl_zero(significand);
-    return ExtendedMagnitude{significand << shift,
-                             63 - shift + static_cast<std::int32_t>(bits >> 52) - 1071};
+    if (q - start > 9 || is_separator(*q) || is_exponent_letter_at(q)) return false;
+    ExtendedMagnitude total{0, 0};
+    if (*q != '.') {
+        if (degrees != 0) total = rounded_total(degrees * 3600, 0);
+    } else {
+        const char* const fraction = q + 1;
+        q = take_digits(fraction, &degrees);
+        if (q - start > 16 || is_separator(*q) || is_exponent_letter_at(q)) return false;
+        const double d = static_cast<double>(static_cast<std::int64_t>(degrees)) /
+                         exact_powers_of_ten[q - fraction];
+        if (d * 3600 >= 0x1p-12) { // else less than one unit
+            // d = m * 2^(biased - 1075), so 3600 d = 225 m * 2^(biased - 1071).
+            const auto bits = std::bit_cast<std::uint64_t>(d);
+            const std::uint64_t significand = ((bits & ((1ull << 52) - 1)) | (1ull << 52)) * 225;
+            const int shift = std::countl_zero(significand);
+            total = ExtendedMagnitude{significand << shift,
+                                      63 - shift + static_cast<std::int32_t>(bits >> 52) - 1071};
+        }
+    }
+    *units = total.significand == 0 ? 0 : units_of_total<longitude>(total, negative);
+    return true;
 }
 
 // The common forms, converted in integers with the chain's roundings done exactly:
@@ -205,8 +217,8 @@ ExtendedMagnitude total_of_degrees(const char* start, const char* q, std::uint64
 // or is W: with at most 15 digits, its rounding moves it by less than the distance of the
 // decimal to an integer. So s - W is exact, and so is (s - W) * 2^63 as an integer when
 // W is nonzero or s at least 2^-11 (its last bit is then worth 2^-63 or more); the sum
-// is then rounded once from whole * 2^63 + fraction. The products that follow are those
-// of the general chain.
+// (when nonzero: a zero whole of seconds takes the general chain) is then rounded once
+// from whole * 2^63 + that. The products that follow are those of the general chain.
 template <bool longitude>
 bool units_of_common_form(const char* text, std::int32_t* units) {
     const bool negative = *text == '-';
@@ -214,66 +226,49 @@ bool units_of_common_form(const char* text, std::int32_t* units) {
     std::uint64_t degrees = digit_at(start);
     if (degrees >= 10) return false;
     const char* q = take_digit(take_digit(start + 1, &degrees), &degrees);
-    ExtendedMagnitude total = zero_total;
+    if (!is_separator(*q)) return units_of_degrees<longitude>(start, q, degrees, negative, units);
+    const char* const m = q + 1;
+    std::uint64_t minutes = digit_at(m);
+    if (minutes >= 10) return false;
+    q = take_digit(m + 1, &minutes);
+    bool has_seconds = true;
     if (!is_separator(*q)) {
-        total = total_of_degrees(start, q, degrees);
-        if (total.exponent == rejected) return false;
-        if (total.significand == 0) {
-            *units = 0;
-            return true;
+        q = take_digits(q, &minutes);
+        if (q - m > 9 || *q == '.' || is_exponent_letter_at(q)) return false;
+        has_seconds = is_separator(*q);
+    }
+    std::uint64_t seconds = 0; // the whole seconds
+    std::uint64_t digits = 0;  // all the seconds' digits, the point left out
+    long fraction_digits = 0;
+    if (has_seconds) {
+        // Up to 15 digits: below 2^53, where the double of a whole number is exact.
+        const char* const s = q + 1;
+        seconds = digit_at(s);
+        if (seconds >= 10) return false;
+        q = take_digit(s + 1, &seconds);
+        if (*q != '.') {
+            q = take_digits(q, &seconds);
+            if (q - s > 14 || is_exponent_letter_at(q)) return false;
         }
-    } else {
-        const char* const m = q + 1;
-        std::uint64_t minutes = digit_at(m);
-        if (minutes >= 10) return false;
-        q = take_digit(m + 1, &minutes);
-        bool has_seconds = true;
-        if (!is_separator(*q)) {
-            q = take_digits(q, &minutes);
-            if (q - m > 9 || *q == '.' || is_exponent_letter_at(q)) return false;
-            has_seconds = is_separator(*q);
-        }
-        std::uint64_t seconds = 0; // the whole seconds
-        std::uint64_t digits = 0;  // all the seconds' digits, the point left out
-        long fraction_digits = 0;
-        if (has_seconds) {
-            // Up to 15 digits: below 2^53, where the double of a whole number is exact.
-            const char* const s = q + 1;
-            seconds = digit_at(s);
-            if (seconds >= 10) return false;
-            q = take_digit(s + 1, &seconds);
-            if (*q != '.') {
-                q = take_digits(q, &seconds);
-                if (q - s > 14 || is_exponent_letter_at(q)) return false;
+        digits = seconds;
+        if (*q == '.') {
+            const char* const fraction = q + 1;
+            q = take_digit(fraction, &digits);
+            if (digit_table.goes_on[static_cast<unsigned char>(*q)] != 0) {
+                q = take_digits(q, &digits);
+                if (q - s > 16 || is_exponent_letter_at(q)) return false;
             }
-            digits = seconds;
-            if (*q == '.') {
-                const char* const fraction = q + 1;
-                q = take_digit(fraction, &digits);
-                if (digit_table.goes_on[static_cast<unsigned char>(*q)] != 0) {
-                    q = take_digits(q, &digits);
-                    if (q - s > 16 || is_exponent_letter_at(q)) return false;
-                }
-                fraction_digits = q - fraction;
-            }
-        }
-        const std::uint64_t whole = degrees * 3600 + minutes * 60 + seconds;
-        const double s = static_cast<double>(static_cast<std::int64_t>(digits)) /
-                         exact_powers_of_ten[fraction_digits];
-        if (seconds == 0 && whole == 0) {
-            if (s < 0x1p-12) { // less than one unit
-                *units = 0;
-                return true;
-            }
-            total = magnitude_from_double(s); // 0 + s, exactly
-        } else {
-            if (seconds == 0 && s < 0x1p-11 && digits != 0) return false;
-            const double fraction = s - static_cast<double>(static_cast<std::int64_t>(seconds));
-            total = rounded_total(
-                whole, static_cast<std::uint64_t>(static_cast<std::int64_t>(fraction * 0x1p63)));
+            fraction_digits = q - fraction;
         }
     }
-    *units = units_of_total<longitude>(total, negative);
+    const std::uint64_t whole = degrees * 3600 + minutes * 60 + seconds;
+    const double s = static_cast<double>(static_cast<std::int64_t>(digits)) /
+                     exact_powers_of_ten[fraction_digits];
+    if (seconds == 0 && (whole == 0 || (s < 0x1p-11 && digits != 0))) return false;
+    const double fraction = s - static_cast<double>(static_cast<std::int64_t>(seconds));
+    const auto fraction_bits =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(fraction * 0x1p63));
+    *units = units_of_total<longitude>(rounded_total(whole, fraction_bits), negative);
     return true;
 }
 
