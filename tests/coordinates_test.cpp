@@ -183,14 +183,25 @@ struct TextMaker {
     }
 };
 
+// The fast path's latitude and longitude of the text against the general chain's.
+::testing::AssertionResult agrees_with_general_chain(const char* text) {
+    const std::int32_t latitude = parse_latitude(text);
+    const std::int32_t longitude = parse_longitude(text);
+    const std::int32_t general_latitude = parse_coordinate_in_general(text, latitude_units_per_90);
+    const std::int32_t general_longitude =
+        parse_coordinate_in_general(text, longitude_units_per_90);
+    if (latitude == general_latitude && longitude == general_longitude)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << text << ": latitude " << latitude << " against " << general_latitude << ", longitude "
+           << longitude << " against " << general_longitude;
+}
+
 TEST(ParseCoordinate, CommonFormsAgreeWithTheGeneralChain) {
     TextMaker maker;
     for (int i = 0; i < 2000000; ++i) {
         const char* text = maker.make();
-        ASSERT_EQ(parse_latitude(text), parse_coordinate_in_general(text, latitude_units_per_90))
-            << text;
-        ASSERT_EQ(parse_longitude(text), parse_coordinate_in_general(text, longitude_units_per_90))
-            << text;
+        ASSERT_TRUE(agrees_with_general_chain(text));
     }
 }
 
@@ -213,10 +224,7 @@ TEST(ParseCoordinate, SecondsOfEveryQuadrantAgreeWithTheGeneralChain) {
             std::snprintf(text, sizeof text, "%s%u:%u:%u.%0*u", sign, degrees, minutes,
                           seconds / 1000, decimals, seconds % 1000 / scale);
         }
-        ASSERT_EQ(parse_latitude(text), parse_coordinate_in_general(text, latitude_units_per_90))
-            << text;
-        ASSERT_EQ(parse_longitude(text), parse_coordinate_in_general(text, longitude_units_per_90))
-            << text;
+        ASSERT_TRUE(agrees_with_general_chain(text));
     }
 }
 
@@ -270,10 +278,7 @@ TEST(ParseCoordinate, LimitsOfTheCommonFormsAgreeWithTheGeneralChain) {
         "12'34:56.7",
     };
     for (const char* text : texts) {
-        EXPECT_EQ(latitude_of(text), parse_coordinate_in_general(text, latitude_units_per_90))
-            << text;
-        EXPECT_EQ(longitude_of(text), parse_coordinate_in_general(text, longitude_units_per_90))
-            << text;
+        EXPECT_TRUE(agrees_with_general_chain(std::string(text).c_str()));
     }
 }
 
@@ -286,12 +291,7 @@ TEST(ParseCoordinate, UnitCountsNextToWholeNumbersAgreeWithTheGeneralChain) {
         const unsigned degrees = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
         for (const char* tail : {"", ".0", ".01", ".99", ".1", ".9"}) {
             std::snprintf(text, sizeof text, "%u:%u:%u%s", degrees, minutes, seconds, tail);
-            ASSERT_EQ(parse_latitude(text),
-                      parse_coordinate_in_general(text, latitude_units_per_90))
-                << text;
-            ASSERT_EQ(parse_longitude(text),
-                      parse_coordinate_in_general(text, longitude_units_per_90))
-                << text;
+            ASSERT_TRUE(agrees_with_general_chain(text));
         }
     }
 }

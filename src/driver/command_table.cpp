@@ -1,5 +1,6 @@
 #include "driver/command_table.h"
 
+#include "base/bytes.h"
 #include "directives/handlers.h"
 
 #include <bit>
@@ -57,19 +58,6 @@ constexpr KeywordIndex keyword_index = [] {
     }
     return index;
 }();
-
-// Eight bytes as one word, the first lowest, on any host.
-std::uint64_t word_at(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t reversed = 0;
-        for (int i = 0; i < 8; ++i, word >>= 8)
-            reversed = (reversed << 8) | (word & 0xFF);
-        word = reversed;
-    }
-    return word;
-}
 
 bool matches(const KeywordWords& words, const char* text) {
     if (((word_at(text) ^ words.bytes[0]) & words.care[0]) != 0) return false;

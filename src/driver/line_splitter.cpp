@@ -1,5 +1,7 @@
 #include "driver/line_splitter.h"
 
+#include "base/bytes.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -29,19 +31,6 @@ unsigned char class_of(const char* p) {
 // below 0x22, so eight bytes at a time are tested for one below it.
 constexpr std::uint64_t every_byte = 0x0101010101010101ull;
 constexpr std::uint64_t top_bits = 0x8080808080808080ull;
-
-// Eight bytes as one word, the first lowest, on any host.
-std::uint64_t word_at(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t reversed = 0;
-        for (int i = 0; i < 8; ++i, word >>= 8)
-            reversed = (reversed << 8) | (word & 0xFF);
-        word = reversed;
-    }
-    return word;
-}
 
 // Flags the top bit of exactly the bytes below 0x22: a byte's low seven bits plus
 // 0x5E carry into its top bit when they are 0x22 or more, and never into the next byte.
