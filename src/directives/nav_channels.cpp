@@ -60,61 +60,40 @@ char* write_channel(char* out, char* out_end, int channel) {
     return out + 2;
 }
 
-// A frequency as read: the short form's digits when it has one, and its value.
-struct Frequency {
-    const char* digits; // nullptr when it is not short
-    const char* digits_end;
-    long fraction_digits;
-    bool negative;
-    double value;
-};
-
-// "NAV %lf = %d\n", built in place in the console's buffer: the line is printed for
-// every station. A short frequency (as nearly all are) is written straight from its
-// digits; any other is formatted from its value.
-void print_trace_line(const Frequency& frequency, double product) {
+// Prints the trace line "NAV %lf = %d\n", built in place in the console's buffer, and
+// gives the channel the station is filed under, or -1 when it is dropped, which is
+// reported. A short frequency (as nearly all are) is read and written straight from its
+// digits in one pass; any other is formatted from its value. A frequency that does not
+// begin with a number is reported too, so that the station is not lost without a word.
+int station_channel(const char* frequency_token) {
     constexpr std::size_t longest = real_text_capacity + 32;
+    const char* text = skip_c_space(frequency_token);
     char* const line = console_room(longest);
     std::memcpy(line, "NAV ", 4);
-    char* p = line + 4;
-    const int short_length =
-        frequency.digits != nullptr
-            ? format_short_decimal(p, frequency.digits, frequency.digits_end,
-                                   frequency.fraction_digits, frequency.negative, 6)
-            : 0;
-    p += short_length > 0 ? short_length : format_fixed(p, frequency.value, 6, 0);
-    std::memcpy(p, " = ", 3);
-    p = write_channel(p + 3, line + longest - 1, shown_channel(product));
-    *p++ = '\n';
-    console_wrote(static_cast<std::size_t>(p - line));
-}
-
-// Prints the trace line and gives the channel the station is filed under, or -1 when
-// it is dropped, which is reported. A frequency that does not begin with a number is
-// reported too, so that the station is not lost without a word.
-int station_channel(const char* frequency_token) {
-    const char* text = skip_c_space(frequency_token);
-    const bool negative = *text == '-';
-    const char* digits = text + (*text == '+' || *text == '-' ? 1 : 0);
-    ShortDecimal number{0, 0};
-    const char* digits_end = read_short_decimal(digits, ExponentLetters::e_only, &number);
-    Frequency frequency{digits_end != nullptr ? digits : nullptr, digits_end,
-                        number.fraction_digits, negative, 0.0};
-    if (digits_end != nullptr) {
-        frequency.value = negative ? -value_of(number) : value_of(number);
-    } else if (scan_any_decimal(text, ExponentLetters::e_only, &frequency.value) == nullptr) {
-        script_error("Frequency out of range");
-        return -1;
+    double frequency = 0.0;
+    int length = format_short_decimal(line + 4, text, &frequency);
+    if (length == 0) [[unlikely]] {
+        if (scan_any_decimal(text, ExponentLetters::e_only, &frequency) == nullptr) {
+            script_error("Frequency out of range");
+            return -1;
+        }
+        length = format_fixed(line + 4, frequency, 6, 0);
     }
-    const double product = (frequency.value - channel_base_mhz) * 20.0;
-    print_trace_line(frequency, product);
+    const double product = (frequency - channel_base_mhz) * 20.0;
     // The test is made on the product itself, so that no far-off frequency can wrap
     // round onto a channel.
-    if (!(product > -1.0 && product < nav_channel_count)) {
+    const bool on_a_channel = product > -1.0 && product < nav_channel_count;
+    const int channel = on_a_channel ? static_cast<int>(product) : shown_channel(product);
+    char* p = line + 4 + length;
+    std::memcpy(p, " = ", 3);
+    p = write_channel(p + 3, line + longest - 1, channel);
+    *p++ = '\n';
+    console_wrote(static_cast<std::size_t>(p - line));
+    if (!on_a_channel) {
         script_error("Frequency out of range");
         return -1;
     }
-    return shown_channel(product);
+    return channel;
 }
 
 } // namespace

@@ -108,36 +108,3 @@ int format_fixed(char* out, double value, int decimals, int width) {
     out[pad + length] = '\0';
     return static_cast<int>(pad + length);
 }
-
-// Why no rounding is needed: the number v is a multiple of 10^-decimals, as it has no
-// more fraction digits, and the double x nearest to it lies within half a unit in the
-// last place of it, at most 2^-24 for v below 10^9. %f prints x rounded to the nearest
-// multiple of 10^-decimals, and that is v whenever |x - v| is below half of
-// 10^-decimals, at least 5 * 10^-7 for up to 6 decimals: far more than 2^-24. So the
-// text is v's own digits: its whole part without leading zeros, then its fraction
-// filled with zeros.
-int format_short_decimal(char* out, const char* digits, const char* end, long fraction_digits,
-                         bool negative, int decimals) {
-    if (decimals < 0 || decimals > 6 || fraction_digits > decimals) return 0;
-    const char* q = digits;
-    while (end - q > 1 && q[0] == '0' && q[1] != '.')
-        ++q;
-    // The text is "whole", "whole." or "whole.fraction", the whole part maybe empty.
-    const bool has_point = fraction_digits > 0 || end[-1] == '.';
-    const long whole_digits = (end - q) - fraction_digits - (has_point ? 1 : 0);
-    if (whole_digits > 9) return 0;
-    char* p = out;
-    if (negative) *p++ = '-';
-    if (whole_digits == 0) *p++ = '0';
-    std::memcpy(p, q, static_cast<std::size_t>(end - q));
-    p += end - q;
-    if (decimals == 0) {
-        if (has_point) --p; // "7." prints as "7"
-    } else {
-        if (!has_point) *p++ = '.';
-        std::memcpy(p, "000000", 6);
-        p += decimals - fraction_digits;
-    }
-    *p = '\0';
-    return static_cast<int>(p - out);
-}
