@@ -20,7 +20,16 @@
 
 namespace {
 
-void fill_station(const TokenTable& tokens, std::uint8_t* record, std::uint8_t type) {
+// The steps of a station line, and the channel's text, are inlined whole into each
+// handler, so that a VOR line (most lines of a large script) makes no call for them.
+#if defined(__GNUC__) || defined(__clang__)
+#define VESKAR_INLINE_STEP inline __attribute__((always_inline))
+#else
+#define VESKAR_INLINE_STEP inline
+#endif
+
+VESKAR_INLINE_STEP void fill_station(const TokenTable& tokens, std::uint8_t* record,
+                                     std::uint8_t type) {
     char* const* token = tokens.token;
     put_u8(record + station_type, type);
     put_u8(record + station_range, bits_of(parse_integer(token[1])));
@@ -44,7 +53,7 @@ int shown_channel(double product) {
 
 // The channel as text: a channel of two or three digits written straight from a
 // table, any other number by the library.
-char* write_channel(char* out, char* out_end, int channel) {
+VESKAR_INLINE_STEP char* write_channel(char* out, char* out_end, int channel) {
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
                                     "25262728293031323334353637383940414243444546474849"
                                     "50515253545556575859606162636465666768697071727374"
@@ -65,7 +74,7 @@ char* write_channel(char* out, char* out_end, int channel) {
 // reported. A short frequency (as nearly all are) is read and written straight from its
 // digits in one pass; any other is formatted from its value. A frequency that does not
 // begin with a number is reported too, so that the station is not lost without a word.
-int station_channel(const char* frequency_token) {
+VESKAR_INLINE_STEP int station_channel(const char* frequency_token) {
     constexpr std::size_t longest = real_text_capacity + 32;
     const char* text = skip_c_space(frequency_token);
     char* const line = console_room(longest);
