@@ -67,18 +67,26 @@ std::int32_t reference_integer(const char* token) {
     return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
-// Tokens of every length up to 14 characters, mostly digits, held in storage of exactly
-// their size so that the sanitizer sees any read past the terminator.
+// A token of length characters, each from pick(), held in storage of exactly its size so
+// that the sanitizer sees any read past the terminator.
+template <typename Pick>
+std::unique_ptr<char[]> exact_token(std::size_t length, Pick pick) {
+    auto token = std::make_unique<char[]>(length + 1);
+    for (std::size_t k = 0; k < length; ++k)
+        token[k] = pick();
+    token[length] = '\0';
+    return token;
+}
+
+// Tokens of every length up to 14 characters, mostly digits.
 TEST(ParseInteger, AgreesWithThePlainRuleOnRandomTokens) {
     std::mt19937 random(17);
     const char others[] = "+-x.0 /:";
     for (int i = 0; i < 2000000; ++i) {
-        const std::size_t length = random() % 15;
-        const auto token = std::make_unique<char[]>(length + 1);
-        for (std::size_t k = 0; k < length; ++k)
-            token[k] = random() % 6 != 0 ? static_cast<char>('0' + random() % 10)
-                                         : others[random() % (sizeof others - 1)];
-        token[length] = '\0';
+        const auto token = exact_token(random() % 15, [&] {
+            return random() % 6 != 0 ? static_cast<char>('0' + random() % 10)
+                                     : others[random() % (sizeof others - 1)];
+        });
         ASSERT_EQ(parse_integer(token.get()), reference_integer(token.get())) << token.get();
     }
 }
@@ -139,11 +147,9 @@ TEST(ParseHex, AgreesWithThePlainRuleOnRandomTokens) {
     const char bytes[] = "0123456789abcdefABCDEFgxX+- \t";
     for (int i = 0; i < 2000000; ++i) {
         const std::size_t length = random() % 17;
-        const auto token = std::make_unique<char[]>(length + 1);
-        for (std::size_t k = 0; k < length; ++k)
-            token[k] =
-                random() % 4 != 0 ? bytes[random() % 22] : bytes[random() % (sizeof bytes - 1)];
-        token[length] = '\0';
+        const auto token = exact_token(length, [&] {
+            return random() % 4 != 0 ? bytes[random() % 22] : bytes[random() % (sizeof bytes - 1)];
+        });
         if (length >= 2 && random() % 4 == 0) { // "0x" after an optional sign
             token[0] = '0';
             token[1] = 'x';

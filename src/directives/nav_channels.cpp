@@ -54,18 +54,12 @@ int shown_channel(double product) {
 // The channel as text: a channel of two or three digits written straight from a
 // table, any other number by the library.
 VESKAR_INLINE_STEP char* write_channel(char* out, char* out_end, int channel) {
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
-                                    "25262728293031323334353637383940414243444546474849"
-                                    "50515253545556575859606162636465666768697071727374"
-                                    "75767778798081828384858687888990919293949596979899";
     if (channel < 10 || channel >= 200) return std::to_chars(out, out_end, channel).ptr;
     if (channel >= 100) {
         *out++ = '1';
         channel -= 100;
-        std::memcpy(out, pairs + 2 * channel, 2);
-        return out + 2;
     }
-    std::memcpy(out, pairs + 2 * channel, 2);
+    std::memcpy(out, digit_pairs + 2 * channel, 2);
     return out + 2;
 }
 

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+// One line as read: its characters up to and including its line feed, if it has
+// one, followed by a zero byte where it was put together from pieces.
+struct ScriptLine {
+    char* text;
+    std::size_t length;
+};
+
 static std::size_t position_of(const ScriptReader& reader, int byte);
 
 static bool refill(ScriptReader& reader) {
@@ -96,8 +103,8 @@ static LineRead read_pieces(ScriptReader& reader, ScriptLine* read) {
     return length == 0 ? LineRead::end : LineRead::line;
 }
 
-// The line that begins at next, when it lies whole in the buffer with no carriage
-// return or 0x1A byte before its line feed: it is split where it lies.
+// The line that begins at next: taken where it lies when it lies whole in the buffer
+// with no carriage return or 0x1A byte before its line feed, else put together.
 static LineRead read_lying_line(ScriptReader& reader, ScriptLine* line) {
     const std::size_t next = reader.next;
     const std::size_t room = std::min<std::size_t>(line_capacity, reader.filled - next);

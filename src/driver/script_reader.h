@@ -12,13 +12,6 @@
 
 enum class LineRead { line, end, failed };
 
-// One line as read: its characters up to and including its line feed, if it has
-// one, followed by a zero byte where it was put together from pieces.
-struct ScriptLine {
-    char* text;
-    std::size_t length;
-};
-
 struct ScriptReader {
     std::FILE* file = nullptr;
     static constexpr std::size_t block_size = 1 << 16;

@@ -60,10 +60,6 @@ unsigned digit_at(const char* p) {
     return static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
 }
 
-bool is_exponent_letter_at(const char* p) {
-    return *p == 'e' || *p == 'E';
-}
-
 // For each character: 1 for a digit, else 0; 10 for a digit, else 1; the digit's value,
 // else 0; and 1 where a number read so far goes on (a digit, e or E). Looked up, they let a digit
 // be taken without a branch (compilers turn a choice by a comparison into a branch as often as not)
@@ -99,9 +95,8 @@ inline const char* take_digit(const char* p, std::uint64_t* value) {
 
 // Any further digits, in a loop: numbers longer than the common ones.
 const char* take_digits(const char* p, std::uint64_t* value) {
-    for (unsigned d; (d = digit_at(p)) < 10; ++p)
-        *value = *value * 10 + d;
-    return p;
+    std::uint32_t next;
+    return read_decimal_digits(p, value, &next);
 }
 
 // Rounds a 64-bit significand and the bits below it (rem, left-aligned) to nearest, ties
@@ -180,14 +175,16 @@ template <bool longitude>
 bool units_of_degrees(const char* start, const char* q, std::uint64_t degrees, bool negative,
                       std::int32_t* units) {
     q = take_digits(q, &degrees);
-    if (q - start > 9 || is_separator(*q) || is_exponent_letter_at(q)) return false;
+    if (q - start > 9 || is_separator(*q) || is_exponent_letter(*q, ExponentLetters::e_only))
+        return false;
     ExtendedMagnitude total{0, 0};
     if (*q != '.') {
         if (degrees != 0) total = rounded_total(degrees * 3600, 0);
     } else {
         const char* const fraction = q + 1;
         q = take_digits(fraction, &degrees);
-        if (q - start > 16 || is_separator(*q) || is_exponent_letter_at(q)) return false;
+        if (q - start > 16 || is_separator(*q) || is_exponent_letter(*q, ExponentLetters::e_only))
+            return false;
         const double d = static_cast<double>(static_cast<std::int64_t>(degrees)) /
                          exact_powers_of_ten[q - fraction];
         if (d * 3600 >= 0x1p-12) { // else less than one unit
@@ -234,7 +231,7 @@ bool units_of_common_form(const char* text, std::int32_t* units) {
     bool has_seconds = true;
     if (!is_separator(*q)) {
         q = take_digits(q, &minutes);
-        if (q - m > 9 || *q == '.' || is_exponent_letter_at(q)) return false;
+        if (q - m > 9 || *q == '.' || is_exponent_letter(*q, ExponentLetters::e_only)) return false;
         has_seconds = is_separator(*q);
     }
     std::uint64_t seconds = 0; // the whole seconds
@@ -248,7 +245,7 @@ bool units_of_common_form(const char* text, std::int32_t* units) {
         q = take_digit(s + 1, &seconds);
         if (*q != '.') {
             q = take_digits(q, &seconds);
-            if (q - s > 14 || is_exponent_letter_at(q)) return false;
+            if (q - s > 14 || is_exponent_letter(*q, ExponentLetters::e_only)) return false;
         }
         digits = seconds;
         if (*q == '.') {
@@ -256,7 +253,7 @@ bool units_of_common_form(const char* text, std::int32_t* units) {
             q = take_digit(fraction, &digits);
             if (digit_table.goes_on[static_cast<unsigned char>(*q)] != 0) {
                 q = take_digits(q, &digits);
-                if (q - s > 16 || is_exponent_letter_at(q)) return false;
+                if (q - s > 16 || is_exponent_letter(*q, ExponentLetters::e_only)) return false;
             }
             fraction_digits = q - fraction;
         }

@@ -5,10 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-static bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The digits at p, the first of which is known to be one, modulo 2^32. The first four
 // are read at fixed offsets, without a counter; a fifth and more take the loop.
 static std::uint32_t decimal_digits_value(const char* p) {
@@ -29,8 +25,8 @@ static std::uint32_t decimal_digits_value(const char* p) {
 
 std::int32_t parse_integer(const char* token) {
     // Most tokens begin with a digit; a sign is looked for only when they do not.
-    if (is_digit(token[0])) return static_cast<std::int32_t>(decimal_digits_value(token));
-    if ((token[0] != '+' && token[0] != '-') || !is_digit(token[1])) return 0;
+    if (is_decimal_digit(token[0])) return static_cast<std::int32_t>(decimal_digits_value(token));
+    if ((token[0] != '+' && token[0] != '-') || !is_decimal_digit(token[1])) return 0;
     const std::uint32_t value = decimal_digits_value(token + 1);
     return static_cast<std::int32_t>(token[0] == '-' ? 0u - value : value);
 }
@@ -110,5 +106,5 @@ std::int32_t truncate_real(double value) {
 }
 
 int digit_value(char c) {
-    return is_digit(c) ? c - '0' : 0;
+    return is_decimal_digit(c) ? c - '0' : 0;
 }

@@ -23,10 +23,6 @@ constexpr std::array<std::uint64_t, 19> powers = [] {
 // straight into place.
 int write_fixed(char* out, bool negative, std::uint64_t integral, std::uint64_t fraction,
                 int decimals) {
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
-                                    "25262728293031323334353637383940414243444546474849"
-                                    "50515253545556575859606162636465666768697071727374"
-                                    "75767778798081828384858687888990919293949596979899";
     int integral_digits = 1; // integral is below 10^18 for every caller
     while (integral >= powers[static_cast<std::size_t>(integral_digits)])
         ++integral_digits;
@@ -36,17 +32,17 @@ int write_fixed(char* out, bool negative, std::uint64_t integral, std::uint64_t 
     int left = decimals;
     for (; left >= 2; left -= 2) {
         p -= 2;
-        std::memcpy(p, pairs + 2 * (fraction % 100), 2);
+        std::memcpy(p, digit_pairs + 2 * (fraction % 100), 2);
         fraction /= 100;
     }
     if (left == 1) *--p = static_cast<char>('0' + fraction);
     if (decimals > 0) *--p = '.';
     for (; integral >= 100; integral /= 100) {
         p -= 2;
-        std::memcpy(p, pairs + 2 * (integral % 100), 2);
+        std::memcpy(p, digit_pairs + 2 * (integral % 100), 2);
     }
     if (integral >= 10) {
-        std::memcpy(p - 2, pairs + 2 * integral, 2);
+        std::memcpy(p - 2, digit_pairs + 2 * integral, 2);
     } else {
         p[-1] = static_cast<char>('0' + integral);
     }

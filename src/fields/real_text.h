@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
+// "00" to "99": two digits written at once.
+inline constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222324"
+                                      "25262728293031323334353637383940414243444546474849"
+                                      "50515253545556575859606162636465666768697071727374"
+                                      "75767778798081828384858687888990919293949596979899";
+
 // Room for any double printed with up to 6 decimals.
 constexpr int real_text_capacity = 400;
 
