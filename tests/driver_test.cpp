@@ -32,7 +32,7 @@ TokenTable split(std::string& line, char last = '\0') {
 std::vector<std::string> tokens_of(std::string line, char last = '\0') {
     const TokenTable tokens = split(line, last);
     std::vector<std::string> result;
-    for (int k = 0; k < tokens.count && k < token_slots; ++k)
+    for (int k = 0; k < tokens.count; ++k)
         result.emplace_back(tokens.token[k]);
     return result;
 }
@@ -51,13 +51,16 @@ TEST(SplitLine, BlanksTabsAndComments) {
     EXPECT_EQ(tokens_of("X\n Y"), Tokens{"X"});
 }
 
-TEST(SplitLine, CountsTokensBeyondTheSlotsWithoutStoringThem) {
+TEST(SplitLine, StoresEveryTokenOfTheLongestLine) {
     std::string line;
-    for (int i = 0; i < 200; ++i)
-        line.append(1, 't').append(std::to_string(i)).append(1, ' ');
+    for (int i = 0; i < token_slots; ++i)
+        line.append(1, static_cast<char>('A' + i % 26)).append(1, ' ');
+    line.pop_back(); // line_capacity characters
+    ASSERT_EQ(line.size(), static_cast<std::size_t>(line_capacity));
     const TokenTable tokens = split(line);
-    EXPECT_EQ(tokens.count, 200);
-    EXPECT_STREQ(tokens.token[19], "t19");
+    ASSERT_EQ(tokens.count, token_slots);
+    EXPECT_STREQ(tokens.token[0], "A");
+    EXPECT_STREQ(tokens.token[token_slots - 1], "X");
 }
 
 // The splitter tests eight bytes at a time; a byte loop is the reference, over
@@ -75,7 +78,6 @@ Tokens reference_tokens(const std::string& line) {
         }
     }
     if (!token.empty()) result.push_back(token);
-    if (result.size() > token_slots) result.resize(token_slots);
     return result;
 }
 
@@ -158,7 +160,7 @@ Lines lines_of(const std::string& bytes) {
     TokenTable tokens;
     while (read_script_line(*reader, tokens) == LineRead::line) {
         Tokens line;
-        for (int k = 0; k < tokens.count && k < token_slots; ++k)
+        for (int k = 0; k < tokens.count; ++k)
             line.emplace_back(tokens.token[k]);
         lines.push_back(line);
     }

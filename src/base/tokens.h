@@ -4,11 +4,13 @@
 #pragma once
 
 constexpr int line_capacity = 255; // characters of one line, before its zero byte
-constexpr int token_slots = 20;    // the keyword and at most 19 parameters are stored
+// A line of line_capacity characters holds at most this many tokens (one character and a
+// blank each), so that every token of a line has its slot.
+constexpr int token_slots = (line_capacity + 1) / 2;
 
 struct TokenTable {
-    // Every token of the line is counted, also those beyond the 20 slots, so that a
-    // crowded line is refused by the parameter-count rule and never reaches a handler.
+    // Every token of the line is counted and stored; a line with more tokens than its
+    // directive takes is refused by the parameter-count rule and never reaches a handler.
     int count;
     char* token[token_slots]; // 0 is the keyword, k the k-th parameter
 };

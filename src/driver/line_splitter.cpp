@@ -9,7 +9,7 @@
 namespace {
 
 // What each byte means to the splitter.
-enum : unsigned char { ordinary = 0, separator = 1, line_end = 2 };
+constexpr unsigned char ordinary = 0, separator = 1, line_end = 2;
 
 struct ByteClasses {
     unsigned char of[256] = {};
@@ -39,41 +39,29 @@ std::uint64_t flags_below_0x22(std::uint64_t word) {
     return ~(at_least | word) & top_bits;
 }
 
-// The flags of a word gathered into eight bits, bit k for byte k: the multiplier
-// moves the flag of byte k to bit 56 + k and every other product out of that byte.
-unsigned gathered(std::uint64_t flags) {
-    return static_cast<unsigned>(((flags >> 7) * 0x0102040810204080ull) >> 56);
-}
-
 } // namespace
 
-// The line is taken 64 bytes at a time: the bytes below 0x22 (the blanks, the tabs,
-// the line ends and a few control characters) are found eight at a time and then
-// looked at one by one. A token begins at the line's first byte or behind a
-// separator, when that byte is ordinary; every separator is overwritten with a zero
-// byte, which ends the token before it.
+// The line is taken eight bytes at a time: the bytes below 0x22 (the blanks, the tabs,
+// the line ends and a few control characters) are flagged in each word and then looked
+// at one by one. A token begins at the line's first byte or behind a separator, when
+// that byte is ordinary; every separator is overwritten with a zero byte, which ends
+// the token before it.
 void split_line(char* line, std::size_t length, TokenTable& tokens) {
     int count = 0;
     if (class_of(line) == ordinary) tokens.token[count++] = line;
-    // The bytes up to and including line[length], which ends a line that has no line feed.
-    const std::size_t words = length / 8 + 1;
-    for (std::size_t first = 0;; first += 8) {
-        char* const block = line + 8 * first;
-        const std::size_t in_block = words - first < 8 ? words - first : 8;
-        std::uint64_t candidates = 0;
-        for (std::size_t k = 0; k < in_block; ++k)
-            candidates |=
-                static_cast<std::uint64_t>(gathered(flags_below_0x22(word_at(block + 8 * k))))
-                << (8 * k);
-        for (; candidates != 0; candidates &= candidates - 1) {
-            char* const at = block + std::countr_zero(candidates);
-            const unsigned char kind = class_of(at);
+    // The words up to and including line[length], which ends a line that has no line feed.
+    char* const last = line + 8 * (length / 8);
+    for (char* word = line;; word += 8) {
+        for (std::uint64_t flags = flags_below_0x22(word_at(word)); flags != 0;
+             flags &= flags - 1) {
+            char* const at = word + static_cast<unsigned>(std::countr_zero(flags)) / 8;
+            // A blank, by far the most common, is told without the table.
+            const unsigned char kind = *at == ' ' ? separator : class_of(at);
             if (kind == separator) {
                 *at = '\0';
                 // Every byte from 0x22 up is ordinary.
                 if (static_cast<unsigned char>(at[1]) >= 0x22 || class_of(at + 1) == ordinary) {
-                    if (count < token_slots) tokens.token[count] = at + 1;
-                    ++count;
+                    tokens.token[count++] = at + 1;
                 }
             } else if (kind == line_end) {
                 *at = '\0';
@@ -82,5 +70,7 @@ void split_line(char* line, std::size_t length, TokenTable& tokens) {
             }
             // Any other byte below 0x22 is a control character inside a token.
         }
+        if (word == last) break;
     }
+    tokens.count = count; // not reached: line[length] or a line feed before it ends the line
 }
