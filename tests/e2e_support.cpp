@@ -104,6 +104,28 @@ RunResult compile_script(const std::string& script, const std::string& stdin_tex
                            stdin_text);
 }
 
+RunResult run_script_with(const std::string& options, const std::string& script, bool with_output,
+                          const std::string& stdin_text) {
+    const std::string folder = scratch_folder();
+    write_file(folder + "/script.vsk", script);
+    write_file(folder + "/stdin.txt", stdin_text);
+    const std::string command = "cd " + quoted(folder) + " && " + quoted(VESKAR_EXECUTABLE) + " " +
+                                options + " script.vsk" + (with_output ? " out.bgl" : "") +
+                                " < stdin.txt > console.txt 2> errors.txt";
+    const int raw = std::system(command.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.console = read_file(folder + "/console.txt");
+    result.errors = read_file(folder + "/errors.txt");
+    std::error_code error;
+    result.output_exists = fs::exists(folder + "/out.bgl", error);
+    if (result.output_exists) {
+        const std::string bytes = read_file(folder + "/out.bgl");
+        result.output.assign(bytes.begin(), bytes.end());
+    }
+    return result;
+}
+
 std::string banner_lines() {
     format_banner();
     return std::string(BannerText) + "\n";

@@ -11,6 +11,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct RunResult {
     int status = -1;
     std::string console;
+    std::string errors; // standard error, where it is kept apart (run_script_with)
     bool output_exists = false;
     Bytes output;
 };
@@ -28,6 +29,13 @@ RunResult run_veskar_args(const std::string& arguments, const std::string& outpu
 
 // Writes the script and runs VESKAR script.txt out.bgl in a scratch folder.
 RunResult compile_script(const std::string& script, const std::string& stdin_text = "");
+
+// Writes the script as script.vsk in a scratch folder and runs, from that folder,
+// "VESKAR <options> script.vsk out.bgl" (without out.bgl when with_output is false),
+// standard output in console and standard error in errors, so that diagnostics name
+// the script as script.vsk.
+RunResult run_script_with(const std::string& options, const std::string& script,
+                          bool with_output = true, const std::string& stdin_text = "");
 
 // The banner as this build prints it, with the empty line behind it.
 std::string banner_lines();

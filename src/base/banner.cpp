@@ -13,10 +13,13 @@
 #endif
 
 char BannerText[banner_size];
+const char veskar_version[] = "0.3b";
+const char veskar_build_time[] = VESKAR_BUILD_TIME;
+const char veskar_build_date[] = VESKAR_BUILD_DATE;
 
 void format_banner() {
     std::memset(BannerText, 0, sizeof BannerText);
     std::snprintf(BannerText, sizeof BannerText,
-                  "VESKAR 0.3b - BGL scenery compiler\t\t%.8s %.11s\n", VESKAR_BUILD_TIME,
-                  VESKAR_BUILD_DATE);
+                  "VESKAR %s - BGL scenery compiler\t\t%.8s %.11s\n", veskar_version,
+                  veskar_build_time, veskar_build_date);
 }

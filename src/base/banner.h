@@ -6,3 +6,9 @@ constexpr int banner_size = 80;
 extern char BannerText[banner_size];
 
 void format_banner();
+
+// The program's version and the build's time ("hh:mm:ss") and date ("Mmm dd yyyy"),
+// as the banner shows them.
+extern const char veskar_version[];
+extern const char veskar_build_time[];
+extern const char veskar_build_date[];

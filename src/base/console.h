@@ -49,6 +49,14 @@ inline void console_wrote(std::size_t count) {
     console_buffer.used += count;
 }
 
+// Whether the trace lines of the stations are shown (--quiet leaves them out).
+extern bool console_shows_trace;
+
+// console_wrote for a trace line: left unwritten when trace lines are not shown.
+inline void console_wrote_trace(std::size_t count) {
+    if (console_shows_trace) console_buffer.used += count;
+}
+
 inline void console_puts(const char* text) {
     console_write(text, std::strlen(text));
 }

@@ -3,37 +3,257 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#define veskar_isatty _isatty
+#define veskar_fileno _fileno
+#else
+#include <unistd.h>
+#define veskar_isatty isatty
+#define veskar_fileno fileno
+#endif
 
 std::uint32_t line_counter;
+DiagnosticSettings diagnostic_settings;
+DiagnosticCounts diagnostic_counts;
+LineContext line_context;
+void (*before_fatal_exit)() = nullptr;
 
-void wait_for_enter() {
-    console_flush();
-    (void)std::getchar();
+namespace {
+
+constexpr const char* warning_names[warning_kind_count] = {
+    "unread", "range", "truncated", "frequency", "encoding", "unused",
+};
+
+// The place of the last diagnostic written on standard error, for its notes.
+ScriptPlace last_place;
+bool last_place_known;
+
+std::string formatted(const char* format, std::va_list args) {
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, again);
+    va_end(again);
+    if (length <= 0) return std::string();
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.pop_back();
+    return text;
 }
 
-void script_error(const char* format, ...) {
+bool in_current_line(const char* character) {
+    return character != nullptr && line_context.raw != nullptr &&
+           character >= line_context.split_start &&
+           character <= line_context.split_start + line_context.length;
+}
+
+// The current line as written, and under it a caret at the column and a tilde under
+// each further character of the token there. Tabs of the line are kept in the caret
+// line, so that the caret stands under its character in any tab setting.
+void echo_line(const char* character) {
+    const std::size_t at = static_cast<std::size_t>(character - line_context.split_start);
+    std::string marks;
+    for (std::size_t i = 0; i < at && i < line_context.length; ++i)
+        marks += line_context.raw[i] == '\t' ? '\t' : ' ';
+    marks += '^';
+    for (std::size_t i = at + 1; i < line_context.length; ++i) {
+        const char c = line_context.raw[i];
+        if (c == ' ' || c == '\t' || c == '!') break;
+        marks += '~';
+    }
+    std::fwrite(line_context.raw, 1, line_context.length, stderr);
+    std::fprintf(stderr, "\n%s\n", marks.c_str());
+}
+
+void write_located(ScriptPlace place, const char* severity, const std::string& message,
+                   const char* option) {
+    if (place.line == 0)
+        std::fprintf(stderr, "VESKAR: %s: %s", severity, message.c_str());
+    else if (place.column == 0)
+        std::fprintf(stderr, "%s:%lu: %s: %s", diagnostic_settings.script_name,
+                     static_cast<unsigned long>(place.line), severity, message.c_str());
+    else
+        std::fprintf(stderr, "%s:%lu:%lu: %s: %s", diagnostic_settings.script_name,
+                     static_cast<unsigned long>(place.line),
+                     static_cast<unsigned long>(place.column), severity, message.c_str());
+    if (option != nullptr) std::fprintf(stderr, " [-W%s]", option);
+    std::fputc('\n', stderr);
+    last_place = place;
+    last_place_known = true;
+}
+
+// The located form of a diagnostic about the current line (or about no line).
+void write_at_character(const char* character, const char* severity, const std::string& message,
+                        const char* option) {
+    if (line_context.raw == nullptr) {
+        write_located(ScriptPlace{0, 0}, severity, message, option);
+        return;
+    }
+    const bool placed = in_current_line(character);
+    const ScriptPlace place =
+        placed ? place_of(character) : ScriptPlace{line_context.physical_line, 0};
+    write_located(place, severity, message, option);
+    if (placed) echo_line(character);
+}
+
+void console_report(const char* message) {
+    if (!diagnostic_settings.console_reports) return;
     if (line_counter != 0)
         console_printf("VESKAR : Error in line %lu\n", static_cast<unsigned long>(line_counter));
-    // 79 characters and the zero byte; vsnprintf cuts a longer message there.
-    char message[80];
-    std::va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    console_printf("VESKAR : %s\n", message);
+    // 79 characters and the zero byte: a longer message is cut there.
+    char cut[80];
+    std::snprintf(cut, sizeof cut, "%s", message);
+    console_printf("VESKAR : %s\n", cut);
     console_puts("Press <Enter> to continue...");
     wait_for_enter();
 }
 
-void fatal_error(const char* format, ...) {
-    console_puts("VESKAR -- ");
-    console_pass_on();
+// The token that holds the character: the first token of the line when there is none.
+const char* first_token_of_line() {
+    if (line_context.raw == nullptr) return nullptr;
+    for (std::size_t i = 0; i < line_context.length; ++i)
+        if (line_context.raw[i] != ' ' && line_context.raw[i] != '\t')
+            return line_context.split_start + i;
+    return nullptr;
+}
+
+void report_error(const char* character, const char* console_message,
+                  const std::string& located_message) {
+    ++diagnostic_counts.errors;
+    if (diagnostic_settings.to_stderr) {
+        console_flush();
+        write_at_character(character != nullptr ? character : first_token_of_line(), "error",
+                           located_message, nullptr);
+    }
+    console_report(console_message);
+}
+
+} // namespace
+
+const char* warning_name(WarningKind kind) {
+    return warning_names[static_cast<int>(kind)];
+}
+
+int warning_kind_named(const char* name) {
+    for (int k = 0; k < warning_kind_count; ++k)
+        if (std::strcmp(warning_names[k], name) == 0) return k;
+    return -1;
+}
+
+bool any_warning_wanted() {
+    for (bool wanted : diagnostic_settings.wanted)
+        if (wanted) return true;
+    return false;
+}
+
+ScriptPlace place_of(const char* character) {
+    if (!in_current_line(character)) return ScriptPlace{line_context.physical_line, 0};
+    const auto column = static_cast<std::uint32_t>(character - line_context.split_start) + 1;
+    return ScriptPlace{line_context.physical_line, line_context.column_offset + column};
+}
+
+bool console_is_interactive() {
+    static const bool interactive = veskar_isatty(veskar_fileno(stdin)) != 0 &&
+                                    veskar_isatty(veskar_fileno(stdout)) != 0;
+    return interactive;
+}
+
+// Only an operator at a terminal can answer the pause; a file or pipe on standard
+// input belongs to someone else, and a prompt on redirected output is seen by nobody.
+void wait_for_enter() {
+    console_flush();
+    if (diagnostic_settings.pause && console_is_interactive()) (void)std::getchar();
+}
+
+void script_error(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    const std::string message = formatted(format, args);
     va_end(args);
-    console_puts("\nFATAL Error - Press <Enter> to exit\n");
-    wait_for_enter();
+    report_error(nullptr, message.c_str(), message);
+}
+
+void script_error_at(const char* character, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
+    va_end(args);
+    report_error(character, message.c_str(), message);
+}
+
+void script_error_detailed(const char* character, const char* console_message,
+                           const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
+    va_end(args);
+    report_error(character, console_message, message);
+}
+
+void script_warning(WarningKind kind, const char* character, const char* format, ...) {
+    if (!warning_wanted(kind)) return;
+    ++diagnostic_counts.warnings;
+    std::va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
+    va_end(args);
+    console_flush();
+    write_at_character(character, "warning", message, warning_name(kind));
+}
+
+void script_warning_at_place(WarningKind kind, ScriptPlace place, const char* format, ...) {
+    if (!warning_wanted(kind)) return;
+    ++diagnostic_counts.warnings;
+    std::va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
+    va_end(args);
+    console_flush();
+    write_located(place, "warning", message, warning_name(kind));
+}
+
+void diagnostic_note(const char* format, ...) {
+    if (!diagnostic_settings.to_stderr || !last_place_known) return;
+    std::va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
+    va_end(args);
+    write_located(last_place, "note", message, nullptr);
+}
+
+void command_error(const char* format, ...) {
+    ++diagnostic_counts.errors;
+    std::va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
+    va_end(args);
+    console_flush();
+    write_located(ScriptPlace{0, 0}, "error", message, nullptr);
+}
+
+void fatal_error(const char* format, ...) {
+    ++diagnostic_counts.errors;
+    // A buffer of its own, not the heap: a build that replaces the process exit jumps
+    // out of here, past any destructor.
+    char message[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (diagnostic_settings.to_stderr) {
+        console_flush();
+        write_at_character(nullptr, "error", message, nullptr);
+    }
+    if (diagnostic_settings.console_reports) {
+        console_puts("VESKAR -- ");
+        console_puts(message);
+        console_puts("\nFATAL Error - Press <Enter> to exit\n");
+        wait_for_enter();
+    }
+    if (before_fatal_exit != nullptr) before_fatal_exit();
     end_process(1);
 }
 

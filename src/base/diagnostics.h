@@ -1,10 +1,16 @@
-// The two ways the compiler reports an error. Both print on standard output and then
-// pause until the operator presses Enter (one character is read from standard input;
-// at its end the pause returns at once).
+// How the compiler reports what it finds. The console reports (script_error and
+// fatal_error) print on standard output and then pause until the operator presses
+// Enter. When the run asks for them (-W, --check, --strict), every error and every
+// warning is also written to standard error in the form editors and CI read:
+//
+//   egll.vsk:12:31: warning: longitude 122:22:26 is outside ... [-Wrange]
+//   VOR 40 47:30 122:22:26 1400 2 110.30 1 ABC LAKE_VIEW
+//                ^~~~~~~~~
 #pragma once
 
 #include "base/console.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Lines read so far; 1 for the first line while it is processed. The line loop counts
@@ -12,17 +18,112 @@
 // line.
 extern std::uint32_t line_counter;
 
+// The kinds of warning, each with its name for -W<name> and -Wno-<name>.
+enum class WarningKind : int {
+    unread,    // text in a token that its conversion does not read
+    range,     // a position or bound beyond what makes sense
+    truncated, // a value or text cut to fit its field
+    frequency, // a frequency off its band or grid
+    encoding,  // bytes that are not printable ASCII
+    unused,    // a directive that has no effect
+};
+constexpr int warning_kind_count = 6;
+
+// "unread", "range", ...; the kind of a name, or -1 when there is none.
+const char* warning_name(WarningKind kind);
+int warning_kind_named(const char* name);
+
+// What a run reports, and how. Set once by the driver before the script is read.
+struct DiagnosticSettings {
+    bool console_reports = true; // the reports on standard output
+    bool pause = true;           // the wait for Enter behind a console report
+    bool to_stderr = false;      // the located form on standard error
+    bool wanted[warning_kind_count] = {};
+    const char* script_name = ""; // as given on the command line
+};
+extern DiagnosticSettings diagnostic_settings;
+
+inline bool warning_wanted(WarningKind kind) {
+    return diagnostic_settings.wanted[static_cast<int>(kind)];
+}
+
+// True when any warning is wanted, so that the checks need to run at all.
+bool any_warning_wanted();
+
+// What was reported so far, for the exit status of --check and --strict.
+struct DiagnosticCounts {
+    int errors;
+    int warnings;
+};
+extern DiagnosticCounts diagnostic_counts;
+
+// The line being processed, as the reader gave it before it was split: the tokens
+// point into split_start, the text as written is raw. physical_line is the script's
+// own line number (a line longer than the reader takes at once counts as one) and
+// column_offset the columns of that line before this piece. Set by the line loop for
+// each line when to_stderr is set; tokens are placed through it.
+struct LineContext {
+    const char* split_start;
+    const char* raw;
+    std::size_t length; // of raw, line feed left out
+    std::uint32_t physical_line;
+    std::uint32_t column_offset;
+};
+extern LineContext line_context;
+
+// A place in the script: line and 1-based column (0 for the line as a whole).
+struct ScriptPlace {
+    std::uint32_t line;
+    std::uint32_t column;
+};
+
+// The place of a character of the current line (a token, or a character inside one).
+ScriptPlace place_of(const char* character);
+
 // A problem in the script or on the command line: names the line being processed
 // (when there is one), pauses, and returns so that the caller goes on. The message is
 // cut at 79 characters.
 void script_error(const char* format, ...) VESKAR_PRINTF(1, 2);
 
+// The same report, placed at a character of the current line on standard error.
+void script_error_at(const char* character, const char* format, ...) VESKAR_PRINTF(2, 3);
+
+// The console report of console_message, with a fuller text for standard error: the
+// console keeps its own words, the located form can say more.
+void script_error_detailed(const char* character, const char* console_message,
+                           const char* format, ...) VESKAR_PRINTF(3, 4);
+
+// A warning of the given kind at a character of the current line (nullptr: the line as
+// a whole), on standard error only, when the kind is wanted.
+void script_warning(WarningKind kind, const char* character, const char* format, ...)
+    VESKAR_PRINTF(3, 4);
+
+// A warning placed at an earlier line, whose text is no longer at hand (no line echo).
+void script_warning_at_place(WarningKind kind, ScriptPlace place, const char* format, ...)
+    VESKAR_PRINTF(3, 4);
+
+// A note that follows the last diagnostic on standard error, at the same place.
+void diagnostic_note(const char* format, ...) VESKAR_PRINTF(1, 2);
+
+// A problem that belongs to no line (the command line, a file that can't be opened),
+// on standard error only: "VESKAR: error: ...". Counted as an error.
+void command_error(const char* format, ...) VESKAR_PRINTF(1, 2);
+
 // A condition after which the run cannot go on: pauses, then ends the process with
 // exit status 1. Nothing is written or closed here.
 [[noreturn]] void fatal_error(const char* format, ...) VESKAR_PRINTF(1, 2);
 
-// Reads and discards one character of standard input.
+// Called before the process ends on a fatal error (the driver removes an output file
+// that --strict must not leave behind); nullptr for none.
+extern void (*before_fatal_exit)();
+
+// Reads and discards one character of standard input, when the settings ask for the
+// pause.
 void wait_for_enter();
+
+// True when standard input and standard output are both terminals: only then is there
+// an operator to press Enter.
+bool console_is_interactive();
 
 // Hands on what the console holds and ends the process with the given status.
 [[noreturn]] void end_process(int status);

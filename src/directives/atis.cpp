@@ -39,7 +39,7 @@ int code_message(char* text, std::uint8_t* out) {
     int length = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         if (length == atis_message_limit) {
-            script_error("Too many characters in ATIS message");
+            script_error_at(p, "Too many characters in ATIS message");
             break;
         }
         if (*p != '%') {
@@ -47,7 +47,7 @@ int code_message(char* text, std::uint8_t* out) {
             continue;
         }
         if (!is_letter(p[1])) {
-            script_error("Illegal ATIS format");
+            script_error_at(p, "Illegal ATIS format");
             break;
         }
         const char letter = p[1] >= 'a' ? static_cast<char>(p[1] - 32) : p[1];

@@ -77,7 +77,7 @@ VESKAR_INLINE_STEP int station_channel(const char* frequency_token) {
     int length = format_short_decimal(line + 4, text, &frequency);
     if (length == 0) [[unlikely]] {
         if (scan_any_decimal(text, ExponentLetters::e_only, &frequency) == nullptr) {
-            script_error("Frequency out of range");
+            script_error_at(frequency_token, "Frequency out of range");
             return -1;
         }
         length = format_fixed(line + 4, frequency, 6, 0);
@@ -91,9 +91,9 @@ VESKAR_INLINE_STEP int station_channel(const char* frequency_token) {
     std::memcpy(p, " = ", 3);
     p = write_channel(p + 3, line + longest - 1, channel);
     *p++ = '\n';
-    console_wrote(static_cast<std::size_t>(p - line));
+    console_wrote_trace(static_cast<std::size_t>(p - line));
     if (!on_a_channel) {
-        script_error("Frequency out of range");
+        script_error_at(frequency_token, "Frequency out of range");
         return -1;
     }
     return channel;

@@ -52,7 +52,7 @@ void reset_directive_state() {
 void handle_synth(const TokenTable& tokens) {
     const auto section = static_cast<std::int16_t>(parse_integer(tokens.token[1]));
     if (section < first_synth_section || section > last_synth_section) {
-        script_error("Synth section number must be 1..6");
+        script_error_at(tokens.token[1], "Synth section number must be 1..6");
         return;
     }
     current_synth_section = section;
@@ -78,6 +78,7 @@ void handle_block(const TokenTable& tokens) {
     put_u16(record + block_altitude, bits_of(parse_integer(tokens.token[5])));
     // Such a block would belong to no entry; it goes to the section that is never
     // written, and the user is told.
-    if (current_synth_section == 0) script_error("BLOCK needs a SYNTH line before it");
+    if (current_synth_section == 0)
+        script_error_at(tokens.token[0], "BLOCK needs a SYNTH line before it");
     section_append(current_synth_section, record, block_size);
 }

@@ -4,13 +4,20 @@
 #include "base/console.h"
 #include "base/diagnostics.h"
 #include "directives/handlers.h"
+#include "directives/script_checks.h"
 #include "driver/command_table.h"
+#include "driver/options.h"
 #include "driver/script_reader.h"
 #include "fields/real_text.h"
 #include "image/scenery_writer.h"
 #include "image/section_store.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +25,8 @@ static_assert(sizeof BannerText == signature_size, "the banner is the file's sig
 
 static ScriptReader script;
 static std::FILE* output_stream;
+// The output a failed --strict run must not leave behind; nullptr otherwise.
+static const char* output_to_remove_on_failure;
 
 static void reset_run_state() {
     line_counter = 0;
@@ -25,6 +34,9 @@ static void reset_run_state() {
     clear_range_prefix();
     section_store_reset();
     reset_directive_state();
+    reset_checks();
+    diagnostic_counts = DiagnosticCounts{};
+    line_context = LineContext{};
 }
 
 // Creating the output truncates it, so a script named as its own output would be
@@ -34,24 +46,90 @@ static bool names_same_file(const char* script_path, const char* output_path) {
     return std::filesystem::equivalent(script_path, output_path, error) && !error;
 }
 
-static bool open_output(const char* script_path, const char* output_path) {
-    if (names_same_file(script_path, output_path)) return false;
-    output_stream = std::fopen(output_path, "wb");
-    return output_stream != nullptr;
+// The number of edits (a character added, dropped, changed, or two neighbours swapped)
+// between a token and a keyword, letters compared without regard to case; 3 stands
+// for 3 or more.
+static int edits_between(const char* token, const char* keyword) {
+    const std::size_t n = std::strlen(token);
+    const std::size_t m = std::strlen(keyword);
+    if (n > m + 2 || m > n + 2) return 3;
+    std::vector<int> before_last(m + 1), last(m + 1), row(m + 1);
+    for (std::size_t j = 0; j <= m; ++j)
+        last[j] = static_cast<int>(j);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (std::size_t i = 1; i <= n; ++i) {
+        row[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= m; ++j) {
+            const int changed = upper(token[i - 1]) == keyword[j - 1] ? 0 : 1;
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + changed});
+            if (i > 1 && j > 1 && upper(token[i - 1]) == keyword[j - 2] &&
+                upper(token[i - 2]) == keyword[j - 1])
+                row[j] = std::min(row[j], before_last[j - 2] + 1);
+        }
+        before_last.swap(last);
+        last.swap(row);
+    }
+    return std::min(last[m], 3);
+}
+
+// The keyword one or two edits away from the token (fewer edits than the token has
+// characters, so that a stray letter suggests nothing), or nullptr.
+static const char* nearest_keyword(const char* token) {
+    const char* nearest = nullptr;
+    int fewest = 3;
+    const int length = static_cast<int>(std::strlen(token));
+    for (const CommandEntry& row : command_table) {
+        const int edits = edits_between(token, row.keyword);
+        if (edits < fewest && edits < length) {
+            fewest = edits;
+            nearest = row.keyword;
+        }
+    }
+    return nearest;
+}
+
+static void report_unknown_command(const char* keyword) {
+    const std::string console_message = std::string("Unknown command: ") + keyword;
+    const char* nearest = nearest_keyword(keyword);
+    if (nearest != nullptr)
+        script_error_detailed(keyword, console_message.c_str(),
+                              "unknown command '%s'; did you mean %s?", keyword, nearest);
+    else
+        script_error_detailed(keyword, console_message.c_str(), "unknown command '%s'", keyword);
+    if (diagnostic_settings.to_stderr) {
+        const std::uint32_t rest = count_remaining_lines(script);
+        diagnostic_note("the rest of the script (%lu line%s) is not read",
+                        static_cast<unsigned long>(rest), rest == 1 ? "" : "s");
+    }
+}
+
+static void report_parameter_count(const TokenTable& tokens, const CommandEntry& row) {
+    char console_message[80];
+    std::snprintf(console_message, sizeof console_message, "%s needs %d parameters",
+                  tokens.token[0], row.parameter_count);
+    const int found = tokens.count - 1;
+    // Too many: the caret stands at the first one too many.
+    const char* at = found > row.parameter_count ? tokens.token[row.parameter_count + 1]
+                                                 : tokens.token[0];
+    script_error_detailed(at, console_message, "%s needs %d parameters, but %d %s given",
+                          tokens.token[0], row.parameter_count, found,
+                          found == 1 ? "is" : "are");
 }
 
 // Gives false at an unknown keyword, which ends the script.
-static bool carry_out(const TokenTable& tokens) {
+static bool carry_out(const TokenTable& tokens, bool checked) {
     if (tokens.count == 0) return true;
     const CommandEntry* row = find_command(tokens.token[0]);
     if (row == nullptr) {
-        script_error("Unknown command: %s", tokens.token[0]);
+        report_unknown_command(tokens.token[0]);
         return false;
     }
-    if (tokens.count != row->parameter_count + 1)
-        script_error("%s needs %d parameters", tokens.token[0], row->parameter_count);
-    else
+    if (tokens.count != row->parameter_count + 1) {
+        report_parameter_count(tokens, *row);
+    } else {
+        if (checked) check_directive(tokens);
         row->handler(tokens);
+    }
     return true;
 }
 
@@ -63,8 +141,42 @@ static void run_line_loop(const char* script_path) {
         if (read == LineRead::end) return;
         if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
         ++line_counter;
-        if (!carry_out(tokens)) return;
+        if (!carry_out(tokens, false)) return;
     }
+}
+
+// The same loop for a run that places its diagnostics: each line is kept as written,
+// the script's own line numbers and columns are followed through the pieces of long
+// lines, and the checks run when warnings are wanted.
+static void run_placed_line_loop(const char* script_path, bool checked) {
+    TokenTable tokens;
+    RawLine raw;
+    std::uint32_t physical_line = 1;
+    std::uint32_t column_offset = 0;
+    for (;;) {
+        const LineRead read = read_script_line(script, tokens, &raw);
+        if (read == LineRead::end) break;
+        if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
+        ++line_counter;
+        line_context = LineContext{raw.split_start, raw.text, raw.length, physical_line,
+                                   column_offset};
+        if (column_offset > 0 && raw.length > 0)
+            script_warning(WarningKind::truncated, raw.split_start,
+                           "this line is longer than %d characters: from column %lu on it is "
+                           "read as a line of its own",
+                           line_capacity, static_cast<unsigned long>(column_offset) + 1);
+        if (checked) check_line_text(raw.text, raw.length);
+        const bool go_on = carry_out(tokens, checked);
+        if (raw.ended_by_line_feed) {
+            ++physical_line;
+            column_offset = 0;
+        } else {
+            column_offset += static_cast<std::uint32_t>(raw.length);
+        }
+        if (!go_on) break;
+    }
+    line_context = LineContext{};
+    if (checked) check_script_end();
 }
 
 static void print_frequency_range(const ChannelSpan& span) {
@@ -89,34 +201,125 @@ void close_run_files() {
     output_stream = nullptr;
 }
 
+static void remove_output_of_failed_run() {
+    if (output_stream != nullptr) std::fclose(output_stream);
+    output_stream = nullptr;
+    if (output_to_remove_on_failure != nullptr) std::remove(output_to_remove_on_failure);
+    output_to_remove_on_failure = nullptr;
+}
+
+static int report_usage_error(const std::string& error) {
+    std::fprintf(stderr,
+                 "VESKAR: error: %s\n"
+                 "Usage: VESKAR [options] <input> <output>\n"
+                 "       VESKAR --check [options] <input>\n"
+                 "Try 'VESKAR --help' for more.\n",
+                 error.c_str());
+    return exit_usage;
+}
+
+static void apply_settings(const Options& options) {
+    diagnostic_settings = DiagnosticSettings{};
+    diagnostic_settings.console_reports = !options.check;
+    diagnostic_settings.pause = !options.no_pause && !options.check;
+    diagnostic_settings.to_stderr = options.check || options.strict || warnings_asked(options);
+    wanted_warnings(options, diagnostic_settings.wanted);
+    diagnostic_settings.script_name = options.input != nullptr ? options.input : "";
+    console_shows_trace = !options.quiet && !options.check;
+    output_to_remove_on_failure = nullptr;
+    before_fatal_exit = nullptr;
+}
+
+static bool found_problems(const Options& options) {
+    return diagnostic_counts.errors > 0 ||
+           (options.warnings_as_errors && diagnostic_counts.warnings > 0);
+}
+
+// The script, opened; otherwise the report and false.
+static bool open_input(const char* script_path) {
+    errno = 0;
+    if (open_script(script, script_path)) return true;
+    const int why = errno;
+    const std::string console_message = std::string("Can't open ") + script_path;
+    script_error_detailed(nullptr, console_message.c_str(), "can't open the script '%s': %s",
+                          script_path, why != 0 ? std::strerror(why) : "it can't be read");
+    return false;
+}
+
+static bool open_output(const char* script_path, const char* output_path) {
+    const std::string console_message = std::string("Can't open ") + output_path;
+    if (names_same_file(script_path, output_path)) {
+        script_error_detailed(nullptr, console_message.c_str(),
+                              "the output '%s' is the script itself; it is left as it is",
+                              output_path);
+        return false;
+    }
+    errno = 0;
+    output_stream = std::fopen(output_path, "wb");
+    if (output_stream != nullptr) return true;
+    const int why = errno;
+    script_error_detailed(nullptr, console_message.c_str(), "can't open the output '%s': %s",
+                          output_path, why != 0 ? std::strerror(why) : "unknown reason");
+    return false;
+}
+
 int run_compiler(int argc, char** argv) {
+    const Options options = parse_options(argc, argv);
+    if (!options.error.empty()) return report_usage_error(options.error);
     format_banner();
-    console_puts(BannerText);
-    console_puts("\n");
+    if (options.help) {
+        std::fputs(help_text, stdout);
+        return exit_done;
+    }
+    if (options.version) {
+        std::printf("VESKAR %s (built %s %s)\n", veskar_version, veskar_build_date,
+                    veskar_build_time);
+        return exit_done;
+    }
+    apply_settings(options);
+    const bool quiet = options.quiet || options.check;
+    if (!quiet) {
+        console_puts(BannerText);
+        console_puts("\n");
+    }
     reset_run_state();
 
-    if (argc < 3) {
+    if (options.paths < (options.check ? 1 : 2)) {
+        if (options.check) return report_usage_error("no script named");
         console_puts("Usage: VESKAR <input> <output>\n");
         console_flush();
         return exit_usage;
     }
-    const char* script_path = argv[1];
-    const char* output_path = argv[2];
-    if (!open_script(script, script_path)) {
-        script_error("Can't open %s", script_path);
-        return exit_no_script;
+    const char* script_path = options.input;
+    const char* output_path = options.output;
+    if (!open_input(script_path)) return exit_no_script;
+    if (!options.check) {
+        if (!open_output(script_path, output_path)) {
+            close_script(script);
+            return exit_no_output;
+        }
+        if (options.strict) {
+            output_to_remove_on_failure = output_path;
+            before_fatal_exit = remove_output_of_failed_run;
+        }
     }
-    if (!open_output(script_path, output_path)) {
-        close_script(script);
-        script_error("Can't open %s", output_path);
-        return exit_no_output;
-    }
+    const bool checked = any_warning_wanted();
+    if (script.had_byte_order_mark)
+        script_warning_at_place(WarningKind::encoding, ScriptPlace{1, 1},
+                                "the script begins with a UTF-8 byte-order mark; it is ignored");
 
-    run_line_loop(script_path);
+    if (diagnostic_settings.to_stderr)
+        run_placed_line_loop(script_path, checked);
+    else
+        run_line_loop(script_path);
     close_script(script);
 
+    if (options.check) {
+        console_flush();
+        return found_problems(options) ? exit_fatal : exit_done;
+    }
     const ChannelSpan span = close_channel_sections();
-    if (span.highest >= 0) print_frequency_range(span);
+    if (span.highest >= 0 && !quiet) print_frequency_range(span);
     const FileLayout layout = lay_out_file(span);
     const bool written = write_scenery_file(output_stream, layout,
                                             reinterpret_cast<const std::uint8_t*>(BannerText));
@@ -124,7 +327,14 @@ int run_compiler(int argc, char** argv) {
     output_stream = nullptr;
     if (!written || !closed) fail_output(output_path);
 
-    console_puts("DONE\n");
+    if (options.strict && found_problems(options)) {
+        remove_output_of_failed_run();
+        console_flush();
+        return exit_fatal;
+    }
+    output_to_remove_on_failure = nullptr;
+    before_fatal_exit = nullptr;
+    if (!quiet) console_puts("DONE\n");
     console_flush();
     return exit_done;
 }

@@ -36,9 +36,15 @@ bool open_script(ScriptReader& reader, const char* path) {
     if (reader.file == nullptr) return false;
     reader.next = reader.filled = 0;
     reader.ended = reader.failed = false;
+    reader.had_byte_order_mark = false;
     if (!refill(reader) && reader.failed) {
         close_script(reader);
         return false;
+    }
+    // fread fills the block unless the file ends, so a mark is seen whole here.
+    if (reader.filled >= 3 && std::memcmp(reader.buffer, "\xEF\xBB\xBF", 3) == 0) {
+        reader.next = 3;
+        reader.had_byte_order_mark = true;
     }
     return true;
 }
@@ -124,9 +130,34 @@ static LineRead read_lying_line(ScriptReader& reader, ScriptLine* line) {
     return read_pieces(reader, line);
 }
 
-LineRead read_script_line(ScriptReader& reader, TokenTable& tokens) {
+static void copy_raw_line(ScriptReader& reader, const ScriptLine& line, RawLine* raw) {
+    std::size_t length = line.length;
+    const bool ended = length > 0 && line.text[length - 1] == '\n';
+    if (ended) --length;
+    std::memcpy(reader.raw, line.text, length);
+    reader.raw[length] = '\0';
+    *raw = RawLine{line.text, reader.raw, length, ended};
+}
+
+LineRead read_script_line(ScriptReader& reader, TokenTable& tokens, RawLine* raw) {
     ScriptLine line;
     const LineRead read = read_lying_line(reader, &line);
-    if (read == LineRead::line) split_line(line.text, line.length, tokens);
+    if (read == LineRead::line) {
+        if (raw != nullptr) [[unlikely]]
+            copy_raw_line(reader, line, raw);
+        split_line(line.text, line.length, tokens);
+    }
     return read;
+}
+
+std::uint32_t count_remaining_lines(ScriptReader& reader) {
+    std::uint32_t lines = 0;
+    bool in_line = false;
+    for (;;) {
+        ScriptLine line;
+        if (read_lying_line(reader, &line) != LineRead::line) break;
+        in_line = line.text[line.length - 1] != '\n';
+        if (!in_line) ++lines;
+    }
+    return lines + (in_line ? 1 : 0);
 }

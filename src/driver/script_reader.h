@@ -8,6 +8,7 @@
 #include "driver/line_splitter.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 enum class LineRead { line, end, failed };
@@ -26,14 +27,32 @@ struct ScriptReader {
     std::size_t carriage_at = 0;
     std::size_t end_mark_at = 0;
     char line[line_capacity + 1 + split_padding]; // a line put together from several pieces
+    bool had_byte_order_mark = false;             // the script began with EF BB BF
+    char raw[line_capacity + 1];                  // the last line as written, when asked for
+};
+
+// A line as written, before it was split: for diagnostics, which echo it and place
+// tokens in it.
+struct RawLine {
+    const char* split_start; // where the tokens of the line point into
+    const char* text;        // a copy of the line as read
+    std::size_t length;      // characters of text, the line feed left out
+    bool ended_by_line_feed; // false for a piece of a longer line and a last line without one
 };
 
 // Opens the script and reads its first block, so that a path that can be opened but
-// not read (a directory, say) is refused before the output file is touched.
+// not read (a directory, say) is refused before the output file is touched. A UTF-8
+// byte-order mark at the very start is dropped, as C and C++ compilers drop it: it
+// belongs to no line.
 bool open_script(ScriptReader& reader, const char* path);
 void close_script(ScriptReader& reader);
 
 // Reads the characters up to and including the next line feed, at most line_capacity
 // of them, and splits them into the table; the tokens stay valid until the next
 // read. A read error is reported as failed, never as the end of the script.
-LineRead read_script_line(ScriptReader& reader, TokenTable& tokens);
+// With raw, the line is also copied as written before it is split.
+LineRead read_script_line(ScriptReader& reader, TokenTable& tokens, RawLine* raw = nullptr);
+
+// Reads the rest of the script without splitting it and gives the number of its lines
+// (a line longer than a read counts once).
+std::uint32_t count_remaining_lines(ScriptReader& reader);

@@ -1,0 +1,118 @@
+#include "driver/options.h"
+
+#include <cstring>
+
+const char help_text[] =
+    "Usage: VESKAR [options] <input> <output>\n"
+    "       VESKAR --check [options] <input>\n"
+    "Compiles a scenery script into a BGL scenery file.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help      print this help and exit\n"
+    "      --version   print the version and the build date and exit\n"
+    "  -q, --quiet     print no banner, trace lines, summary or DONE; errors still appear\n"
+    "      --no-pause  never wait for Enter after an error\n"
+    "  -W, --warnings  also report likely mistakes, on standard error\n"
+    "  -W<name>        report the warnings of one kind (the names are below)\n"
+    "  -Wno-<name>     do not report the warnings of one kind\n"
+    "  -Werror         count warnings as errors for the exit status\n"
+    "      --check     check the script only: report every error and warning, write no\n"
+    "                  file, never wait; exit 1 when anything was found\n"
+    "      --strict    exit 1 and leave no output file when an error was reported\n"
+    "  --              end of the options\n"
+    "\n"
+    "With -W, --check or --strict every error and warning is also written to standard\n"
+    "error as file:line:column: message.\n"
+    "\n"
+    "Warnings: unread, range, truncated, frequency, encoding, unused.\n"
+    "\n"
+    "Exit status: 0 done; 1 a fatal error (with --check or --strict: any error);\n"
+    "253 the output can't be opened; 254 the script can't be opened; 255 a usage error.\n";
+
+namespace {
+
+bool is(const char* argument, const char* name) {
+    return std::strcmp(argument, name) == 0;
+}
+
+// -W<name> and -Wno-<name>; false when the name is not a kind of warning.
+bool read_warning_option(const char* name, Options& options) {
+    const bool off = std::strncmp(name, "no-", 3) == 0;
+    const int kind = warning_kind_named(off ? name + 3 : name);
+    if (kind < 0) return false;
+    (off ? options.named_off : options.named_on)[kind] = true;
+    return true;
+}
+
+// One option; false when it is not one of ours.
+bool read_option(const char* argument, Options& options) {
+    if (is(argument, "-h") || is(argument, "--help"))
+        options.help = true;
+    else if (is(argument, "--version"))
+        options.version = true;
+    else if (is(argument, "-q") || is(argument, "--quiet"))
+        options.quiet = true;
+    else if (is(argument, "--no-pause"))
+        options.no_pause = true;
+    else if (is(argument, "-W") || is(argument, "--warnings") || is(argument, "-Wall"))
+        options.all_warnings = true;
+    else if (is(argument, "-Werror"))
+        options.warnings_as_errors = true;
+    else if (is(argument, "--check"))
+        options.check = true;
+    else if (is(argument, "--strict"))
+        options.strict = true;
+    else if (std::strncmp(argument, "-W", 2) == 0)
+        return read_warning_option(argument + 2, options);
+    else
+        return false;
+    return true;
+}
+
+void take_path(const char* argument, Options& options) {
+    if (options.paths == 0) options.input = argument;
+    if (options.paths == 1) options.output = argument;
+    ++options.paths;
+}
+
+} // namespace
+
+Options parse_options(int argc, char** argv) {
+    Options options;
+    bool in_options = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        // A lone "-" is a path, as in most tools; once a path is given, the rest are
+        // paths too, so that "VESKAR a b -x" runs as it always has.
+        if (in_options && is(argument, "--")) {
+            in_options = false;
+        } else if (in_options && argument[0] == '-' && argument[1] != '\0') {
+            if (!read_option(argument, options)) {
+                options.error = std::strncmp(argument, "-W", 2) == 0
+                                    ? std::string("unknown warning option '") + argument +
+                                          "' (the warnings are unread, range, truncated, "
+                                          "frequency, encoding and unused)"
+                                    : std::string("unknown option '") + argument + "'";
+                return options;
+            }
+        } else {
+            in_options = false;
+            take_path(argument, options);
+        }
+    }
+    return options;
+}
+
+bool warnings_asked(const Options& options) {
+    bool wanted[warning_kind_count];
+    wanted_warnings(options, wanted);
+    for (bool one : wanted)
+        if (one) return true;
+    return false;
+}
+
+void wanted_warnings(const Options& options, bool wanted[warning_kind_count]) {
+    const bool all = options.all_warnings || options.check;
+    for (int k = 0; k < warning_kind_count; ++k)
+        wanted[k] = (all || options.named_on[k]) && !options.named_off[k];
+}

@@ -1,0 +1,38 @@
+// The command line: "VESKAR [options] <input> <output>" and
+// "VESKAR --check [options] <input>". Options come before the paths, and "--" ends
+// them; with no option the run is the one it has always been.
+#pragma once
+
+#include "base/diagnostics.h"
+
+#include <string>
+
+struct Options {
+    bool quiet = false;              // -q, --quiet
+    bool no_pause = false;           // --no-pause
+    bool check = false;              // --check
+    bool strict = false;             // --strict
+    bool warnings_as_errors = false; // -Werror
+    bool help = false;               // -h, --help
+    bool version = false;            // --version
+    // The warnings asked for: -W (all), -W<name>, and -Wno-<name>, which wins.
+    bool all_warnings = false;
+    bool named_on[warning_kind_count] = {};
+    bool named_off[warning_kind_count] = {};
+    const char* input = nullptr;
+    const char* output = nullptr;
+    int paths = 0;     // paths given (further ones are ignored)
+    std::string error; // a usage error, or empty
+};
+
+// Reads the arguments; on a usage error, options.error says what is wrong.
+Options parse_options(int argc, char** argv);
+
+// Whether any warning was asked for (--check asks for all).
+bool warnings_asked(const Options& options);
+
+// The kinds of warning this run reports.
+void wanted_warnings(const Options& options, bool wanted[warning_kind_count]);
+
+// The text of --help.
+extern const char help_text[];
