@@ -19,7 +19,6 @@ const char veskar_build_date[] = VESKAR_BUILD_DATE;
 
 void format_banner() {
     std::memset(BannerText, 0, sizeof BannerText);
-    std::snprintf(BannerText, sizeof BannerText,
-                  "VESKAR %s - BGL scenery compiler\t\t%.8s %.11s\n", veskar_version,
-                  veskar_build_time, veskar_build_date);
+    std::snprintf(BannerText, sizeof BannerText, "VESKAR %s - BGL scenery compiler\t\t%.8s %.11s\n",
+                  veskar_version, veskar_build_time, veskar_build_date);
 }

@@ -156,8 +156,8 @@ ScriptPlace place_of(const char* character) {
 }
 
 bool console_is_interactive() {
-    static const bool interactive = veskar_isatty(veskar_fileno(stdin)) != 0 &&
-                                    veskar_isatty(veskar_fileno(stdout)) != 0;
+    static const bool interactive =
+        veskar_isatty(veskar_fileno(stdin)) != 0 && veskar_isatty(veskar_fileno(stdout)) != 0;
     return interactive;
 }
 
@@ -184,8 +184,8 @@ void script_error_at(const char* character, const char* format, ...) {
     report_error(character, message.c_str(), message);
 }
 
-void script_error_detailed(const char* character, const char* console_message,
-                           const char* format, ...) {
+void script_error_detailed(const char* character, const char* console_message, const char* format,
+                           ...) {
     std::va_list args;
     va_start(args, format);
     const std::string message = formatted(format, args);

@@ -90,8 +90,8 @@ void script_error_at(const char* character, const char* format, ...) VESKAR_PRIN
 
 // The console report of console_message, with a fuller text for standard error: the
 // console keeps its own words, the located form can say more.
-void script_error_detailed(const char* character, const char* console_message,
-                           const char* format, ...) VESKAR_PRINTF(3, 4);
+void script_error_detailed(const char* character, const char* console_message, const char* format,
+                           ...) VESKAR_PRINTF(3, 4);
 
 // A warning of the given kind at a character of the current line (nullptr: the line as
 // a whole), on standard error only, when the kind is wanted.

@@ -16,10 +16,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 static_assert(sizeof BannerText == signature_size, "the banner is the file's signature");
 
@@ -109,11 +109,10 @@ static void report_parameter_count(const TokenTable& tokens, const CommandEntry&
                   tokens.token[0], row.parameter_count);
     const int found = tokens.count - 1;
     // Too many: the caret stands at the first one too many.
-    const char* at = found > row.parameter_count ? tokens.token[row.parameter_count + 1]
-                                                 : tokens.token[0];
+    const char* at =
+        found > row.parameter_count ? tokens.token[row.parameter_count + 1] : tokens.token[0];
     script_error_detailed(at, console_message, "%s needs %d parameters, but %d %s given",
-                          tokens.token[0], row.parameter_count, found,
-                          found == 1 ? "is" : "are");
+                          tokens.token[0], row.parameter_count, found, found == 1 ? "is" : "are");
 }
 
 // Gives false at an unknown keyword, which ends the script.
@@ -158,8 +157,8 @@ static void run_placed_line_loop(const char* script_path, bool checked) {
         if (read == LineRead::end) break;
         if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
         ++line_counter;
-        line_context = LineContext{raw.split_start, raw.text, raw.length, physical_line,
-                                   column_offset};
+        line_context =
+            LineContext{raw.split_start, raw.text, raw.length, physical_line, column_offset};
         if (column_offset > 0 && raw.length > 0)
             script_warning(WarningKind::truncated, raw.split_start,
                            "this line is longer than %d characters: from column %lu on it is "
