@@ -1,6 +1,9 @@
 // libFuzzer target over the whole compile: script bytes in, output file and console
-// out. Fatal errors jump back here instead of ending the process. After every run the
-// output must be either complete (status 0) or empty (any other status).
+// out. Fatal errors jump back here instead of ending the process. The script's last
+// byte picks the command line: a plain compile, one with every warning, --check -W
+// or --strict -W -Werror. After a compile the output must be complete (status 0) or
+// empty (any other status); --check leaves no output, nor does a --strict run that
+// failed.
 #include "base/diagnostics.h"
 #include "driver/compiler.h"
 #include "image/bgl_format.h"
@@ -79,19 +82,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0) std::fwrite(data, 1, size, script);
     std::fclose(script);
 
+    std::remove(output_path.c_str());
+    const int mode = size > 0 ? data[size - 1] % 4 : 0;
     char program[] = "VESKAR";
+    char warnings[] = "-W";
+    char check[] = "--check";
+    char strict[] = "--strict";
+    char werror[] = "-Werror";
     std::string in = script_path, out = output_path;
-    char* argv[] = {program, in.data(), out.data(), nullptr};
+    char* plain[] = {program, in.data(), out.data(), nullptr};
+    char* warned[] = {program, warnings, in.data(), out.data(), nullptr};
+    char* checked[] = {program, check, warnings, in.data(), nullptr};
+    char* strict_run[] = {program, strict, warnings, werror, in.data(), out.data(), nullptr};
+    char** const argvs[] = {plain, warned, checked, strict_run};
+    const int argcs[] = {3, 4, 4, 6};
     int status;
     if (setjmp(fatal_return) == 0) {
-        status = run_compiler(3, argv);
+        status = run_compiler(argcs[mode], argvs[mode]);
     } else {
         status = fatal_status;
         close_run_files();
     }
-    if (status == 0)
+    const long size_left = file_size(output_path);
+    if (mode == 2 || (mode == 3 && status != 0)) {
+        if (size_left != -1) std::abort();
+    } else if (status == 0) {
         check_complete(output_path);
-    else if (file_size(output_path) != 0)
+    } else if (size_left != 0) {
         std::abort();
+    }
     return 0;
 }

@@ -1,0 +1,372 @@
+// The options of the command line and the placed diagnostics, run as a user runs them.
+#include "e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const std::string vor = "VOR 40 47:30 90 1400 2 113.60 1 ABC LAKE_VIEW\n";
+const std::string trace = "NAV 113.600000 = 112\n";
+const std::string summary = "Frequency range: 112 - 112 = 113.60 - 113.60\n";
+
+TEST(Options, HelpAndVersionPrintAndEndTheRun) {
+    RunResult run = run_script_with("--help", vor);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.console.starts_with("Usage: VESKAR [options] <input> <output>\n"));
+    for (const char* option :
+         {"--help", "--version", "--quiet", "--no-pause", "--warnings", "-Wno-<name>", "-Werror",
+          "--check", "--strict", "unread", "range", "truncated", "frequency", "encoding", "unused"})
+        EXPECT_NE(run.console.find(option), std::string::npos) << option;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_FALSE(run.output_exists);
+
+    run = run_script_with("--version", vor);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.console.starts_with("VESKAR 0.3b (built ")) << run.console;
+    EXPECT_EQ(run.console.find('\n'), run.console.size() - 1);
+    EXPECT_FALSE(run.output_exists);
+}
+
+TEST(Options, UsageErrorsNameTheOptionAndTouchNothing) {
+    const std::string usage = "Usage: VESKAR [options] <input> <output>\n"
+                              "       VESKAR --check [options] <input>\n"
+                              "Try 'VESKAR --help' for more.\n";
+    const struct {
+        const char* options;
+        bool with_output;
+        std::string first_line;
+    } cases[] = {
+        {"-x", true, "VESKAR: error: unknown option '-x'\n"},
+        {"-W --frobnicate", true, "VESKAR: error: unknown option '--frobnicate'\n"},
+        {"-Wfoo", true,
+         "VESKAR: error: unknown warning option '-Wfoo' (the warnings are unread, range, "
+         "truncated, frequency, encoding and unused)\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with(c.options, vor, c.with_output);
+        EXPECT_EQ(run.status, 255) << c.options;
+        EXPECT_EQ(run.console, "") << c.options;
+        EXPECT_EQ(run.errors, c.first_line + usage) << c.options;
+        EXPECT_FALSE(run.output_exists) << c.options;
+    }
+}
+
+TEST(Options, CheckWithoutAScriptIsAUsageError) {
+    const RunResult run = run_veskar_args("--check", "");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_TRUE(run.console.starts_with("VESKAR: error: no script named\n")) << run.console;
+}
+
+// Paths come after the options: what follows the first path is a path, as it has
+// always been, and "--" lets a script's name begin with "-".
+TEST(Options, OptionsComeBeforeThePaths) {
+    const std::string folder = scratch_folder();
+    write_file(folder + "/-odd.vsk", vor);
+    RunResult run = run_veskar_args("-q -- '" + folder + "/-odd.vsk' '" + folder + "/o.bgl'",
+                                    folder + "/o.bgl");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(run.output.size(), 274u);
+    write_file(folder + "/s.vsk", vor);
+    run = run_veskar_args("'" + folder + "/s.vsk' '" + folder + "/p.bgl' -x --check",
+                          folder + "/p.bgl");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(after_banner(run.console), trace + summary + "DONE\n");
+}
+
+// The same script, with errors, under each option that changes only what is printed:
+// the same bytes every time.
+TEST(Options, PrintingOptionsNeverChangeTheOutput) {
+    const std::string script = vor + "VOR 1 2\n" + "NDB 1\n" + vor;
+    const RunResult plain = run_script_with("", script);
+    ASSERT_EQ(plain.status, 0);
+    const std::string errors =
+        error_at(2, "VOR needs 9 parameters") + error_at(3, "NDB needs 7 parameters");
+    EXPECT_EQ(after_banner(plain.console), trace + errors + trace + summary + "DONE\n");
+    EXPECT_EQ(plain.errors, "");
+    for (const char* options :
+         {"-q", "--quiet", "--no-pause", "-W", "-Wno-range", "-W -Werror", "-q --no-pause -W"}) {
+        const RunResult run = run_script_with(options, script);
+        EXPECT_EQ(run.status, 0) << options;
+        EXPECT_EQ(run.output, plain.output) << options;
+        if (std::string(options).find("-q") != std::string::npos)
+            EXPECT_EQ(run.console, errors) << options; // errors still appear, nothing else
+        else
+            EXPECT_EQ(run.console, plain.console) << options;
+    }
+}
+
+TEST(Options, CheckWritesNothingAndSaysWhatItFound) {
+    const std::string synth = "SYNTH 1 2\n"; // a warning: no BLOCK follows
+    const struct {
+        const char* options;
+        std::string script;
+        int status;
+        bool reports; // anything on standard error
+    } cases[] = {
+        {"--check", vor, 0, false},
+        {"--check", "VOR 1\n", 1, true},
+        {"--check -Werror", vor, 0, false},
+        {"--check", synth, 0, true},
+        {"--check -Werror", synth, 1, true},
+        {"--check -Werror -Wno-unused", synth, 0, false},
+        {"--check", std::string(300, 'R') + "\n", 1, true},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with(c.options, c.script, false);
+        EXPECT_EQ(run.status, c.status) << c.options << " " << c.script;
+        EXPECT_EQ(run.console, "") << c.options << " " << c.script;
+        EXPECT_FALSE(run.output_exists) << c.options << " " << c.script;
+        EXPECT_EQ(!run.errors.empty(), c.reports) << c.options << " " << c.script << run.errors;
+    }
+}
+
+TEST(Options, StrictLeavesNoOutputAfterAnError) {
+    const RunResult clean = run_script_with("--strict", vor);
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.output.size(), 274u);
+    EXPECT_EQ(after_banner(clean.console), trace + summary + "DONE\n");
+
+    const RunResult failed = run_script_with("--strict", vor + "VOR 1\n");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_FALSE(failed.output_exists);
+    EXPECT_EQ(after_banner(failed.console),
+              trace + error_at(2, "VOR needs 9 parameters") + summary);
+    EXPECT_EQ(failed.errors, "script.vsk:2:1: error: VOR needs 9 parameters, but 1 is given\n"
+                             "VOR 1\n"
+                             "^~~\n");
+
+    std::string too_long;
+    for (int i = 0; i < 361; ++i)
+        too_long += "RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\n";
+    const RunResult fatal_run = run_script_with("--strict", too_long);
+    EXPECT_EQ(fatal_run.status, 1);
+    EXPECT_FALSE(fatal_run.output_exists);
+    EXPECT_TRUE(fatal_run.errors.starts_with("script.vsk:361: error: Section too long\n"))
+        << fatal_run.errors;
+
+    const RunResult warned = run_script_with("--strict -Werror", "SYNTH 1 2\n");
+    EXPECT_EQ(warned.status, 1);
+    EXPECT_FALSE(warned.output_exists);
+    EXPECT_EQ(run_script_with("--strict", "SYNTH 1 2\n").status, 0);
+}
+
+// What standard error shows for each kind of error: the place, the message, the line
+// as written and a caret under the column (tabs kept, so that it stands right).
+TEST(Diagnostics, ErrorsArePlacedAtTheirColumn) {
+    const struct {
+        std::string script;
+        std::string expected;
+    } cases[] = {
+        {"VOR 1 2\n", "script.vsk:1:1: error: VOR needs 9 parameters, but 2 are given\n"
+                      "VOR 1 2\n"
+                      "^~~\n"},
+        {"  ndb 1 2 3 4 5 6 7 8 9\n",
+         "script.vsk:1:21: error: ndb needs 7 parameters, but 9 are given\n"
+         "  ndb 1 2 3 4 5 6 7 8 9\n"
+         "                    ^\n"},
+        {"\tVOR 40 47:30 90 1400 2 118.00 1 ABC X\n",
+         "script.vsk:1:25: error: Frequency out of range\n"
+         "\tVOR 40 47:30 90 1400 2 118.00 1 ABC X\n"
+         "\t                       ^~~~~~\n"},
+        {"! one\n\nVRO 1\nVOR 1\nVOR 2\n",
+         "script.vsk:3:1: error: unknown command 'VRO'; did you mean VOR?\n"
+         "VRO 1\n"
+         "^~~\n"
+         "script.vsk:3:1: note: the rest of the script (2 lines) is not read\n"},
+        {"RUNWAYS 1\n", "script.vsk:1:1: error: unknown command 'RUNWAYS'; did you mean RUNWAY?\n"
+                        "RUNWAYS 1\n"
+                        "^~~~~~~\n"
+                        "script.vsk:1:1: note: the rest of the script (0 lines) is not read\n"},
+        {"X 1\nVOR\n", "script.vsk:1:1: error: unknown command 'X'\n"
+                       "X 1\n"
+                       "^\n"
+                       "script.vsk:1:1: note: the rest of the script (1 line) is not read\n"},
+        {"SYNTH 7 1\n", "script.vsk:1:7: error: Synth section number must be 1..6\n"
+                        "SYNTH 7 1\n"
+                        "      ^\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with("--check", c.script, false);
+        EXPECT_EQ(run.status, 1) << c.script;
+        EXPECT_EQ(run.errors, c.expected) << c.script;
+    }
+}
+
+TEST(Diagnostics, CanNotOpenSaysWhy) {
+    const std::string folder = scratch_folder();
+    write_file(folder + "/s.vsk", vor);
+    RunResult run = run_veskar_args("-W '" + folder + "/none.vsk' '" + folder + "/o.bgl'", "");
+    EXPECT_EQ(run.status, 254);
+    EXPECT_NE(run.console.find("VESKAR: error: can't open the script '" + folder +
+                               "/none.vsk': " + std::strerror(ENOENT) + "\n"),
+              std::string::npos)
+        << run.console;
+    run = run_veskar_args("-W '" + folder + "/s.vsk' '" + folder + "/no/o.bgl'", "");
+    EXPECT_EQ(run.status, 253);
+    EXPECT_NE(run.console.find("VESKAR: error: can't open the output '" + folder +
+                               "/no/o.bgl': " + std::strerror(ENOENT) + "\n"),
+              std::string::npos)
+        << run.console;
+    run = run_veskar_args("--strict '" + folder + "/s.vsk' '" + folder + "/./s.vsk'", "");
+    EXPECT_EQ(run.status, 253);
+    EXPECT_NE(run.console.find("VESKAR: error: the output '" + folder +
+                               "/./s.vsk' is the script itself; it is left as it is\n"),
+              std::string::npos)
+        << run.console;
+    EXPECT_EQ(read_file(folder + "/s.vsk"), vor);
+}
+
+// A line longer than 255 characters is read in pieces, as always; the diagnostics give
+// the script's own line numbers and columns, and -W says where the line was cut.
+TEST(Diagnostics, LongLinesKeepTheirLineNumbersAndColumns) {
+    const std::string padded = vor.substr(0, vor.size() - 1) + std::string(260, ' ') + "\n";
+    const RunResult run = run_script_with("-W --no-pause", padded + "VOR 1\n");
+    EXPECT_EQ(run.status, 0);
+    // The console counts the pieces, as it always has.
+    EXPECT_EQ(after_banner(run.console),
+              trace + error_at(3, "VOR needs 9 parameters") + summary + "DONE\n");
+    const std::string rest(padded.size() - 1 - 255, ' ');
+    EXPECT_EQ(run.errors, "script.vsk:1:256: warning: this line is longer than 255 characters: "
+                          "from column 256 on it is read as a line of its own [-Wtruncated]\n" +
+                              rest + "\n^\n" +
+                              "script.vsk:2:1: error: VOR needs 9 parameters, but 1 is given\n"
+                              "VOR 1\n"
+                              "^~~\n");
+}
+
+TEST(Diagnostics, AByteOrderMarkIsDroppedAndReported) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const RunResult with_mark = run_script_with("", mark + vor);
+    const RunResult without = run_script_with("", vor);
+    EXPECT_EQ(with_mark.status, 0);
+    EXPECT_EQ(with_mark.console, without.console);
+    EXPECT_EQ(with_mark.output, without.output);
+    const RunResult warned = run_script_with("--check", mark + vor, false);
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.errors, "script.vsk:1:1: warning: the script begins with a UTF-8 byte-order "
+                             "mark; it is ignored [-Wencoding]\n");
+    // Only at the very start: anywhere else it is text of the line.
+    const RunResult later = run_script_with("", "\n" + mark + vor);
+    EXPECT_NE(later.console.find("Unknown command: " + mark + "VOR"), std::string::npos);
+}
+
+// A pause reads nothing unless an operator sits at a terminal: a script compiled inside
+// a loop that reads names from a file leaves that file's lines alone.
+TEST(Pause, StandardInputThatIsNoTerminalIsLeftUnread) {
+    const std::string folder = scratch_folder();
+    write_file(folder + "/s.vsk", "VOR 1\nVOR 2\n");
+    write_file(folder + "/names.txt", "first\nsecond\n");
+    const std::string command = "cd '" + folder +
+                                "' && { '" VESKAR_EXECUTABLE
+                                "' s.vsk o.bgl > console.txt; cat > rest.txt; } < names.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(read_file(folder + "/rest.txt"), "first\nsecond\n");
+    EXPECT_EQ(after_banner(read_file(folder + "/console.txt")),
+              error_at(1, "VOR needs 9 parameters") + error_at(2, "VOR needs 9 parameters") +
+                  "DONE\n");
+}
+
+#if defined(__linux__)
+// A run on a terminal, its standard input and output both the terminal: gives what the
+// terminal showed and the exit status. Each time the prompt of a pause has appeared the
+// next of answers is typed; with none left, the run must end by itself.
+struct TerminalRun {
+    std::string shown;
+    int status = -1;
+    int prompts = 0;
+};
+
+TerminalRun run_on_terminal(const std::string& options, const std::string& script,
+                            const std::string& answers) {
+    const std::string folder = scratch_folder();
+    write_file(folder + "/s.vsk", script);
+    TerminalRun result;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
+    const std::string slave_name = ptsname(master);
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int slave = open(slave_name.c_str(), O_RDWR);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        const std::string script_path = folder + "/s.vsk";
+        const std::string output_path = folder + "/o.bgl";
+        if (options.empty())
+            execl(VESKAR_EXECUTABLE, "VESKAR", script_path.c_str(), output_path.c_str(), nullptr);
+        else
+            execl(VESKAR_EXECUTABLE, "VESKAR", options.c_str(), script_path.c_str(),
+                  output_path.c_str(), nullptr);
+        _exit(127);
+    }
+    std::size_t typed = 0;
+    const std::string prompt = "Press <Enter> to continue...";
+    for (;;) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 3000) <= 0) break; // nothing for 3 s: the run is waiting
+        char bytes[4096];
+        const ssize_t count = read(master, bytes, sizeof bytes);
+        if (count <= 0) break; // the run has ended
+        result.shown.append(bytes, static_cast<std::size_t>(count));
+        std::size_t at = 0;
+        int prompts = 0;
+        while ((at = result.shown.find(prompt, at)) != std::string::npos) {
+            ++prompts;
+            at += prompt.size();
+        }
+        for (; result.prompts < prompts; ++result.prompts)
+            if (typed < answers.size()) {
+                const std::size_t end = answers.find('\n', typed) + 1;
+                if (write(master, answers.data() + typed, end - typed) < 0) break;
+                typed = end;
+            }
+    }
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        close(master);
+        return result; // still waiting: status stays -1
+    }
+    close(master);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(Pause, OnATerminalEachPauseWaitsForEnter) {
+    const std::string script = "VOR 1\nVOR 2\nVOR 3\n";
+    TerminalRun run = run_on_terminal("", script, "\n\n\n");
+    EXPECT_EQ(run.status, 0) << run.shown;
+    EXPECT_EQ(run.prompts, 3);
+    // Two characters and Enter answer three pauses, one character each.
+    run = run_on_terminal("", script, "ab\n");
+    EXPECT_EQ(run.status, 0) << run.shown;
+    EXPECT_EQ(run.prompts, 3);
+    // No answer: the run waits at its first pause.
+    run = run_on_terminal("", script, "");
+    EXPECT_EQ(run.status, -1) << run.shown;
+    EXPECT_EQ(run.prompts, 1);
+    // --no-pause: it never waits, and the prompts are printed all the same.
+    run = run_on_terminal("--no-pause", script, "");
+    EXPECT_EQ(run.status, 0) << run.shown;
+    EXPECT_EQ(run.prompts, 3);
+}
+#endif
+
+} // namespace
