@@ -1,6 +1,8 @@
 // Numeric and text field conversions, as tables of tokens and results.
+#include "fields/coordinates.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
+#include "fields/read_extent.h"
 #include "fields/real_text.h"
 #include "fields/text_fields.h"
 
@@ -15,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -495,6 +498,117 @@ TEST(NumberConversions, ShortPathsAgreeWithTheLibrary) {
         format_fixed(ours, (i & 1) ? -value : value, decimals, 0);
         const std::string library = ((i & 1) ? "-" : "") + std::string(text, end);
         ASSERT_EQ(std::string(ours), library) << value << " " << decimals;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// How much of a token each conversion reads, for tokens as designers mistype them.
+TEST(ReadExtent, CountsTheCharactersEachConversionReads) {
+    const struct {
+        const char* token;
+        std::size_t coordinate, integer, hex, real, frequency;
+        double degrees;
+    } cases[] = {
+        {"N51:28", 0, 0, 0, 0, 0, 0.0},        // a hemisphere letter first
+        {"51:28:39x", 8, 2, 2, 2, 2, 51.4775}, // trailing text
+        {"51'28'39", 8, 2, 2, 2, 2, 51.4775},  // "'" reads as ":"
+        {"47:30:", 6, 2, 2, 2, 2, 47.5},       // a ":" with no number behind it is read
+        {"47::15", 3, 2, 2, 2, 2, 47.0},       // and ends the scan
+        {"1:2:3:4", 5, 1, 1, 1, 1, 1.0 + 2 / 60.0 + 3 / 3600.0}, // no fourth number
+        {"115,80", 3, 3, 3, 3, 3, 115.0},                        // a decimal comma
+        {"10R", 2, 2, 2, 2, 2, 10.0},                            // a runway letter
+        {"108.50", 6, 3, 3, 6, 6, 108.5},
+        {"0x1FZ", 1, 1, 4, 1, 1, 0.0},
+        {"0x", 1, 1, 0, 1, 1, 0.0}, // a prefix without digits
+        {"-0x5", 2, 2, 4, 2, 2, 0.0},
+        {"-0:30", 5, 2, 2, 2, 2, -0.5}, // negative by its first character
+        {"0:-30", 5, 1, 1, 1, 1, -0.5}, // the minutes' sign is added
+        {"1e5", 3, 1, 3, 3, 3, 1e5},
+        {"1d5", 1, 1, 3, 3, 1, 1.0},  // d starts an exponent in real fields only
+        {"8.5E", 4, 1, 1, 4, 4, 8.5}, // a letter without digits is read
+        {"1e+", 3, 1, 2, 3, 3, 1.0},
+        {"-.5E-1", 6, 0, 0, 6, 6, -0.05},
+        {"+7", 2, 2, 2, 2, 2, 7.0},
+        {"12.9", 4, 2, 2, 4, 4, 12.9},
+        {"+", 0, 0, 0, 0, 0, 0.0},
+        {"-", 0, 0, 0, 0, 0, 0.0},
+        {".", 0, 0, 0, 0, 0, 0.0},
+        {"", 0, 0, 0, 0, 0, 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(coordinate_read_length(c.token), c.coordinate) << c.token;
+        EXPECT_EQ(integer_read_length(c.token), c.integer) << c.token;
+        EXPECT_EQ(hex_read_length(c.token), c.hex) << c.token;
+        EXPECT_EQ(real_read_length(c.token), c.real) << c.token;
+        EXPECT_EQ(frequency_read_length(c.token), c.frequency) << c.token;
+        EXPECT_DOUBLE_EQ(coordinate_degrees(c.token), c.degrees) << c.token;
+    }
+}
+
+// The frequency as the VOR and ILS trace line reads it: its value and its printed text.
+std::string frequency_reading(const char* token) {
+    const char* text = skip_c_space(token);
+    char printed[real_text_capacity + 32];
+    double value = 0.0;
+    int length = format_short_decimal(printed, text, &value);
+    if (length == 0) {
+        if (scan_any_decimal(text, ExponentLetters::e_only, &value) == nullptr) return "none";
+        length = format_fixed(printed, value, 6, 0);
+    }
+    return std::string(printed, static_cast<std::size_t>(length));
+}
+
+// Doubles bit for bit, so that a NaN (1e999:-1e999) equals itself.
+template <typename T>
+bool same_value(const T& a, const T& b) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    } else {
+        return a == b;
+    }
+}
+
+// Every conversion gives the same for the token as for its first length characters, and
+// reads the whole of that beginning: an extent that stops before text the conversion
+// reads changes the value, and one that does not agree with itself on its own beginning
+// fails the second test. An extent that always takes in one ignored character more (a d
+// exponent in a frequency, say) passes both; the table above holds those cases.
+::testing::AssertionResult reads_its_extent(const char* token) {
+    const auto check = [&](const char* name, auto read_length, auto convert) {
+        const std::size_t length = read_length(token);
+        const std::string beginning(token, length);
+        if (!same_value(convert(token), convert(beginning.c_str())) ||
+            read_length(beginning.c_str()) != length)
+            return ::testing::AssertionFailure() << name << " reads " << length << " of " << token;
+        return ::testing::AssertionSuccess();
+    };
+    const auto results = {
+        check("latitude", coordinate_read_length, parse_latitude),
+        check("longitude", coordinate_read_length, parse_longitude),
+        check("degrees", coordinate_read_length, coordinate_degrees),
+        check("integer", integer_read_length, parse_integer),
+        check("hex", hex_read_length, parse_hex),
+        check("real", real_read_length, parse_real),
+        check("angle", real_read_length, parse_angle),
+        check("frequency", frequency_read_length, frequency_reading),
+    };
+    for (const ::testing::AssertionResult& result : results)
+        if (!result) return result;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ReadExtent, EveryConversionReadsTheSameFromItsExtentAlone) {
+    std::mt19937 random(29);
+    const char others[] = "+-.:'eEdDxXNSRaf,";
+    for (int i = 0; i < 1000000; ++i) {
+        const auto token = exact_token(random() % 13, [&] {
+            return random() % 2 != 0 ? static_cast<char>('0' + random() % 10)
+                                     : others[random() % (sizeof others - 1)];
+        });
+        ASSERT_TRUE(reads_its_extent(token.get()));
     }
 }
 

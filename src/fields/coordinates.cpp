@@ -13,43 +13,48 @@ namespace {
 // position whose exact unit count is whole comes out one unit nearer zero.
 constexpr double reciprocal_seconds_per_90 = 3.0864197530864196e-06;
 
-struct DegreesMinutesSeconds {
-    double degrees;
-    double minutes;
-    double seconds;
-};
-
 bool is_separator(char c) {
     return c == ':' || c == '\''; // "'" reads as ":"
 }
 
-// The scan "%lf:%lf:%lf": each later number only when the very next character is ":".
-// Gives false when the text does not begin with a number.
-bool scan_position(const char* text, DegreesMinutesSeconds* dms) {
-    *dms = DegreesMinutesSeconds{0.0, 0.0, 0.0};
-    const char* end = scan_decimal(skip_c_space(text), ExponentLetters::e_only, &dms->degrees);
-    if (end == nullptr) return false;
-    if (!is_separator(*end)) return true;
-    end = scan_decimal(skip_c_space(end + 1), ExponentLetters::e_only, &dms->minutes);
-    if (end == nullptr || !is_separator(*end)) return true;
-    scan_decimal(skip_c_space(end + 1), ExponentLetters::e_only, &dms->seconds);
-    return true;
+// The scan is inlined whole into the general chain's function, so that parse_latitude and
+// parse_longitude, which pass their other texts on to that function, do not take it in
+// themselves and keep a fast path without a stack frame.
+#if defined(__GNUC__) || defined(__clang__)
+#define VESKAR_INLINE_SCAN inline __attribute__((always_inline))
+#else
+#define VESKAR_INLINE_SCAN inline
+#endif
+
+// Each later number is read only when the very next character is ":".
+VESKAR_INLINE_SCAN const char* read_position(const char* text, PositionScan* scan) {
+    *scan = PositionScan{0.0, 0.0, 0.0, false};
+    const char* end = scan_decimal(skip_c_space(text), ExponentLetters::e_only, &scan->degrees);
+    if (end == nullptr) return nullptr;
+    scan->negative = scan->degrees < 0.0 || text[0] == '-';
+    if (!is_separator(*end)) return end;
+    const char* const minutes = end + 1;
+    end = scan_decimal(skip_c_space(minutes), ExponentLetters::e_only, &scan->minutes);
+    if (end == nullptr) return minutes;
+    if (!is_separator(*end)) return end;
+    const char* const seconds = end + 1;
+    end = scan_decimal(skip_c_space(seconds), ExponentLetters::e_only, &scan->seconds);
+    return end == nullptr ? seconds : end;
 }
 
 // Every step rounds to a 64-bit significand, in this order: the degrees' magnitude
 // times 60, plus the minutes, times 60, plus the seconds, then the sign, times the
 // units per 90 degrees, times the reciprocal of the seconds in 90 degrees.
-std::int32_t units_in_general(const DegreesMinutesSeconds& dms, bool negative,
-                              double units_per_90) {
+std::int32_t units_in_general(const PositionScan& scan, double units_per_90) {
     static const ExtendedReal sixty = extended_from_double(60.0);
     static const ExtendedReal reciprocal = extended_from_double(reciprocal_seconds_per_90);
-    ExtendedReal degrees = extended_from_double(dms.degrees);
+    ExtendedReal degrees = extended_from_double(scan.degrees);
     degrees.negative = false;
     ExtendedReal total = extended_multiply(degrees, sixty);
-    total = extended_add(total, extended_from_double(dms.minutes));
+    total = extended_add(total, extended_from_double(scan.minutes));
     total = extended_multiply(total, sixty);
-    total = extended_add(total, extended_from_double(dms.seconds));
-    if (negative) total = extended_negate(total);
+    total = extended_add(total, extended_from_double(scan.seconds));
+    if (scan.negative) total = extended_negate(total);
     ExtendedReal units = extended_multiply(total, extended_from_double(units_per_90));
     units = extended_multiply(units, reciprocal);
     return extended_truncate(units);
@@ -271,12 +276,14 @@ bool units_of_common_form(const char* text, std::int32_t* units) {
 
 } // namespace
 
+const char* scan_position(const char* text, PositionScan* scan) {
+    return read_position(text, scan);
+}
+
 std::int32_t parse_coordinate_in_general(const char* text, double units_per_90) {
-    DegreesMinutesSeconds dms;
-    if (!scan_position(text, &dms)) return 0;
-    // The character test makes -0:30 negative although its degrees are -0.0.
-    const bool negative = dms.degrees < 0.0 || text[0] == '-';
-    return units_in_general(dms, negative, units_per_90);
+    PositionScan scan;
+    if (read_position(text, &scan) == nullptr) return 0;
+    return units_in_general(scan, units_per_90);
 }
 
 std::int32_t parse_latitude(const char* text) {

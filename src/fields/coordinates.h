@@ -19,3 +19,20 @@ std::int32_t parse_longitude(const char* text);
 // extended-precision operations alone: the quicker reading of the common forms in
 // parse_latitude and parse_longitude gives the same on every text.
 std::int32_t parse_coordinate_in_general(const char* text, double units_per_90);
+
+// The numbers of a token as the conversions scan it, "%lf:%lf:%lf" with "'" read as ":":
+// minutes and seconds are 0.0 when they are not written. The position is negative when
+// the degrees are below zero or the text begins with "-", so that -0:30 is negative
+// although its degrees are -0.0; the signs of the minutes and seconds are not looked at.
+struct PositionScan {
+    double degrees;
+    double minutes;
+    double seconds;
+    bool negative;
+};
+
+// The scan that both conversions read a token with (parse_latitude and parse_longitude
+// read the common forms more quickly, with the same result). Gives the end of what it
+// reads, or nullptr when the text does not begin with a number. A ":" after a number is
+// matched by the scan even when no number follows it, and so lies inside what is read.
+const char* scan_position(const char* text, PositionScan* scan);

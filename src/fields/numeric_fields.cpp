@@ -31,46 +31,19 @@ std::int32_t parse_integer(const char* token) {
     return static_cast<std::int32_t>(token[0] == '-' ? 0u - value : value);
 }
 
-// The value of each hexadecimal digit, 16 for every other byte: one load per digit.
-struct HexDigits {
-    std::uint8_t of[256];
-    constexpr HexDigits() : of() {
-        for (int c = 0; c < 256; ++c)
-            of[c] = c >= '0' && c <= '9'   ? static_cast<std::uint8_t>(c - '0')
-                    : c >= 'A' && c <= 'F' ? static_cast<std::uint8_t>(c - 'A' + 10)
-                    : c >= 'a' && c <= 'f' ? static_cast<std::uint8_t>(c - 'a' + 10)
-                                           : 16;
-    }
-};
-constexpr HexDigits hex_digits;
-
 std::int32_t parse_hex(const char* token) {
-    const char* p = token;
-    if (static_cast<unsigned char>(*p) <= ' ') [[unlikely]]
-        p = skip_c_space(p);
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
-    // Any value of 2^31 or more becomes 0x7FFFFFFF: once a prefix reaches 2^27 the value
-    // is held at 2^27 before each shift, so that it stays at 2^31 or more without
-    // overflowing, and a prefix below 2^27 shifts exactly.
-    std::uint32_t value = 0;
-    for (std::uint32_t digit; (digit = hex_digits.of[static_cast<unsigned char>(*p)]) < 16; ++p)
-        value = ((value < 0x08000000u ? value : 0x08000000u) << 4) | digit;
+    bool negative;
+    std::uint32_t value;
+    scan_hex(token, &negative, &value);
     if (value >= 0x80000000u) value = 0x7FFFFFFFu;
     if (negative) value = 0u - value;
     return static_cast<std::int32_t>(value);
 }
 
-// parse_real's reading, inline so that parse_angle makes no call for it. Every white
-// space character lies at or below the blank, so a token that begins above it (as they
-// all do) is not looked at for any.
+// parse_real's reading, inline so that parse_angle makes no call for it.
 static inline double real_of(const char* token) {
-    const char* text = token;
-    if (static_cast<unsigned char>(*text) <= ' ') [[unlikely]]
-        text = skip_c_space(text);
     double value; // set whenever the scan finds a number
-    if (scan_decimal(text, ExponentLetters::e_and_d, &value) == nullptr) return 0.0;
+    if (scan_real(token, &value) == nullptr) return 0.0;
     return value;
 }
 
