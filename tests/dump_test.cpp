@@ -45,6 +45,23 @@ int status_of(const std::string& command) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+// Runs veskar-dump with its standard output sent to output_path and gives the exit
+// status and what it wrote on standard error.
+struct DumpRun {
+    int status;
+    std::string errors;
+};
+DumpRun run_dump(const std::string& arguments, const std::string& output_path = "/dev/null") {
+    const std::string errors_path = scratch_folder() + "/errors.txt";
+    const int raw = std::system(
+        (dump_command(arguments) + " > '" + output_path + "' 2> '" + errors_path + "'").c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(errors_path)};
+}
+
+std::string first_line(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
 // A file's bytes with the signature, which holds the build's time, blanked.
 Bytes without_signature(Bytes file) {
     if (file.size() >= 208) std::fill(file.begin() + 128, file.begin() + 208, 0);
@@ -167,6 +184,9 @@ TEST(DumpChecks, DamagedFiles) {
     for (const Damage& d : cases) {
         const BglImage image = read_bgl(d.file);
         EXPECT_TRUE(has_problem(image, d.offset, d.words)) << d.name << "\n" << problems_of(image);
+        // Only a file too short for the header, signature and trailer is taken for
+        // something other than a damaged scenery file.
+        EXPECT_EQ(image.not_a_scenery_file, d.file.size() < 212) << d.name;
         // Every view can still be made, and those for people and tools tell of the damage.
         const std::string listing = listing_text(image);
         const std::string json = json_text(image);
@@ -188,6 +208,61 @@ TEST(DumpChecks, DamagedFiles) {
                   image.records.size() + (image.has_scenery_bounds ? 1 : 0) +
                       (image.lat_range.empty() ? 0 : 1))
             << d.name;
+    }
+}
+
+// A file that is plainly no scenery file is told as that first, with the reason, and
+// then only what in its header shows it; one cut short is still a damaged scenery file.
+TEST(DumpChecks, NotASceneryFile) {
+    const Bytes good = compiled(station + "NDB 25 47:30 90 1400 344.5 XY LAKE_VIEW\n");
+    std::mt19937 random(5);
+    std::string noise(1000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason; // empty for a scenery file cut short
+    };
+    const char* too_short = "too short to hold the header, signature and trailer (212 bytes)";
+    const char* not_this_format =
+        "its header's fields are not those of this format, and it has no trailer";
+    const Case cases[] = {
+        {"empty", "", too_short},
+        {"too short", "BGL", too_short},
+        {"one byte short", std::string(good.begin(), good.begin() + 211), too_short},
+        {"text", read_file(std::string(VESKAR_SOURCE_DIR) + "/examples/kbuf.vsk"), not_this_format},
+        {"random bytes", noise, not_this_format},
+        {"cut short", std::string(good.begin(), good.begin() + 300), ""},
+    };
+    const std::string folder = scratch_folder();
+    for (const Case& c : cases) {
+        const std::string path = folder + "/file.bgl";
+        write_file(path, c.bytes);
+        const DumpRun run = run_dump("'" + path + "'");
+        EXPECT_EQ(run.status, 1) << c.name;
+        const BglImage image = read_bgl(Bytes(c.bytes.begin(), c.bytes.end()));
+        if (*c.reason == '\0') {
+            EXPECT_FALSE(image.not_a_scenery_file) << c.name;
+            EXPECT_EQ(first_line(run.errors),
+                      "veskar-dump: " + path + ": offset 296: the trailer 3B 70 BB EF is missing")
+                << c.name;
+            continue;
+        }
+        EXPECT_TRUE(image.not_a_scenery_file) << c.name;
+        EXPECT_TRUE(run.errors.starts_with("veskar-dump: " + path + ": not a BGL scenery file: "))
+            << c.name << "\n"
+            << run.errors;
+        EXPECT_NE(first_line(run.errors).find(c.reason), std::string::npos) << c.name;
+        // Nothing but the header's faults and the missing trailer follow: the sections
+        // of a file that is none are not looked for.
+        EXPECT_TRUE(image.header.empty() && image.sections.empty() && image.records.empty())
+            << c.name;
+        for (const Problem& p : image.problems)
+            EXPECT_TRUE(p.offset < 208 || p.message.find("trailer") != std::string::npos)
+                << c.name << "\n"
+                << problems_of(image);
+        EXPECT_EQ(listing_text(image).find("\nheader"), std::string::npos) << c.name;
     }
 }
 
@@ -313,6 +388,27 @@ TEST(DumpCommandLine, Statuses) {
     EXPECT_EQ(status_of(dump_command("")), 2);
     EXPECT_EQ(status_of(dump_command("--bogus '" + folder + "/good.bgl'")), 2);
     EXPECT_EQ(status_of(dump_command("'" + folder + "/good.bgl' '" + folder + "/good.bgl'")), 2);
+}
+
+// A write that fails is reported in every form, whether the output is larger than the
+// output's buffer (kbuf's JSON and map are) or small enough to wait in it until exit.
+TEST(DumpCommandLine, WriteErrorsAreReported) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::string folder = scratch_folder();
+    const Bytes small = compiled(station);
+    write_file(folder + "/small.bgl", std::string(small.begin(), small.end()));
+    const RunResult kbuf = run_veskar_args("'" + std::string(VESKAR_SOURCE_DIR) +
+                                               "/examples/kbuf.vsk' '" + folder + "/large.bgl'",
+                                           folder + "/large.bgl");
+    ASSERT_EQ(kbuf.status, 0);
+    for (const char* file : {"small.bgl", "large.bgl"}) {
+        for (const char* mode : {"", "--json ", "--script ", "--svg "}) {
+            const DumpRun run =
+                run_dump(std::string(mode) + "'" + folder + "/" + file + "'", "/dev/full");
+            EXPECT_EQ(run.status, 1) << mode << file;
+            EXPECT_EQ(run.errors, "veskar-dump: can't write the output\n") << mode << file;
+        }
+    }
 }
 
 TEST(DumpCommandLine, JsonIsValid) {

@@ -81,6 +81,10 @@ struct BglImage {
     std::vector<SectionSpan> sections;
     std::vector<Record> records; // in file order
     std::vector<Problem> problems;
+    // The file is plainly not a BGL scenery file of this format (its size, or its header
+    // and trailer, say so); the first problem, at offset 0, says why, and no part of it
+    // is read.
+    bool not_a_scenery_file = false;
 };
 
 BglImage read_bgl(const std::vector<std::uint8_t>& bytes);

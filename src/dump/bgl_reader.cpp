@@ -403,6 +403,59 @@ void check_prefix(Reader& reader, std::uint32_t at, std::uint32_t data_offset) {
     }
 }
 
+// The header bytes that every file of this format leaves zero: those between the
+// slots of sections 15 and 16, and those behind the slot of section 21.
+constexpr int zero_gap_start = header_slot_of(15) + 4;
+constexpr int zero_tail_start = header_slot_of(last_written_section) + 4;
+
+bool always_zero_bytes_are_zero(const std::uint8_t* header) {
+    return all_zero(header + zero_gap_start, header_slots_16_to_21 - zero_gap_start) &&
+           all_zero(header + zero_tail_start, header_size - zero_tail_start);
+}
+
+// The signature's length up to its zero byte; signature_size when it has none.
+std::size_t signature_length(const std::uint8_t* file) {
+    const std::uint8_t* text = file + signature_offset;
+    return static_cast<std::size_t>(std::find(text, text + signature_size, 0) - text);
+}
+
+// The header's NAV fields: the index at its place, or none with no channel given, and
+// a channel range within the channels. Gives false and the fault when they are not so.
+bool nav_fields_sound(std::uint32_t index_offset, int low, int high, Problem* fault) {
+    if (index_offset == 0) {
+        if (low == 0 && high == 0) return true;
+        *fault = {header_nav_low_channel, "NAV channels given without a NAV index"};
+        return false;
+    }
+    if (index_offset != nav_index_file_offset) {
+        *fault = {header_nav_index_offset, "NAV index at " + std::to_string(index_offset) +
+                                               ", not at " + std::to_string(nav_index_file_offset)};
+        return false;
+    }
+    if (low > high || high >= nav_channel_count) {
+        *fault = {header_nav_low_channel,
+                  "NAV channel range " + std::to_string(low) + " - " + std::to_string(high)};
+        return false;
+    }
+    return true;
+}
+
+// The faults of the header's fields that hold one value, or a bounded one, in every
+// file of this format, in offset order; the file holds the header and the signature.
+std::vector<Problem> header_format_faults(const std::uint8_t* file) {
+    std::vector<Problem> faults;
+    Problem nav_fault;
+    if (!nav_fields_sound(get_u32(file + header_nav_index_offset),
+                          get_u16(file + header_nav_low_channel),
+                          get_u16(file + header_nav_high_channel), &nav_fault))
+        faults.push_back(nav_fault);
+    if (!always_zero_bytes_are_zero(file))
+        faults.push_back({zero_gap_start, "header bytes that are always zero are not"});
+    if (signature_length(file) == signature_size)
+        faults.push_back({signature_offset, "signature without its zero byte"});
+    return faults;
+}
+
 void read_header(Reader& reader) {
     BglImage& image = reader.image;
     const std::uint8_t* h = reader.at(0);
@@ -417,13 +470,10 @@ void read_header(Reader& reader) {
     image.nav_index_offset = get_u32(h + header_nav_index_offset);
     image.nav_low = get_u16(h + header_nav_low_channel);
     image.nav_high = get_u16(h + header_nav_high_channel);
-    if (!all_zero(h + 86, 16) || !all_zero(h + 126, 2))
-        reader.problem(86, "header bytes that are always zero are not");
-    const char* text = reinterpret_cast<const char*>(reader.at(signature_offset));
-    std::size_t length = 0;
-    while (length < signature_size && text[length] != '\0')
-        ++length;
-    image.signature.assign(text, length);
+    if (!always_zero_bytes_are_zero(h))
+        reader.problem(zero_gap_start, "header bytes that are always zero are not");
+    const std::size_t length = signature_length(h);
+    image.signature.assign(reinterpret_cast<const char*>(h + signature_offset), length);
     if (length == signature_size)
         reader.problem(signature_offset, "signature without its zero byte");
 }
@@ -435,23 +485,12 @@ std::uint32_t section_slot(const std::uint8_t* header, int section) {
 // The NAV index and the channel blocks; gives the end of the NAV part.
 std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
     BglImage& image = reader.image;
-    if (image.nav_index_offset == 0) {
-        if (image.nav_low != 0 || image.nav_high != 0)
-            reader.problem(22, "NAV channels given without a NAV index");
+    Problem fault;
+    if (!nav_fields_sound(image.nav_index_offset, image.nav_low, image.nav_high, &fault)) {
+        image.problems.push_back(fault);
         return nav_index_file_offset;
     }
-    if (image.nav_index_offset != nav_index_file_offset) {
-        reader.problem(header_nav_index_offset,
-                       "NAV index at " + std::to_string(image.nav_index_offset) + ", not at " +
-                           std::to_string(nav_index_file_offset));
-        return nav_index_file_offset;
-    }
-    if (image.nav_low > image.nav_high || image.nav_high >= nav_channel_count) {
-        reader.problem(header_nav_low_channel, "NAV channel range " +
-                                                   std::to_string(image.nav_low) + " - " +
-                                                   std::to_string(image.nav_high));
-        return nav_index_file_offset;
-    }
+    if (image.nav_index_offset == 0) return nav_index_file_offset;
     const int count = image.nav_high - image.nav_low + 1;
     const std::uint32_t blocks = nav_index_entry_size * static_cast<std::uint32_t>(count) + 1;
     if (!reader.fits(nav_index_file_offset, blocks, limit)) {
@@ -520,6 +559,21 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
     return pos;
 }
 
+const char* const missing_trailer_text = "the trailer 3B 70 BB EF is missing";
+
+// Offsets are kept in 32 bits; below 2^31 an offset and a size added to it never wrap.
+constexpr std::size_t largest_file_size = 0x7FFFFFFF;
+
+std::string bytes_text(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// The first problem, at offset 0, says why the file is not a BGL scenery file.
+void not_a_scenery_file(BglImage& image, const std::string& why) {
+    image.not_a_scenery_file = true;
+    image.problems.insert(image.problems.begin(), Problem{0, "not a BGL scenery file: " + why});
+}
+
 } // namespace
 
 BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
@@ -528,19 +582,33 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
     Reader reader{bytes, image};
     constexpr std::uint32_t smallest = smallest_file_size;
     if (bytes.size() < smallest) {
-        reader.problem(0, "file of " + std::to_string(bytes.size()) +
-                              " bytes: too short for a scenery file (" +
-                              std::to_string(smallest_file_size) + " at least)");
+        not_a_scenery_file(image, bytes_text(bytes.size()) +
+                                      ", too short to hold the header, signature and trailer (" +
+                                      std::to_string(smallest) + " bytes)");
         return image;
     }
-    if (bytes.size() > 0x7FFFFFFFu) {
-        reader.problem(0, "file too large for a scenery file");
+    if (bytes.size() > largest_file_size) {
+        not_a_scenery_file(image, bytes_text(bytes.size()) + ", more than a scenery file holds (" +
+                                      std::to_string(largest_file_size) + " bytes at most)");
         return image;
+    }
+    const std::uint32_t trailer_at = image.file_size - trailer_size;
+    const bool has_trailer =
+        std::equal(std::begin(trailer_bytes), std::end(trailer_bytes), reader.at(trailer_at));
+    // A file cut short has lost its trailer but keeps a header of this format; with
+    // neither, the file is some other kind, and its sections are not looked for.
+    if (!has_trailer) {
+        const std::vector<Problem> faults = header_format_faults(reader.at(0));
+        if (!faults.empty()) {
+            not_a_scenery_file(
+                image, "its header's fields are not those of this format, and it has no trailer");
+            image.problems.insert(image.problems.end(), faults.begin(), faults.end());
+            reader.problem(trailer_at, missing_trailer_text);
+            return image;
+        }
     }
     read_header(reader);
-    const std::uint32_t trailer_at = image.file_size - trailer_size;
-    if (!std::equal(std::begin(trailer_bytes), std::end(trailer_bytes), reader.at(trailer_at)))
-        reader.problem(trailer_at, "the trailer 3B 70 BB EF is missing");
+    if (!has_trailer) reader.problem(trailer_at, missing_trailer_text);
 
     // The sections in use, in their order; each runs up to the next or the trailer.
     std::vector<SectionSpan> spans;

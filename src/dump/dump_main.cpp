@@ -26,8 +26,9 @@ const char* const usage_text =
     "  --help       this text\n"
     "  --version    the version\n"
     "\n"
-    "Exit status: 0 the file is sound, 1 it is damaged or can't be read (or, with\n"
-    "--script, a record can't be given back exactly), 2 a usage error.\n";
+    "Exit status: 0 the file is sound, 1 it is damaged, is no BGL scenery file or\n"
+    "can't be read, or the output can't be written (or, with --script, a record\n"
+    "can't be given back exactly), 2 a usage error.\n";
 
 enum class Mode { listing, json, script, svg };
 
@@ -47,6 +48,15 @@ bool read_whole_file(const char* path, std::vector<std::uint8_t>* bytes) {
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     return !failed;
+}
+
+// Writes the output and makes sure that it got there: a failed write shows at the
+// write itself, at the flush of what the stream still buffers, or at the close.
+bool write_output(const std::string& out) {
+    const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    const bool flushed = std::fflush(stdout) == 0;
+    const bool unharmed = std::ferror(stdout) == 0;
+    return written && flushed && unharmed && std::fclose(stdout) == 0;
 }
 
 } // namespace
@@ -105,13 +115,19 @@ int main(int argc, char** argv) {
         out = svg_map(image);
         break;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0) {
+    if (!write_output(out)) {
         std::fprintf(stderr, "veskar-dump: can't write the output\n");
         return exit_bad_file;
     }
-    for (const Problem& p : image.problems)
-        std::fprintf(stderr, "veskar-dump: %s: offset %u: %s\n", path, p.offset, p.message.c_str());
+    for (std::size_t i = 0; i < image.problems.size(); ++i) {
+        const Problem& p = image.problems[i];
+        // Why the file is not a scenery file at all is told first, without an offset.
+        if (i == 0 && image.not_a_scenery_file)
+            std::fprintf(stderr, "veskar-dump: %s: %s\n", path, p.message.c_str());
+        else
+            std::fprintf(stderr, "veskar-dump: %s: offset %u: %s\n", path, p.offset,
+                         p.message.c_str());
+    }
     if (unreproducible > 0)
         std::fprintf(
             stderr,
