@@ -4,7 +4,7 @@
 #include <cstdio>
 
 ConsoleBuffer console_buffer;
-bool console_shows_trace = true;
+std::size_t console_trace_mask = ~std::size_t{0};
 
 void console_pass_on() {
     if (console_buffer.used != 0) std::fwrite(console_buffer.text, 1, console_buffer.used, stdout);

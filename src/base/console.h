@@ -49,12 +49,17 @@ inline void console_wrote(std::size_t count) {
     console_buffer.used += count;
 }
 
-// Whether the trace lines of the stations are shown (--quiet leaves them out).
-extern bool console_shows_trace;
+// All ones while the trace lines of the stations are shown, zero when they are not
+// (--quiet): a mask, so that taking a trace line costs no branch.
+extern std::size_t console_trace_mask;
+
+inline void console_show_trace(bool shown) {
+    console_trace_mask = shown ? ~std::size_t{0} : 0;
+}
 
 // console_wrote for a trace line: left unwritten when trace lines are not shown.
 inline void console_wrote_trace(std::size_t count) {
-    if (console_shows_trace) console_buffer.used += count;
+    console_buffer.used += count & console_trace_mask;
 }
 
 inline void console_puts(const char* text) {

@@ -2,6 +2,7 @@
 // 108.00 + 0.05 n MHz and holds its records in section 25 + n; the frequency itself
 // is not stored in the record.
 #include "directives/nav_channels.h"
+#include "base/always_inline.h"
 #include "base/console.h"
 #include "base/diagnostics.h"
 #include "directives/handlers.h"
@@ -22,14 +23,8 @@ namespace {
 
 // The steps of a station line, and the channel's text, are inlined whole into each
 // handler, so that a VOR line (most lines of a large script) makes no call for them.
-#if defined(__GNUC__) || defined(__clang__)
-#define VESKAR_INLINE_STEP inline __attribute__((always_inline))
-#else
-#define VESKAR_INLINE_STEP inline
-#endif
-
-VESKAR_INLINE_STEP void fill_station(const TokenTable& tokens, std::uint8_t* record,
-                                     std::uint8_t type) {
+VESKAR_ALWAYS_INLINE void fill_station(const TokenTable& tokens, std::uint8_t* record,
+                                       std::uint8_t type) {
     char* const* token = tokens.token;
     put_u8(record + station_type, type);
     put_u8(record + station_range, bits_of(parse_integer(token[1])));
@@ -53,7 +48,7 @@ int shown_channel(double product) {
 
 // The channel as text: a channel of two or three digits written straight from a
 // table, any other number by the library.
-VESKAR_INLINE_STEP char* write_channel(char* out, char* out_end, int channel) {
+VESKAR_ALWAYS_INLINE char* write_channel(char* out, char* out_end, int channel) {
     if (channel < 10 || channel >= 200) return std::to_chars(out, out_end, channel).ptr;
     if (channel >= 100) {
         *out++ = '1';
@@ -68,7 +63,7 @@ VESKAR_INLINE_STEP char* write_channel(char* out, char* out_end, int channel) {
 // reported. A short frequency (as nearly all are) is read and written straight from its
 // digits in one pass; any other is formatted from its value. A frequency that does not
 // begin with a number is reported too, so that the station is not lost without a word.
-VESKAR_INLINE_STEP int station_channel(const char* frequency_token) {
+VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
     constexpr std::size_t longest = real_text_capacity + 32;
     const char* text = skip_c_space(frequency_token);
     char* const line = console_room(longest);

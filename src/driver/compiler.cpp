@@ -153,7 +153,7 @@ static void run_placed_line_loop(const char* script_path, bool checked) {
     std::uint32_t physical_line = 1;
     std::uint32_t column_offset = 0;
     for (;;) {
-        const LineRead read = read_script_line(script, tokens, &raw);
+        const LineRead read = read_script_line_as_written(script, tokens, &raw);
         if (read == LineRead::end) break;
         if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
         ++line_counter;
@@ -224,7 +224,7 @@ static void apply_settings(const Options& options) {
     diagnostic_settings.to_stderr = options.check || options.strict || warnings_asked(options);
     wanted_warnings(options, diagnostic_settings.wanted);
     diagnostic_settings.script_name = options.input != nullptr ? options.input : "";
-    console_shows_trace = !options.quiet && !options.check;
+    console_show_trace(!options.quiet && !options.check);
     output_to_remove_on_failure = nullptr;
     before_fatal_exit = nullptr;
 }

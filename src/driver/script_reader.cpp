@@ -1,5 +1,7 @@
 #include "driver/script_reader.h"
 
+#include "base/always_inline.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -111,7 +113,7 @@ static LineRead read_pieces(ScriptReader& reader, ScriptLine* read) {
 
 // The line that begins at next: taken where it lies when it lies whole in the buffer
 // with no carriage return or 0x1A byte before its line feed, else put together.
-static LineRead read_lying_line(ScriptReader& reader, ScriptLine* line) {
+VESKAR_ALWAYS_INLINE static LineRead read_lying_line(ScriptReader& reader, ScriptLine* line) {
     const std::size_t next = reader.next;
     const std::size_t room = std::min<std::size_t>(line_capacity, reader.filled - next);
     char* const from = reader.buffer + next;
@@ -139,24 +141,30 @@ static void copy_raw_line(ScriptReader& reader, const ScriptLine& line, RawLine*
     *raw = RawLine{line.text, reader.raw, length, ended};
 }
 
-LineRead read_script_line(ScriptReader& reader, TokenTable& tokens, RawLine* raw) {
+LineRead read_script_line(ScriptReader& reader, TokenTable& tokens) {
+    ScriptLine line;
+    const LineRead read = read_lying_line(reader, &line);
+    if (read == LineRead::line) split_line(line.text, line.length, tokens);
+    return read;
+}
+
+LineRead read_script_line_as_written(ScriptReader& reader, TokenTable& tokens, RawLine* raw) {
     ScriptLine line;
     const LineRead read = read_lying_line(reader, &line);
     if (read == LineRead::line) {
-        if (raw != nullptr) [[unlikely]]
-            copy_raw_line(reader, line, raw);
+        copy_raw_line(reader, line, raw);
         split_line(line.text, line.length, tokens);
     }
     return read;
 }
 
 std::uint32_t count_remaining_lines(ScriptReader& reader) {
+    TokenTable tokens;
+    RawLine raw{};
     std::uint32_t lines = 0;
     bool in_line = false;
-    for (;;) {
-        ScriptLine line;
-        if (read_lying_line(reader, &line) != LineRead::line) break;
-        in_line = line.text[line.length - 1] != '\n';
+    while (read_script_line_as_written(reader, tokens, &raw) == LineRead::line) {
+        in_line = !raw.ended_by_line_feed;
         if (!in_line) ++lines;
     }
     return lines + (in_line ? 1 : 0);

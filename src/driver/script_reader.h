@@ -50,8 +50,10 @@ void close_script(ScriptReader& reader);
 // Reads the characters up to and including the next line feed, at most line_capacity
 // of them, and splits them into the table; the tokens stay valid until the next
 // read. A read error is reported as failed, never as the end of the script.
-// With raw, the line is also copied as written before it is split.
-LineRead read_script_line(ScriptReader& reader, TokenTable& tokens, RawLine* raw = nullptr);
+LineRead read_script_line(ScriptReader& reader, TokenTable& tokens);
+
+// The same, the line also copied as written before it is split.
+LineRead read_script_line_as_written(ScriptReader& reader, TokenTable& tokens, RawLine* raw);
 
 // Reads the rest of the script without splitting it and gives the number of its lines
 // (a line longer than a read counts once).
