@@ -1,5 +1,6 @@
 #include "fields/coordinates.h"
 
+#include "base/always_inline.h"
 #include "fields/decimal_scan.h"
 #include "fields/extended_real.h"
 
@@ -19,15 +20,9 @@ bool is_separator(char c) {
 
 // The scan is inlined whole into the general chain's function, so that parse_latitude and
 // parse_longitude, which pass their other texts on to that function, do not take it in
-// themselves and keep a fast path without a stack frame.
-#if defined(__GNUC__) || defined(__clang__)
-#define VESKAR_INLINE_SCAN inline __attribute__((always_inline))
-#else
-#define VESKAR_INLINE_SCAN inline
-#endif
-
-// Each later number is read only when the very next character is ":".
-VESKAR_INLINE_SCAN const char* read_position(const char* text, PositionScan* scan) {
+// themselves and keep a fast path without a stack frame. Each later number is read only
+// when the very next character is ":".
+VESKAR_ALWAYS_INLINE const char* read_position(const char* text, PositionScan* scan) {
     *scan = PositionScan{0.0, 0.0, 0.0, false};
     const char* end = scan_decimal(skip_c_space(text), ExponentLetters::e_only, &scan->degrees);
     if (end == nullptr) return nullptr;
