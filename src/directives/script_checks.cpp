@@ -1,11 +1,926 @@
+// The checks of -W. Each directive has a table of what its parameters are (the
+// conversion that reads each one and the field it lands in); a parameter is looked at
+// in the order unread text, then its value (position, frequency, fit in its field), and
+// at most one warning is given for one token: the first finding is the one that
+// explains the rest. A kind that is not wanted is skipped, so that the next one can
+// still speak.
 #include "directives/script_checks.h"
 
 #include "base/diagnostics.h"
+#include "directives/airports.h"
+#include "directives/nav_channels.h"
+#include "fields/decimal_scan.h"
+#include "fields/numeric_fields.h"
+#include "fields/read_extent.h"
 
-void reset_checks() {}
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-void check_line_text(const char*, std::size_t) {}
+namespace {
 
-void check_directive(const TokenTable&) {}
+// What a parameter is: the conversion that reads it, and so its syntax.
+enum class Field : std::uint8_t {
+    latitude,
+    longitude,
+    integer,           // decimal, in a field of size bits
+    runway_number,     // decimal, 8 bits: the number, plus 64, 128 or 192 for L, R or C
+    section_number,    // SYNTH: decimal, 16 bits, 1..6 (any other is an error already)
+    halved,            // ATIS parameter 1: decimal, stored halved in 8 bits
+    hex,               // hexadecimal, in a field of size bits
+    packed_frequency,  // LOC_AIRPORT: the four digits after the leading 1, read as hexadecimal
+    real,              // a real number or an angle in degrees
+    vasi_angle,        // RUNWAY: an angle read only when the VASI count before it is 1..127
+    station_frequency, // VOR and ILS: MHz, which picks the NAV channel
+    ndb_frequency,     // kHz: packed decimal digits up to the point, then one tenths digit
+    com_frequency,     // ATIS: written 1DD.DD, four digits packed
+    digits,            // RUNWAY: three digit characters
+    ident,             // copied, size characters
+    name,              // copied, size characters, "_" for a blank
+    message,           // ATIS: copied and coded
+};
 
-void check_script_end() {}
+// The values that a decimal or hexadecimal field of n bits holds as meant.
+enum class Span : std::uint8_t {
+    unsigned_value, // 0 to 2^n - 1
+    signed_value,   // -2^(n-1) to 2^(n-1) - 1
+    either,         // either reading: -2^(n-1) to 2^n - 1
+};
+
+struct Parameter {
+    Field field;
+    const char* noun; // how the messages call it
+    int size = 0;     // bits of a number's field, characters of a text field
+    Span span = Span::either;
+};
+
+enum class Directive : std::uint8_t {
+    scenery,
+    lat_range,
+    area,
+    airport,
+    runway,
+    vor,
+    ils,
+    atis,
+    ndb,
+    marker,
+    synth,
+    block,
+};
+
+constexpr Parameter latitude{Field::latitude, "latitude"};
+constexpr Parameter longitude{Field::longitude, "longitude"};
+constexpr Parameter elevation{Field::integer, "elevation", 16, Span::signed_value};
+constexpr Parameter station_range{Field::integer, "range", 8, Span::unsigned_value};
+
+constexpr Parameter scenery_parameters[] = {
+    {Field::hex, "world-set number", 16}, latitude, latitude, longitude, longitude,
+};
+constexpr Parameter lat_range_parameters[] = {latitude, latitude};
+constexpr Parameter area_parameters[] = {{Field::name, "name", area_name_width}};
+constexpr Parameter airport_parameters[] = {
+    latitude,
+    longitude,
+    {Field::real, "altitude"},
+    {Field::real, "heading"},
+    {Field::packed_frequency, "COM frequency", 16},
+    {Field::packed_frequency, "NAV frequency", 16},
+    {Field::integer, "course", 16},
+    {Field::packed_frequency, "NAV frequency", 16},
+    {Field::integer, "course", 16},
+    {Field::name, "name", airport_name_width},
+};
+constexpr Parameter runway_parameters[] = {
+    {Field::integer, "power", 8, Span::unsigned_value},
+    latitude,
+    longitude,
+    elevation,
+    {Field::real, "heading"},
+    {Field::integer, "length", 16, Span::signed_value},
+    {Field::integer, "width", 16, Span::signed_value},
+    {Field::hex, "markings", 8},
+    {Field::runway_number, "runway number", 8, Span::unsigned_value},
+    {Field::integer, "surface", 16, Span::unsigned_value},
+    {Field::integer, "lights", 16, Span::unsigned_value},
+    {Field::digits, "light digits", 3},
+    {Field::digits, "light digits", 3},
+    {Field::integer, "VASI count", 8},
+    {Field::vasi_angle, "VASI angle"},
+    {Field::integer, "VASI count", 8},
+    {Field::vasi_angle, "VASI angle"},
+};
+constexpr Parameter vor_parameters[] = {
+    station_range,
+    latitude,
+    longitude,
+    elevation,
+    {Field::real, "variation"},
+    {Field::station_frequency, "frequency"},
+    {Field::integer, "flags", 8, Span::unsigned_value},
+    {Field::ident, "identifier", 5},
+    {Field::name, "name", 24},
+};
+constexpr Parameter ils_parameters[] = {
+    station_range,
+    latitude,
+    longitude,
+    elevation,
+    {Field::real, "variation"},
+    {Field::station_frequency, "frequency"},
+    {Field::integer, "flags", 8, Span::unsigned_value},
+    {Field::ident, "identifier", 5},
+    {Field::name, "name", 24},
+    {Field::real, "course"},
+    {Field::real, "glide slope"},
+};
+constexpr Parameter atis_parameters[] = {
+    {Field::halved, "parameter 1", 8},
+    latitude,
+    longitude,
+    {Field::com_frequency, "frequency"},
+    {Field::integer, "parameter 5", 8},
+    {Field::integer, "parameter 6", 8},
+    {Field::integer, "parameter 7", 8},
+    {Field::integer, "parameter 8", 8},
+    {Field::message, "message"},
+};
+constexpr Parameter ndb_parameters[] = {
+    station_range,
+    latitude,
+    longitude,
+    elevation,
+    {Field::ndb_frequency, "frequency"},
+    {Field::ident, "identifier", 5},
+    {Field::name, "name", 24},
+};
+constexpr Parameter marker_parameters[] = {latitude, longitude, elevation};
+constexpr Parameter synth_parameters[] = {
+    {Field::section_number, "section number", 16, Span::signed_value},
+    {Field::integer, "row", 16},
+};
+constexpr Parameter block_parameters[] = {
+    {Field::integer, "column", 16},
+    {Field::hex, "seed type byte", 8},
+    {Field::hex, "seed type byte", 8},
+    {Field::hex, "class and status", 16},
+    {Field::integer, "altitude", 8, Span::signed_value},
+};
+
+struct DirectiveRow {
+    const char* keyword;
+    Directive directive;
+    const Parameter* parameters;
+    int count;
+};
+
+template <int n>
+constexpr DirectiveRow row(const char* keyword, Directive directive, const Parameter (&table)[n]) {
+    return DirectiveRow{keyword, directive, table, n};
+}
+
+constexpr DirectiveRow directive_rows[] = {
+    row("SCENERY", Directive::scenery, scenery_parameters),
+    row("LAT_RANGE", Directive::lat_range, lat_range_parameters),
+    row("LOC_AREA", Directive::area, area_parameters),
+    row("LOC_AIRPORT", Directive::airport, airport_parameters),
+    row("RUNWAY", Directive::runway, runway_parameters),
+    row("VOR", Directive::vor, vor_parameters),
+    row("ILS", Directive::ils, ils_parameters),
+    row("ATIS", Directive::atis, atis_parameters),
+    row("NDB", Directive::ndb, ndb_parameters),
+    row("IM", Directive::marker, marker_parameters),
+    row("MM", Directive::marker, marker_parameters),
+    row("OM", Directive::marker, marker_parameters),
+    row("SYNTH", Directive::synth, synth_parameters),
+    row("BLOCK", Directive::block, block_parameters),
+};
+
+bool is_positioned(Directive directive) {
+    return directive != Directive::scenery && directive != Directive::lat_range &&
+           directive != Directive::area && directive != Directive::synth &&
+           directive != Directive::block;
+}
+
+// The bounds of the latest SCENERY line, with their text as written, for the messages.
+struct SceneryBounds {
+    bool known = false;              // a SCENERY line with bounds came before
+    bool latitudes_in_order = false; // north at or above south
+    double north = 0, south = 0, east = 0, west = 0;
+    std::string north_text, south_text, east_text, west_text;
+};
+
+struct CheckState {
+    SceneryBounds bounds;
+    std::uint32_t scenery_line = 0;   // the latest SCENERY line, 0 for none yet
+    std::uint32_t lat_range_line = 0; // the latest LAT_RANGE line, 0 for none yet
+    bool synth_waiting = false;       // the latest accepted SYNTH has no BLOCK yet
+    ScriptPlace synth_place{};
+};
+
+CheckState state;
+
+std::string text_of(const char* format, ...) VESKAR_PRINTF(1, 2);
+
+std::string text_of(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, again);
+    va_end(again);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.pop_back();
+    return text;
+}
+
+// Reports the message when its kind is wanted, and says whether it was.
+bool report(WarningKind kind, const char* at, const std::string& message) {
+    if (!warning_wanted(kind)) return false;
+    script_warning(kind, at, "%s", message.c_str());
+    return true;
+}
+
+bool same_keyword(const char* token, const char* keyword) {
+    for (;; ++token, ++keyword) {
+        const char c = *token >= 'a' && *token <= 'z' ? static_cast<char>(*token - 32) : *token;
+        if (c != *keyword) return false;
+        if (c == '\0') return true;
+    }
+}
+
+const DirectiveRow* row_of(const char* keyword) {
+    for (const DirectiveRow& row : directive_rows)
+        if (same_keyword(keyword, row.keyword)) return &row;
+    return nullptr;
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// A character as a message names it: quoted when it is printable, by its code otherwise.
+std::string character_named(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > ' ' && byte < 0x7F) return text_of("\"%c\"", c);
+    return text_of("byte 0x%02X", byte);
+}
+
+// What a conversion made of its token, in the script's own form: the characters it
+// read, or 0 when they hold no digit.
+std::string read_part(const char* token, std::size_t read) {
+    for (std::size_t i = 0; i < read; ++i)
+        if (is_decimal_digit(token[i])) return std::string(token, read);
+    return "0";
+}
+
+// A coordinate as read, without a ":" that the scan matched with no number behind it.
+std::string coordinate_read(const char* token) {
+    std::size_t read = coordinate_read_length(token);
+    while (read > 1 && (token[read - 1] == ':' || token[read - 1] == '\''))
+        --read;
+    return read_part(token, read);
+}
+
+// An NDB frequency: the hexadecimal digits of the whole kHz, then the point and the one
+// tenths digit behind it.
+std::size_t ndb_read_length(const char* token) {
+    std::size_t read = hex_read_length(token);
+    if (token[read] == '.') {
+        ++read;
+        if (is_decimal_digit(token[read])) ++read;
+    }
+    return read;
+}
+
+// The characters of the token that its conversion reads.
+std::size_t read_length(Field field, const char* token) {
+    const std::size_t length = std::strlen(token);
+    switch (field) {
+    case Field::latitude:
+    case Field::longitude:
+        return coordinate_read_length(token);
+    case Field::integer:
+    case Field::runway_number:
+    case Field::section_number:
+    case Field::halved:
+        return integer_read_length(token);
+    case Field::hex:
+    case Field::packed_frequency:
+        return hex_read_length(token);
+    case Field::real:
+    case Field::vasi_angle:
+        return real_read_length(token);
+    case Field::station_frequency:
+        return frequency_read_length(token);
+    case Field::ndb_frequency:
+        return ndb_read_length(token);
+    case Field::com_frequency:
+        return length < 6 ? length : 6;
+    case Field::digits:
+        return length < 3 ? length : 3;
+    case Field::ident:
+    case Field::name:
+    case Field::message:
+        return length;
+    }
+    return length;
+}
+
+bool is_hemisphere_letter(char c) {
+    c = upper(c);
+    return c == 'N' || c == 'S' || c == 'E' || c == 'W';
+}
+
+// How a hemisphere letter is written instead: the number itself, with a minus sign
+// for a south latitude or a west longitude; empty when the letter does not belong to
+// the axis or the number already has a sign.
+std::string without_hemisphere(Field field, char letter, const std::string& number) {
+    if (number.empty() || number[0] == '-' || number[0] == '+') return "";
+    const char c = upper(letter);
+    const bool on_latitude = c == 'N' || c == 'S';
+    if (on_latitude != (field == Field::latitude)) return "";
+    return c == 'S' || c == 'W' ? "-" + number : number;
+}
+
+const char* sign_rule(Field field) {
+    return field == Field::latitude ? "south latitudes are negative"
+                                    : "west longitudes are negative";
+}
+
+bool report_hemisphere(const Parameter& parameter, const char* token, std::size_t read) {
+    const bool leading = read == 0;
+    const char letter = leading ? token[0] : token[read];
+    const std::string number = leading ? std::string(token + 1) : std::string(token, read);
+    const std::string written = without_hemisphere(parameter.field, letter, number);
+    const std::string advice =
+        written.empty() ? std::string(sign_rule(parameter.field))
+                        : text_of("write %s (%s)", written.c_str(), sign_rule(parameter.field));
+    const std::string message =
+        leading ? text_of("%s \"%s\" is read as 0: the text from \"%c\" on is not read; %s",
+                          parameter.noun, token, letter, advice.c_str())
+                : text_of("%s \"%s\" is read as %s: the \"%c\" is not read; %s", parameter.noun,
+                          token, number.c_str(), letter, advice.c_str());
+    return report(WarningKind::unread, token + read, message);
+}
+
+// A hemisphere letter in front of a coordinate that is read whole behind it, or as all
+// that is left behind one.
+bool has_hemisphere_letter(const Parameter& parameter, const char* token, std::size_t read) {
+    if (parameter.field != Field::latitude && parameter.field != Field::longitude) return false;
+    if (read == 0)
+        return is_hemisphere_letter(token[0]) && token[1] != '\0' &&
+               coordinate_read_length(token + 1) == std::strlen(token + 1);
+    return is_hemisphere_letter(token[read]) && token[read + 1] == '\0';
+}
+
+bool takes_a_point(Field field) {
+    return field == Field::latitude || field == Field::longitude || field == Field::real ||
+           field == Field::vasi_angle || field == Field::station_frequency;
+}
+
+bool report_decimal_comma(const Parameter& parameter, const char* token, std::size_t read) {
+    std::string message = text_of("%s \"%s\" is read as %s: \",\" is not a decimal point",
+                                  parameter.noun, token, read_part(token, read).c_str());
+    std::string with_point = token;
+    with_point[read] = '.';
+    if (takes_a_point(parameter.field) &&
+        read_length(parameter.field, with_point.c_str()) == with_point.size())
+        message += "; write " + with_point;
+    return report(WarningKind::unread, token + read, message);
+}
+
+// "10R": the letter is not read, and the number holds it as 64, 128 or 192.
+bool report_runway_letter(const Parameter& parameter, const char* token, std::size_t read) {
+    const char letter = upper(token[read]);
+    const int added = letter == 'L' ? 64 : letter == 'R' ? 128 : 192;
+    const int number = parse_integer(token);
+    return report(WarningKind::unread, token + read,
+                  text_of("%s \"%s\" is read as %d: the \"%c\" is not read; write %d (%d + %d "
+                          "for %c)",
+                          parameter.noun, token, number, token[read], number + added, number, added,
+                          letter));
+}
+
+bool is_runway_letter(char c) {
+    c = upper(c);
+    return c == 'L' || c == 'R' || c == 'C';
+}
+
+// The digit characters of RUNWAY: every character that is not a digit is read as 0.
+bool report_non_digit(const Parameter& parameter, const char* token) {
+    for (std::size_t i = 0; i < 3 && token[i] != '\0'; ++i) {
+        if (is_decimal_digit(token[i])) continue;
+        std::string read;
+        for (std::size_t k = 0; k < 3 && token[k] != '\0'; ++k)
+            read += is_decimal_digit(token[k]) ? token[k] : '0';
+        return report(WarningKind::unread, token + i,
+                      text_of("%s \"%s\" are read as %s: %s is not a digit", parameter.noun, token,
+                              read.c_str(), character_named(token[i]).c_str()));
+    }
+    return false;
+}
+
+bool all_zeros(const char* text) {
+    for (; *text != '\0'; ++text)
+        if (*text != '0') return false;
+    return true;
+}
+
+// Text of the token that its conversion does not read.
+bool check_unread(const Parameter& parameter, const char* token) {
+    if (!warning_wanted(WarningKind::unread)) return false;
+    const std::size_t length = std::strlen(token);
+    const std::size_t read = read_length(parameter.field, token);
+    if (read >= length)
+        return parameter.field == Field::digits && report_non_digit(parameter, token);
+    const char* rest = token + read;
+    switch (parameter.field) {
+    case Field::station_frequency:
+        // A frequency that holds no number is an error of the handler.
+        if (read == 0) return true;
+        break;
+    case Field::packed_frequency:
+        // A decimal point here is a frequency written in MHz: the frequency check says so.
+        if (*rest == '.') return false;
+        break;
+    case Field::com_frequency:
+        // 126.850 is read as 126.85, which is what it means.
+        if (all_zeros(rest)) return false;
+        break;
+    default:
+        break;
+    }
+    if (has_hemisphere_letter(parameter, token, read))
+        return report_hemisphere(parameter, token, read);
+    if (read == 0)
+        return report(WarningKind::unread, token,
+                      text_of("%s \"%s\" is read as 0: it does not begin with a number",
+                              parameter.noun, token));
+    if (rest[0] == ',' && is_decimal_digit(rest[1]))
+        return report_decimal_comma(parameter, token, read);
+    if (parameter.field == Field::runway_number && is_runway_letter(rest[0]) && rest[1] == '\0')
+        return report_runway_letter(parameter, token, read);
+    const std::string shown =
+        parameter.field == Field::latitude || parameter.field == Field::longitude
+            ? coordinate_read(token)
+            : read_part(token, read);
+    std::string message =
+        text_of("%s \"%s\" %s read as %s: the text from %s on is not read", parameter.noun, token,
+                parameter.field == Field::digits ? "are" : "is", shown.c_str(),
+                character_named(*rest).c_str());
+    const bool whole_number = parameter.field == Field::integer || parameter.field == Field::hex ||
+                              parameter.field == Field::section_number ||
+                              parameter.field == Field::runway_number;
+    if (whole_number && *rest == '.') message += "; the field holds a whole number";
+    if (parameter.field == Field::ndb_frequency && is_decimal_digit(*rest))
+        message += "; an NDB frequency has one decimal";
+    return report(WarningKind::unread, rest, message);
+}
+
+bool inside_latitudes(const SceneryBounds& bounds, double degrees) {
+    return degrees >= bounds.south && degrees <= bounds.north;
+}
+
+// West above east is a scenery across the 180th meridian.
+bool inside_longitudes(const SceneryBounds& bounds, double degrees) {
+    if (bounds.west <= bounds.east) return degrees >= bounds.west && degrees <= bounds.east;
+    return degrees >= bounds.west || degrees <= bounds.east;
+}
+
+// A latitude beyond 90 degrees or a longitude beyond 180; a position outside the
+// SCENERY bounds.
+bool check_coordinate(const Parameter& parameter, Directive directive, const char* token) {
+    if (!warning_wanted(WarningKind::range)) return false;
+    const bool on_latitude = parameter.field == Field::latitude;
+    const double degrees = coordinate_degrees(token);
+    const std::string shown = coordinate_read(token);
+    const int limit = on_latitude ? 90 : 180;
+    if (std::fabs(degrees) > limit)
+        return report(WarningKind::range, token,
+                      text_of("%s %s is beyond %d degrees: %ss run from -%d to %d", parameter.noun,
+                              shown.c_str(), limit, parameter.noun, limit, limit));
+    const SceneryBounds& bounds = state.bounds;
+    if (!is_positioned(directive) || !bounds.known) return false;
+    if (on_latitude && !bounds.latitudes_in_order) return false;
+    const auto inside = [&](double value) {
+        return on_latitude ? inside_latitudes(bounds, value) : inside_longitudes(bounds, value);
+    };
+    if (inside(degrees)) return false;
+    std::string message =
+        text_of("%s %s is outside the SCENERY bounds (%s to %s)", parameter.noun, shown.c_str(),
+                on_latitude ? bounds.south_text.c_str() : bounds.west_text.c_str(),
+                on_latitude ? bounds.north_text.c_str() : bounds.east_text.c_str());
+    // A minus sign left out is the common mistake, likely when the bounds reach the
+    // negative side; a stray one is named only when the position without it is inside.
+    const double lower = on_latitude ? bounds.south : bounds.west;
+    if (degrees > 0 && lower < 0 && (on_latitude || bounds.west <= bounds.east))
+        message +=
+            on_latitude ? "; south latitudes are negative" : "; west longitudes are negative";
+    if (degrees < 0 && inside(-degrees))
+        message +=
+            on_latitude ? "; north latitudes are positive" : "; east longitudes are positive";
+    return report(WarningKind::range, token, message);
+}
+
+// The value a decimal or hexadecimal token means, before it is cut to its field;
+// fits_in_64 is false for one too large to be held at all.
+struct MeantValue {
+    bool fits_in_64;
+    long long value;
+};
+
+MeantValue meant_value(const char* token, std::size_t read, int base) {
+    const char* first = skip_c_space(token);
+    const char* const last = token + read;
+    if (first >= last) return MeantValue{true, 0};
+    const bool negative = *first == '-';
+    if (*first == '+' || *first == '-') ++first;
+    if (base == 16 && first + 1 < last && first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))
+        first += 2;
+    unsigned long long magnitude = 0;
+    const auto result = std::from_chars(first, last, magnitude, base);
+    if (result.ec != std::errc{} || magnitude > (1ull << 62)) return MeantValue{false, 0};
+    const auto value = static_cast<long long>(magnitude);
+    return MeantValue{true, negative ? -value : value};
+}
+
+long long lowest_of(int bits, Span span) {
+    return span == Span::unsigned_value ? 0 : -(1ll << (bits - 1));
+}
+
+long long highest_of(int bits, Span span) {
+    return span == Span::signed_value ? (1ll << (bits - 1)) - 1 : (1ll << bits) - 1;
+}
+
+// The field's bits as the field is read: with their sign for a signed field, and for
+// either reading with the sign of what was written.
+long long stored_value(std::uint32_t bits_read, int bits, bool as_signed) {
+    const std::uint32_t mask = (1u << bits) - 1;
+    const long long value = bits_read & mask;
+    const long long half = 1ll << (bits - 1);
+    return as_signed && value >= half ? value - 2 * half : value;
+}
+
+// A decimal or hexadecimal value that its field of 8 or 16 bits cannot hold.
+bool check_fit(const Parameter& parameter, const char* token) {
+    if (!warning_wanted(WarningKind::truncated)) return false;
+    const bool hexadecimal =
+        parameter.field == Field::hex || parameter.field == Field::packed_frequency;
+    const std::size_t read = hexadecimal ? hex_read_length(token) : integer_read_length(token);
+    const MeantValue meant = meant_value(token, read, hexadecimal ? 16 : 10);
+    const int bits = parameter.size;
+    const long long lowest = lowest_of(bits, parameter.span);
+    const long long highest = highest_of(bits, parameter.span);
+    if (meant.fits_in_64 && meant.value >= lowest && meant.value <= highest) return false;
+    const std::uint32_t bits_read =
+        static_cast<std::uint32_t>(hexadecimal ? parse_hex(token) : parse_integer(token));
+    const bool negative = meant.fits_in_64 ? meant.value < 0 : token[0] == '-';
+    const bool as_signed =
+        parameter.span == Span::signed_value || (parameter.span == Span::either && negative);
+    const long long stored = stored_value(bits_read, bits, as_signed);
+    if (parameter.field == Field::section_number && (stored < 1 || stored > 6))
+        return false; // refused with an error of its own
+    const std::string shown(token, read);
+    if (hexadecimal)
+        return report(
+            WarningKind::truncated, token,
+            text_of("%s %s does not fit its %d-bit field (0 to %llX): it is stored as "
+                    "%llX",
+                    parameter.noun, shown.c_str(), bits,
+                    static_cast<unsigned long long>(highest_of(bits, Span::unsigned_value)),
+                    static_cast<unsigned long long>(stored)));
+    return report(WarningKind::truncated, token,
+                  text_of("%s %s does not fit its %d-bit field (%lld to %lld): it is stored as "
+                          "%lld",
+                          parameter.noun, shown.c_str(), bits, lowest, highest, stored));
+}
+
+// ATIS parameter 1 is taken as a signed 16-bit number, halved, and kept in 8 bits.
+bool check_halved(const Parameter& parameter, const char* token) {
+    if (!warning_wanted(WarningKind::truncated)) return false;
+    const std::size_t read = integer_read_length(token);
+    const MeantValue meant = meant_value(token, read, 10);
+    if (meant.fits_in_64 && meant.value >= -257 && meant.value <= 511) return false;
+    const auto half =
+        static_cast<std::int16_t>(static_cast<std::int16_t>(parse_integer(token)) / 2);
+    const unsigned stored = static_cast<std::uint8_t>(half);
+    return report(WarningKind::truncated, token,
+                  text_of("%s %s does not fit its 8-bit field once halved (-257 to 511): it is "
+                          "stored as %u",
+                          parameter.noun, std::string(token, read).c_str(), stored));
+}
+
+// A name or identifier longer than its field.
+bool check_text_width(const Parameter& parameter, const char* token) {
+    if (!warning_wanted(WarningKind::truncated)) return false;
+    const std::size_t width = static_cast<std::size_t>(parameter.size);
+    if (std::strlen(token) <= width) return false;
+    return report(WarningKind::truncated, token + width,
+                  text_of("%s \"%s\" is cut to %zu characters: \"%s\"", parameter.noun, token,
+                          width, std::string(token, width).c_str()));
+}
+
+// A "!" right behind the last token starts a comment: a name or a message that goes on
+// behind it is cut there.
+bool check_glued_comment(const Parameter& parameter, const char* token) {
+    if (!warning_wanted(WarningKind::truncated) || line_context.raw == nullptr) return false;
+    const char* end = token + std::strlen(token);
+    const auto at = static_cast<std::size_t>(end - line_context.split_start);
+    if (at >= line_context.length || line_context.raw[at] != '!') return false;
+    return report(WarningKind::truncated, end,
+                  text_of("%s \"%s\" ends at the \"!\", which starts a comment: the rest of the "
+                          "line is not read",
+                          parameter.noun, token));
+}
+
+// VOR and ILS: on the 0.05 MHz grid, and on a channel of their own kind. Below 112 MHz
+// localizers have odd tenths (108.10, 108.15, 108.30, ...) and VORs even tenths.
+bool check_station_frequency(const Parameter& parameter, Directive directive, const char* token) {
+    if (!warning_wanted(WarningKind::frequency)) return false;
+    double frequency = 0.0;
+    if (scan_any_decimal(skip_c_space(token), ExponentLetters::e_only, &frequency) == nullptr)
+        return false;
+    const double product = (frequency - channel_base_mhz) * 20.0;
+    if (!(product > -1.0 && product < nav_channel_count)) return false; // an error already
+    const int channel = static_cast<int>(product);
+    const int hundredths = 10800 + 5 * channel;
+    const std::string shown(token, frequency_read_length(token));
+    if (std::fabs(frequency * 100.0 - hundredths) > 1e-6)
+        return report(WarningKind::frequency, token,
+                      text_of("%s %s is off the 0.05 MHz grid: it is filed on the channel of "
+                              "%d.%02d",
+                              parameter.noun, shown.c_str(), hundredths / 100, hundredths % 100));
+    const bool localizer_channel = channel < 80 && (channel / 2) % 10 % 2 == 1;
+    if (directive == Directive::vor && localizer_channel)
+        return report(WarningKind::frequency, token,
+                      text_of("VOR frequency %s is a localizer channel: below 112.00 MHz, VORs "
+                              "have even tenths and localizers odd tenths",
+                              shown.c_str()));
+    if (directive == Directive::ils && !localizer_channel)
+        return report(WarningKind::frequency, token,
+                      text_of("ILS frequency %s is a VOR channel: localizers are on 108.10 to "
+                              "111.95 MHz with odd tenths",
+                              shown.c_str()));
+    return false;
+}
+
+// NDB: the whole kHz written in decimal digits, in the band of 190 to 1750 kHz.
+bool check_ndb_frequency(const char* token) {
+    if (!warning_wanted(WarningKind::frequency)) return false;
+    const std::size_t whole = hex_read_length(token);
+    if (whole == 0) return false;
+    for (std::size_t i = 0; i < whole; ++i)
+        if (!is_decimal_digit(token[i])) return false; // a sign or hexadecimal letters
+    const MeantValue khz = meant_value(token, whole, 10);
+    const std::size_t read = ndb_read_length(token);
+    const int tenths = read > whole + 1 ? digit_value(token[whole + 1]) : 0;
+    const bool in_band =
+        khz.fits_in_64 && khz.value * 10 + tenths >= 1900 && khz.value * 10 + tenths <= 17500;
+    if (in_band) return false;
+    return report(WarningKind::frequency, token,
+                  text_of("NDB frequency %s kHz is outside the NDB band (190 to 1750 kHz)",
+                          std::string(token, read).c_str()));
+}
+
+// ATIS: the digits at positions 1, 2, 4 and 5 of 1DD.DD are stored; the "1" and the
+// point are not read at all, so any other form stores some other frequency.
+bool check_com_frequency(const Parameter& parameter, const char* token) {
+    if (!warning_wanted(WarningKind::frequency)) return false;
+    const std::size_t length = std::strlen(token);
+    bool written_right = length >= 3 && token[0] == '1';
+    for (std::size_t i = 1; i < 6 && i < length; ++i)
+        written_right = written_right && (i == 3 ? token[i] == '.' : is_decimal_digit(token[i]));
+    if (written_right) return false;
+    char stored[4] = {'0', '0', '0', '0'};
+    const int positions[4] = {1, 2, 4, 5};
+    for (int k = 0; k < 4; ++k) {
+        if (static_cast<std::size_t>(positions[k]) >= length) break;
+        stored[k] = static_cast<char>('0' + digit_value(token[positions[k]]));
+    }
+    return report(WarningKind::frequency, token,
+                  text_of("%s \"%s\" is not written 1DD.DD: it is stored as 1%c%c.%c%c MHz",
+                          parameter.noun, token, stored[0], stored[1], stored[2], stored[3]));
+}
+
+// LOC_AIRPORT: a frequency written in MHz is read up to its point, as hexadecimal.
+bool check_packed_frequency(const Parameter& parameter, const char* token) {
+    if (!warning_wanted(WarningKind::frequency)) return false;
+    const std::size_t read = hex_read_length(token);
+    if (token[read] != '.') return false;
+    const auto stored = static_cast<unsigned>(parse_hex(token)) & 0xFFFFu;
+    // 118.50 or 118.5: the four digits are 1850.
+    const std::size_t length = std::strlen(token);
+    const bool in_mhz = (length == 5 || length == 6) && token[0] == '1' && read == 3 &&
+                        is_decimal_digit(token[1]) && is_decimal_digit(token[2]) &&
+                        is_decimal_digit(token[4]) && (length == 5 || is_decimal_digit(token[5]));
+    const bool com = parameter.noun[0] == 'C';
+    const std::string example =
+        in_mhz ? text_of("%c%c%c%c for %s MHz", token[1], token[2], token[4],
+                         length == 6 ? token[5] : '0', token)
+               : std::string(com ? "1850 for 118.50 MHz" : "0950 for 109.50 MHz");
+    return report(WarningKind::frequency, token,
+                  text_of("%s \"%s\" is read as %04X: the field takes the four digits after the "
+                          "leading 1 (%s)",
+                          parameter.noun, token, stored, example.c_str()));
+}
+
+// A VASI angle is read only when the count before it is 1..127.
+bool angle_is_read(const TokenTable& tokens, int k) {
+    const auto count = static_cast<std::int8_t>(parse_integer(tokens.token[k - 1]));
+    return count > 0;
+}
+
+void check_parameter(Directive directive, const Parameter& parameter, const TokenTable& tokens,
+                     int k) {
+    const char* token = tokens.token[k];
+    if (parameter.field == Field::vasi_angle && !angle_is_read(tokens, k)) return;
+    if (check_unread(parameter, token)) return;
+    switch (parameter.field) {
+    case Field::latitude:
+    case Field::longitude:
+        check_coordinate(parameter, directive, token);
+        return;
+    case Field::integer:
+    case Field::runway_number:
+    case Field::section_number:
+    case Field::hex:
+        check_fit(parameter, token);
+        return;
+    case Field::packed_frequency:
+        if (!check_packed_frequency(parameter, token)) check_fit(parameter, token);
+        return;
+    case Field::halved:
+        check_halved(parameter, token);
+        return;
+    case Field::station_frequency:
+        check_station_frequency(parameter, directive, token);
+        return;
+    case Field::ndb_frequency:
+        check_ndb_frequency(token);
+        return;
+    case Field::com_frequency:
+        check_com_frequency(parameter, token);
+        return;
+    case Field::ident:
+        check_text_width(parameter, token);
+        return;
+    case Field::name:
+        if (k == tokens.count - 1 && check_glued_comment(parameter, token)) return;
+        check_text_width(parameter, token);
+        return;
+    case Field::message:
+        check_glued_comment(parameter, token);
+        return;
+    case Field::real:
+    case Field::vasi_angle:
+    case Field::digits:
+        return;
+    }
+}
+
+// A SCENERY or LAT_RANGE line after another: only the last one reaches the file.
+void check_given_again(const TokenTable& tokens, const char* keyword, std::uint32_t* earlier_line) {
+    if (*earlier_line != 0)
+        report(WarningKind::unused, tokens.token[0],
+               text_of("%s is given again: the last %s line counts, so the one on line %lu has "
+                       "no effect",
+                       keyword, keyword, static_cast<unsigned long>(*earlier_line)));
+    *earlier_line = place_of(tokens.token[0]).line;
+}
+
+// Within 90 degrees: the order of two latitudes is looked at only then, since one beyond
+// is reported on its own.
+bool is_latitude(double degrees) {
+    return std::fabs(degrees) <= 90.0;
+}
+
+void check_scenery(const TokenTable& tokens) {
+    const double north = coordinate_degrees(tokens.token[2]);
+    const double south = coordinate_degrees(tokens.token[3]);
+    const std::string north_text = coordinate_read(tokens.token[2]);
+    const std::string south_text = coordinate_read(tokens.token[3]);
+    if (north < south && is_latitude(north) && is_latitude(south))
+        report(WarningKind::range, tokens.token[2],
+               text_of("SCENERY north bound %s is south of its south bound %s: the north bound "
+                       "comes first",
+                       north_text.c_str(), south_text.c_str()));
+    SceneryBounds& bounds = state.bounds;
+    bounds.north = north;
+    bounds.south = south;
+    bounds.east = coordinate_degrees(tokens.token[4]);
+    bounds.west = coordinate_degrees(tokens.token[5]);
+    bounds.north_text = north_text;
+    bounds.south_text = south_text;
+    bounds.east_text = coordinate_read(tokens.token[4]);
+    bounds.west_text = coordinate_read(tokens.token[5]);
+    bounds.latitudes_in_order = north >= south;
+    // Five zeros leave the header as if there were no SCENERY line: no bounds to keep to.
+    bounds.known = north != 0 || south != 0 || bounds.east != 0 || bounds.west != 0;
+}
+
+void check_lat_range(const TokenTable& tokens) {
+    const double south = coordinate_degrees(tokens.token[1]);
+    const double north = coordinate_degrees(tokens.token[2]);
+    if (south <= north || !is_latitude(south) || !is_latitude(north)) return;
+    report(WarningKind::range, tokens.token[1],
+           text_of("LAT_RANGE south limit %s is north of its north limit %s: the south limit "
+                   "comes first",
+                   coordinate_read(tokens.token[1]).c_str(),
+                   coordinate_read(tokens.token[2]).c_str()));
+}
+
+void report_synth_without_block() {
+    if (!state.synth_waiting) return;
+    state.synth_waiting = false;
+    if (!warning_wanted(WarningKind::unused)) return;
+    script_warning_at_place(WarningKind::unused, state.synth_place,
+                            "SYNTH has no BLOCK after it: its entry holds no blocks");
+}
+
+// Only an accepted SYNTH line (section 1..6) opens an entry; a refused one changes nothing.
+bool opens_an_entry(const TokenTable& tokens) {
+    const auto section = static_cast<std::int16_t>(parse_integer(tokens.token[1]));
+    return section >= 1 && section <= 6;
+}
+
+} // namespace
+
+void reset_checks() {
+    state = CheckState{};
+}
+
+// The first byte of the compiled part (before any "!") that is not printable ASCII or a
+// tab; one warning a line is enough.
+void check_line_text(const char* raw, std::size_t length) {
+    if (!warning_wanted(WarningKind::encoding) || line_context.split_start == nullptr) return;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(raw[i]);
+        if (byte == '!') return;
+        if (byte == '\t' || (byte >= ' ' && byte < 0x7F)) continue;
+        const char* at = line_context.split_start + i;
+        const unsigned long column = place_of(at).column;
+        const auto next = i + 1 < length ? static_cast<unsigned char>(raw[i + 1]) : 0u;
+        std::string message;
+        if (byte == 0)
+            message = text_of("byte 0x00 at column %lu ends the line: the rest of it is not read",
+                              column);
+        else if (byte < ' ' || byte == 0x7F)
+            message = text_of("byte 0x%02X at column %lu is a control character", byte, column);
+        else if (byte == 0xC2 && next == 0xA0)
+            message = text_of("byte 0xC2 at column %lu is not ASCII: C2 A0 is a no-break space, "
+                              "which does not separate parameters",
+                              column);
+        else if (byte == 0xC2 && next == 0xB0)
+            message = text_of("byte 0xC2 at column %lu is not ASCII: C2 B0 is a degree sign, "
+                              "which is not read; write \":\" between degrees and minutes",
+                              column);
+        else
+            message = text_of("byte 0x%02X at column %lu is not ASCII", byte, column);
+        report(WarningKind::encoding, at, message);
+        return;
+    }
+}
+
+void check_directive(const TokenTable& tokens) {
+    const DirectiveRow* row = row_of(tokens.token[0]);
+    if (row == nullptr || tokens.count != row->count + 1) return;
+    if (row->directive == Directive::scenery)
+        check_given_again(tokens, row->keyword, &state.scenery_line);
+    if (row->directive == Directive::lat_range)
+        check_given_again(tokens, row->keyword, &state.lat_range_line);
+    // The SYNTH before is done with: its warning comes ahead of this line's own.
+    const bool new_entry = row->directive == Directive::synth && opens_an_entry(tokens);
+    if (new_entry) report_synth_without_block();
+    for (int k = 1; k <= row->count; ++k)
+        check_parameter(row->directive, row->parameters[k - 1], tokens, k);
+    switch (row->directive) {
+    case Directive::scenery:
+        check_scenery(tokens);
+        break;
+    case Directive::lat_range:
+        check_lat_range(tokens);
+        break;
+    case Directive::synth:
+        if (new_entry) {
+            state.synth_waiting = true;
+            state.synth_place = place_of(tokens.token[0]);
+        }
+        break;
+    case Directive::block:
+        state.synth_waiting = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void check_script_end() {
+    report_synth_without_block();
+}
