@@ -1,0 +1,303 @@
+// The checks of -W, run as a user runs them: each likely mistake in a line or two of
+// script, and the exact warning that standard error shows for it.
+#include "e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Line n (from 1) of a script, without its line feed.
+std::string line_of(const std::string& script, int n) {
+    std::size_t start = 0;
+    for (int k = 1; k < n; ++k)
+        start = script.find('\n', start) + 1;
+    return script.substr(start, script.find('\n', start) - start);
+}
+
+// A warning as it is printed: the place, the message and its option, then the line
+// as written and a caret under the column, with a tilde under the rest of the token.
+std::string warning_at(const std::string& script, int line, int column, const std::string& kind,
+                       const std::string& message) {
+    const std::string source = line_of(script, line);
+    std::string marks(static_cast<std::size_t>(column - 1), ' ');
+    marks += '^';
+    for (std::size_t i = static_cast<std::size_t>(column); i < source.size(); ++i) {
+        if (source[i] == ' ' || source[i] == '\t' || source[i] == '!') break;
+        marks += '~';
+    }
+    return "script.vsk:" + std::to_string(line) + ":" + std::to_string(column) +
+           ": warning: " + message + " [-W" + kind + "]\n" + source + "\n" + marks + "\n";
+}
+
+struct WarningCase {
+    std::string script;
+    int line;
+    int column;
+    const char* kind;
+    const char* message;
+};
+
+// One mistake each; the other parameters are those of egll.vsk.
+const WarningCase warning_cases[] = {
+    // unread
+    {"VOR 40 N51:28 -0:27:59 24 0 113.60 1 LON LONDON\n", 1, 8, "unread",
+     "latitude \"N51:28\" is read as 0: the text from \"N\" on is not read; write 51:28 (south "
+     "latitudes are negative)"},
+    {"VOR 40 51:28 0:27:59W 24 0 113.60 1 LON LONDON\n", 1, 21, "unread",
+     "longitude \"0:27:59W\" is read as 0:27:59: the \"W\" is not read; write -0:27:59 (west "
+     "longitudes are negative)"},
+    {"VOR 40 51:28 W0:27:59 24 0 113.60 1 LON LONDON\n", 1, 14, "unread",
+     "longitude \"W0:27:59\" is read as 0: the text from \"W\" on is not read; write -0:27:59 "
+     "(west longitudes are negative)"},
+    {"VOR 40 51:28 -0:27:59 24 0 115,80 1 LON LONDON\n", 1, 31, "unread",
+     "frequency \"115,80\" is read as 115: \",\" is not a decimal point; write 115.80"},
+    {"OM 51:28:39x -0:27:41 24\n", 1, 12, "unread",
+     "latitude \"51:28:39x\" is read as 51:28:39: the text from \"x\" on is not read"},
+    {"RUNWAY 100 51:28:39 -0:27:41 24 89.67 12802 164 FF 10R 0 0 000 000 2 3.0 2 3.0\n", 1, 54,
+     "unread",
+     "runway number \"10R\" is read as 10: the \"R\" is not read; write 138 (10 + 128 for R)"},
+    {"RUNWAY 100 51:28:39 -0:27:41 24.5 89.67 12802 164 FF 73 0 0 000 000 2 3.0 2 3.0\n", 1, 32,
+     "unread",
+     "elevation \"24.5\" is read as 24: the text from \".\" on is not read; the field holds a "
+     "whole number"},
+    {"RUNWAY 100 51:28:39 -0:27:41 24 89.67 12802 164 FF 73 0 0 0A0 000 2 3.0 2 3.0\n", 1, 60,
+     "unread", "light digits \"0A0\" are read as 000: \"A\" is not a digit"},
+    {"LOC_AIRPORT 51:28:39 -0:27:41 25.3m 269.7 1850 0950 270 1030 270 LONDON_HEATHROW\n", 1, 35,
+     "unread", "altitude \"25.3m\" is read as 25.3: the text from \"m\" on is not read"},
+    {"NDB 23 51:31:05 -0:40:43 40 421.05 BUR BURNHAM\n", 1, 34, "unread",
+     "frequency \"421.05\" is read as 421.0: the text from \"5\" on is not read; an NDB frequency "
+     "has one decimal"},
+    {"ATIS 40 51:28:39 -0:27:41 128.075 0 0 0 0 INFORMATION_ALPHA\n", 1, 33, "unread",
+     "frequency \"128.075\" is read as 128.07: the text from \"5\" on is not read"},
+    {"OM 51:28:39 -0:27:41 high\n", 1, 22, "unread",
+     "elevation \"high\" is read as 0: it does not begin with a number"},
+
+    // range
+    {"SCENERY 1 1:00 -1:00 1:00 -1:00\nVOR 40 0:30 122:22:26 1400 2 113.60 1 ABC LAKE_VIEW\n", 2,
+     13, "range",
+     "longitude 122:22:26 is outside the SCENERY bounds (-1:00 to 1:00); west longitudes are "
+     "negative"},
+    {"SCENERY 1 52:00 51:00 0:15 -1:15\nOM 50:28:39 -0:27:41 24\n", 2, 4, "range",
+     "latitude 50:28:39 is outside the SCENERY bounds (51:00 to 52:00)"},
+    {"SCENERY 1 -33:00 -34:00 152:00 151:00\nNDB 23 33:56:46 151:10:38 6 344.5 SY SYDNEY\n", 2, 8,
+     "range",
+     "latitude 33:56:46 is outside the SCENERY bounds (-34:00 to -33:00); south latitudes are "
+     "negative"},
+    {"SCENERY 1 52:00 51:00 0:15 -1:15\nRUNWAY 100 51:28:39 -10:27:41 24 89.67 12802 164 FF 73 0 "
+     "0 000 000 2 3.0 2 3.0\n",
+     2, 21, "range", "longitude -10:27:41 is outside the SCENERY bounds (-1:15 to 0:15)"},
+    {"VOR 40 95 0 24 0 113.60 1 LON LONDON\n", 1, 8, "range",
+     "latitude 95 is beyond 90 degrees: latitudes run from -90 to 90"},
+    {"ATIS 40 51:28:39 200 128.07 0 0 0 0 INFORMATION_ALPHA\n", 1, 18, "range",
+     "longitude 200 is beyond 180 degrees: longitudes run from -180 to 180"},
+    {"LAT_RANGE 52:00 51:00\n", 1, 11, "range",
+     "LAT_RANGE south limit 52:00 is north of its north limit 51:00: the south limit comes "
+     "first"},
+    {"SCENERY 1 51:00 52:00 0:15 -1:15\n", 1, 11, "range",
+     "SCENERY north bound 51:00 is south of its south bound 52:00: the north bound comes first"},
+
+    // truncated
+    {"VOR 40 51:29:13 -0:27:59 24 0 113.60 1 LON LONDON_HEATHROW_INTERNATIONAL\n", 1, 68,
+     "truncated",
+     "name \"LONDON_HEATHROW_INTERNATIONAL\" is cut to 24 characters: "
+     "\"LONDON_HEATHROW_INTERNAT\""},
+    {"NDB 23 51:31:05 -0:40:43 40 421.0 BURNHAM BURNHAM\n", 1, 40, "truncated",
+     "identifier \"BURNHAM\" is cut to 5 characters: \"BURNH\""},
+    {"LOC_AREA UNITED_KINGDOM_OF_GREAT_BRITAIN\n", 1, 30, "truncated",
+     "name \"UNITED_KINGDOM_OF_GREAT_BRITAIN\" is cut to 20 characters: \"UNITED_KINGDOM_OF_GR\""},
+    {"LOC_AIRPORT 51:28:39 -0:27:41 25.3 269.7 1850 0950 270 1030 270 LONDON!HEATHROW\n", 1, 71,
+     "truncated",
+     "name \"LONDON\" ends at the \"!\", which starts a comment: the rest of the line is not "
+     "read"},
+    {"ATIS 40 51:28:39 -0:27:41 128.07 0 0 0 0 RUNWAY_27L!_WIND_CALM\n", 1, 52, "truncated",
+     "message \"RUNWAY_27L\" ends at the \"!\", which starts a comment: the rest of the line is "
+     "not read"},
+    {"VOR 300 51:29:13 -0:27:59 24 0 113.60 1 LON LONDON\n", 1, 5, "truncated",
+     "range 300 does not fit its 8-bit field (0 to 255): it is stored as 44"},
+    {"RUNWAY 100 51:28:39 -0:27:41 24 89.67 40000 164 FF 73 0 0 000 000 2 3.0 2 3.0\n", 1, 39,
+     "truncated",
+     "length 40000 does not fit its 16-bit field (-32768 to 32767): it is stored as -25536"},
+    {"OM 51:28:39 -0:27:41 99999999999\n", 1, 22, "truncated",
+     "elevation 99999999999 does not fit its 16-bit field (-32768 to 32767): it is stored as "
+     "-6145"},
+    {"SYNTH 1 7\nBLOCK 100 1F 2 ABCD 200\n", 2, 21, "truncated",
+     "altitude 200 does not fit its 8-bit field (-128 to 127): it is stored as -56"},
+    {"SCENERY 12345 52:00 51:00 0:15 -1:15\n", 1, 9, "truncated",
+     "world-set number 12345 does not fit its 16-bit field (0 to FFFF): it is stored as 2345"},
+    {"SYNTH 65537 7\nBLOCK 100 1F 2 ABCD 20\n", 1, 7, "truncated",
+     "section number 65537 does not fit its 16-bit field (-32768 to 32767): it is stored as 1"},
+    {"ATIS 600 51:28:39 -0:27:41 128.07 0 0 0 0 INFORMATION_ALPHA\n", 1, 6, "truncated",
+     "parameter 1 600 does not fit its 8-bit field once halved (-257 to 511): it is stored as "
+     "44"},
+
+    // frequency
+    {"VOR 40 51:29:13 -0:27:59 24 0 109.50 1 LON LONDON\n", 1, 31, "frequency",
+     "VOR frequency 109.50 is a localizer channel: below 112.00 MHz, VORs have even tenths and "
+     "localizers odd tenths"},
+    {"ILS 23 51:27:53 -0:26:15 23 0 113.60 192 ILL HEATHROW_27L 269.72 3.0\n", 1, 31, "frequency",
+     "ILS frequency 113.60 is a VOR channel: localizers are on 108.10 to 111.95 MHz with odd "
+     "tenths"},
+    {"ILS 23 51:27:53 -0:26:15 23 0 109.40 192 ILL HEATHROW_27L 269.72 3.0\n", 1, 31, "frequency",
+     "ILS frequency 109.40 is a VOR channel: localizers are on 108.10 to 111.95 MHz with odd "
+     "tenths"},
+    {"VOR 40 51:29:13 -0:27:59 24 0 113.62 1 LON LONDON\n", 1, 31, "frequency",
+     "frequency 113.62 is off the 0.05 MHz grid: it is filed on the channel of 113.60"},
+    {"NDB 23 51:31:05 -0:40:43 40 3790 BUR BURNHAM\n", 1, 29, "frequency",
+     "NDB frequency 3790 kHz is outside the NDB band (190 to 1750 kHz)"},
+    {"NDB 23 51:31:05 -0:40:43 40 42.1 BUR BURNHAM\n", 1, 29, "frequency",
+     "NDB frequency 42.1 kHz is outside the NDB band (190 to 1750 kHz)"},
+    {"LOC_AIRPORT 51:28:39 -0:27:41 25.3 269.7 118.50 0950 270 1030 270 LONDON_HEATHROW\n", 1, 42,
+     "frequency",
+     "COM frequency \"118.50\" is read as 0118: the field takes the four digits after the "
+     "leading 1 (1850 for 118.50 MHz)"},
+    {"LOC_AIRPORT 51:28:39 -0:27:41 25.3 269.7 1850 0950 270 110.3 270 LONDON_HEATHROW\n", 1, 56,
+     "frequency",
+     "NAV frequency \"110.3\" is read as 0110: the field takes the four digits after the "
+     "leading 1 (1030 for 110.3 MHz)"},
+    {"ATIS 40 51:28:39 -0:27:41 28.07 0 0 0 0 INFORMATION_ALPHA\n", 1, 27, "frequency",
+     "frequency \"28.07\" is not written 1DD.DD: it is stored as 180.70 MHz"},
+
+    // encoding
+    {"LOC_AREA UNITED\xC2\xA0KINGDOM\n", 1, 16, "encoding",
+     "byte 0xC2 at column 16 is not ASCII: C2 A0 is a no-break space, which does not separate "
+     "parameters"},
+    {"LOC_AREA MALM\xC3\x96 ! Malm\xC3\xB6 in the comment is not looked at\n", 1, 14, "encoding",
+     "byte 0xC3 at column 14 is not ASCII"},
+    {"LOC_AREA ONE\x01TWO\n", 1, 13, "encoding", "byte 0x01 at column 13 is a control character"},
+
+    // unused, at the line of the directive that has no effect
+    {"SCENERY 1 53:00 51:00 0:15 -1:15\nSCENERY 1 52:00 51:00 0:15 -1:15\n", 2, 1, "unused",
+     "SCENERY is given again: the last SCENERY line counts, so the one on line 1 has no effect"},
+    {"LAT_RANGE 51:00 52:00\n! the band again\nlat_range 51:00 53:00\n", 3, 1, "unused",
+     "LAT_RANGE is given again: the last LAT_RANGE line counts, so the one on line 1 has no "
+     "effect"},
+};
+
+TEST(Checks, EachMistakeGivesItsWarning) {
+    for (const WarningCase& c : warning_cases) {
+        const RunResult run = run_script_with("--check -W", c.script, false);
+        EXPECT_EQ(run.errors, warning_at(c.script, c.line, c.column, c.kind, c.message))
+            << c.script;
+        EXPECT_EQ(run.status, 0) << c.script;
+        EXPECT_EQ(run.console, "") << c.script;
+    }
+}
+
+TEST(Checks, NoNameSilencesThatKind) {
+    for (const WarningCase& c : warning_cases) {
+        const RunResult run =
+            run_script_with(std::string("--check -W -Wno-") + c.kind, c.script, false);
+        EXPECT_EQ(run.errors, "") << c.script;
+    }
+}
+
+// A SYNTH's entry is known to be empty only at the next SYNTH or at the end of the
+// script; the warning names the SYNTH line, whose text is gone by then.
+TEST(Checks, SynthWithoutBlockIsPlacedAtItsLine) {
+    const struct {
+        const char* script;
+        std::string errors;
+    } cases[] = {
+        {"SYNTH 1 7\nSYNTH 2 3\nBLOCK 1 0 0 0 1\n",
+         "script.vsk:1:1: warning: SYNTH has no BLOCK after it: its entry holds no blocks "
+         "[-Wunused]\n"},
+        {"SYNTH 1 7\nBLOCK 1 0 0 0 1\n  synth 2 3\n",
+         "script.vsk:3:3: warning: SYNTH has no BLOCK after it: its entry holds no blocks "
+         "[-Wunused]\n"},
+        {"SYNTH 1 7\n", "script.vsk:1:1: warning: SYNTH has no BLOCK after it: its entry holds "
+                        "no blocks [-Wunused]\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with("--check -W", c.script, false);
+        EXPECT_EQ(run.errors, c.errors) << c.script;
+    }
+    // A refused SYNTH opens no entry: the BLOCK behind it belongs to the SYNTH before.
+    const RunResult refused =
+        run_script_with("--check -W", "SYNTH 1 7\nSYNTH 7 3\nBLOCK 1 0 0 0 1\n", false);
+    EXPECT_NE(refused.errors.find("error: "), std::string::npos);
+    EXPECT_EQ(refused.errors.find("warning: "), std::string::npos) << refused.errors;
+}
+
+// One token, one warning: a degree sign is both a byte outside ASCII and the end of
+// what the coordinate reads, and each kind says its own part.
+TEST(Checks, ALineCanHoldWarningsOfSeveralKinds) {
+    const std::string script = "OM 51\xC2\xB0"
+                               "28 -0:27:41 24\n";
+    const RunResult run = run_script_with("-W", script);
+    EXPECT_EQ(run.errors,
+              warning_at(script, 1, 6, "encoding",
+                         "byte 0xC2 at column 6 is not ASCII: C2 B0 is a degree sign, which is "
+                         "not read; write \":\" between degrees and minutes") +
+                  warning_at(script, 1, 6, "unread",
+                             "latitude \"51\xC2\xB0"
+                             "28\" is read as 51: the text from byte 0xC2 on is not read"));
+}
+
+// Values at the very edge of what is right, and the forms that look odd but are read
+// as meant.
+TEST(Checks, CorrectScriptsGiveNoWarning) {
+    const char* scripts[] = {
+        // unread: every character read; "'" for ":", an exponent letter without digits
+        "VOR 40 51'29'13 -0:27:59 24 -2.5 113.60 1 LON LONDON\n"
+        "OM 47:30E +8:33:11 -12\n",
+        // range: on the bounds, and a scenery across the 180th meridian
+        "SCENERY 1 52:00 51:00 0:15 -1:15\nOM 52:00 -1:15 24\nMM 51:00 0:15 24\n",
+        "SCENERY 1 -16:00 -19:00 -179:00 178:00\nNDB 23 -17:45 179:30 6 344.5 NN NADI\n"
+        "NDB 23 -17:45 -179:30 6 344.5 NN NADI\nLAT_RANGE -90 90\n",
+        // truncated: texts of their field's width, integers at the ends of their range
+        "VOR 255 51:29:13 -0:27:59 -32768 0 113.60 255 ABCDE ABCDEFGHIJKLMNOPQRSTUVWX\n"
+        "LOC_AREA ABCDEFGHIJKLMNOPQRST\n"
+        "LOC_AIRPORT 51:28:39 -0:27:41 25.3 269.7 1850 0950 -1 1030 65535 "
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD\n"
+        "SYNTH 6 -32768\nBLOCK 65535 FF -80 FFFF -128\nBLOCK -32768 0 0 0 127\n"
+        "ATIS 511 51:28:39 -0:27:41 128.07 255 -128 0 0 CALM ! the comment after a blank\n",
+        // frequency: the ends of each band and grid
+        "VOR 40 51:29:13 -0:27:59 24 0 108.00 1 A A\nVOR 40 51:29:13 -0:27:59 24 0 108.05 1 A A\n"
+        "VOR 40 51:29:13 -0:27:59 24 0 111.85 1 A A\nVOR 40 51:29:13 -0:27:59 24 0 117.95 1 A A\n"
+        "ILS 23 51:27:53 -0:26:15 23 0 108.10 192 I I 269.72 3.0\n"
+        "ILS 23 51:27:53 -0:26:15 23 0 111.95 192 I I 269.72 3.0\n"
+        "NDB 23 51:31:05 -0:40:43 40 190 BUR BURNHAM\nNDB 23 51:31:05 -0:40:43 40 1750.0 BUR B\n"
+        "ATIS 40 51:28:39 -0:27:41 136.97 0 0 0 0 A\nATIS 40 51:28:39 -0:27:41 118 0 0 0 0 A\n",
+        // encoding: tabs, and any byte at all in a comment
+        "LOC_AREA\tUNITED_KINGDOM\t! Gro\xC3\x9F"
+        "britannien\n",
+        // unused: every SYNTH with its blocks
+        "SYNTH 1 7\nBLOCK 1 0 0 0 1\nSYNTH 2 3\nBLOCK 1 0 0 0 1\nSYNTH 1 9\nBLOCK 1 0 0 0 1\n",
+    };
+    for (const char* script : scripts) {
+        const RunResult run = run_script_with("--check -W", script, false);
+        EXPECT_EQ(run.errors, "") << script;
+        EXPECT_EQ(run.status, 0) << script;
+    }
+}
+
+TEST(Checks, ExamplesGiveNoWarning) {
+    int examples = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VESKAR_SOURCE_DIR) + "/examples")) {
+        const RunResult run = run_script_with("-W", read_file(entry.path().string()));
+        EXPECT_EQ(run.errors, "") << entry.path();
+        EXPECT_EQ(run.status, 0) << entry.path();
+        ++examples;
+    }
+    EXPECT_GE(examples, 2);
+}
+
+// The checks only read: a script full of mistakes compiles to the same bytes, with the
+// same console text, whether they speak or not.
+TEST(Checks, NeverChangeWhatIsCompiled) {
+    std::string script;
+    for (const WarningCase& c : warning_cases)
+        script += c.script;
+    const RunResult plain = run_script_with("", script);
+    const RunResult checked = run_script_with("-W", script);
+    ASSERT_TRUE(plain.output_exists);
+    EXPECT_EQ(checked.output, plain.output);
+    EXPECT_EQ(checked.console, plain.console);
+    EXPECT_NE(checked.errors.find("[-Wunused]"), std::string::npos);
+}
+
+} // namespace
