@@ -194,6 +194,19 @@ TEST(Checks, NoNameSilencesThatKind) {
     }
 }
 
+// A token gets the first of its findings; with that kind silenced, the next one speaks.
+TEST(Checks, OneTokenGivesOneWarning) {
+    const std::string script = "SCENERY 1 52:00 51:00 0:15 -1:15\n"
+                               "OM N51:28 -0:27:41 24\n";
+    EXPECT_EQ(run_script_with("--check -W", script, false).errors,
+              warning_at(script, 2, 4, "unread",
+                         "latitude \"N51:28\" is read as 0: the text from \"N\" on is not read; "
+                         "write 51:28 (south latitudes are negative)"));
+    EXPECT_EQ(run_script_with("--check -W -Wno-unread", script, false).errors,
+              warning_at(script, 2, 4, "range",
+                         "latitude 0 is outside the SCENERY bounds (51:00 to 52:00)"));
+}
+
 // A SYNTH's entry is known to be empty only at the next SYNTH or at the end of the
 // script; the warning names the SYNTH line, whose text is gone by then.
 TEST(Checks, SynthWithoutBlockIsPlacedAtItsLine) {

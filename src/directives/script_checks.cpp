@@ -247,11 +247,15 @@ bool report(WarningKind kind, const char* at, const std::string& message) {
     return true;
 }
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// Keywords are matched without regard to case, as the command table matches them.
 bool same_keyword(const char* token, const char* keyword) {
     for (;; ++token, ++keyword) {
-        const char c = *token >= 'a' && *token <= 'z' ? static_cast<char>(*token - 32) : *token;
-        if (c != *keyword) return false;
-        if (c == '\0') return true;
+        if (upper(*token) != *keyword) return false;
+        if (*keyword == '\0') return true;
     }
 }
 
@@ -259,10 +263,6 @@ const DirectiveRow* row_of(const char* keyword) {
     for (const DirectiveRow& row : directive_rows)
         if (same_keyword(keyword, row.keyword)) return &row;
     return nullptr;
-}
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
 // A character as a message names it: quoted when it is printable, by its code otherwise.
