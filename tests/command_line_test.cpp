@@ -159,10 +159,11 @@ TEST(Options, StrictLeavesNoOutputAfterAnError) {
     EXPECT_TRUE(fatal_run.errors.starts_with("script.vsk:361: error: Section too long\n"))
         << fatal_run.errors;
 
-    const RunResult warned = run_script_with("--strict -Werror", "SYNTH 1 2\n");
+    const RunResult warned = run_script_with("--strict -W -Werror", "SYNTH 1 2\n");
     EXPECT_EQ(warned.status, 1);
     EXPECT_FALSE(warned.output_exists);
-    EXPECT_EQ(run_script_with("--strict", "SYNTH 1 2\n").status, 0);
+    EXPECT_EQ(run_script_with("--strict -W", "SYNTH 1 2\n").status, 0);
+    EXPECT_EQ(run_script_with("--strict -Werror", "SYNTH 1 2\n").status, 0); // no -W: no warning
 }
 
 // What standard error shows for each kind of error: the place, the message, the line
@@ -317,12 +318,16 @@ TerminalRun run_on_terminal(const std::string& options, const std::string& scrip
     }
     std::size_t typed = 0;
     const std::string prompt = "Press <Enter> to continue...";
+    bool ended = false;
     for (;;) {
         pollfd ready{master, POLLIN, 0};
         if (poll(&ready, 1, 3000) <= 0) break; // nothing for 3 s: the run is waiting
         char bytes[4096];
         const ssize_t count = read(master, bytes, sizeof bytes);
-        if (count <= 0) break; // the run has ended
+        if (count <= 0) { // the terminal is closed: the run has ended
+            ended = true;
+            break;
+        }
         result.shown.append(bytes, static_cast<std::size_t>(count));
         std::size_t at = 0;
         int prompts = 0;
@@ -338,12 +343,13 @@ TerminalRun run_on_terminal(const std::string& options, const std::string& scrip
             }
     }
     int status = 0;
-    if (waitpid(child, &status, WNOHANG) == 0) {
+    if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         close(master);
         return result; // still waiting: status stays -1
     }
+    waitpid(child, &status, 0);
     close(master);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
