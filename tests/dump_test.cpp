@@ -2,6 +2,7 @@
 // script, and its command line.
 #include "dump/bgl_model.h"
 #include "dump/dump_output.h"
+#include "dump/field_text.h"
 #include "e2e_support.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,21 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string station = "VOR 40 47:30 90 1400 2 110.30 1 ABC LAKE_VIEW\n";
+
+// A runway with a letter, a VOR with flags, an ILS, an NDB, a marker and an airport with
+// its COM and NAV frequencies.
+const std::string named_values =
+    "RUNWAY 100 47:30 8:30 400 93.5 9000 150 FF 73 0 0 000 000 0 0 0 0\n"
+    "VOR 40 47:31 8:40 400 2 113.90 5 ABC LAKE_VIEW\n"
+    "ILS 17 47:30 8:26 400 2 110.30 192 IXY RUNWAY_27R 273.5 3\n"
+    "NDB 25 47:32 8:35 400 344.5 XY NORTH\n"
+    "OM 47:30 8:37 400\n"
+    "LOC_AIRPORT 47:30 8:30 432.5 93.5 1850 1030 273 1090 93 LAKE_FIELD\n";
 
 Bytes compiled(const std::string& script) {
     const RunResult run = compile_script(script);
@@ -96,7 +108,8 @@ TEST(DumpListing, ShowsEveryPartOfAFile) {
              "     224  VOR  range 40  latitude 47\xC2\xB0"
              "29'59.99\"N  longitude 89\xC2\xB0"
              "59'59.96\"E  elevation 1400  variation 2.00\xC2\xB0"
-             "  frequency 110.30 MHz (channel 46)  flags 1  ident \"ABC\"  name \"LAKE VIEW\"\n",
+             "  frequency 110.30 MHz (channel 46)  flags 1 (DME)  ident \"ABC\"  name \"LAKE "
+             "VIEW\"\n",
              "  NDB  range 25",
              "frequency 344.5 kHz  ident \"XY\"  name \"LAKE VIEW\"\n",
              "  ATIS  half 15",
@@ -122,12 +135,92 @@ TEST(DumpListing, DecodesEveryDirective) {
     EXPECT_EQ(keywords, "ILS SYNTH BLOCK SYNTH BLOCK RUNWAY LOC_AREA LOC_AIRPORT IM MM OM ");
     const std::string listing = listing_text(image);
     for (const char* text :
-         {"altitude 432.5 m  heading 2.50\xC2\xB0  com 0x1185", "name \"NORTH FIELD\"",
-          "heading 137.50\xC2\xB0  length 3300  width 60  markings 0x2  ident 4",
+         {"altitude 432.5 m  heading 2.50\xC2\xB0  com 0x1185 (111.85 MHz)  nav_1 0x1210 (112.10 "
+          "MHz)",
+          "name \"NORTH FIELD\"",
+          "heading 137.50\xC2\xB0 true  length 3300  width 60  markings 0x2  ident 4 (04/22)",
           "lights_1 123  lights_2 321  vasi_1 2  vasi_angle_1 3.00\xC2\xB0",
           "course 250.00\xC2\xB0  glide_slope 3.00\xC2\xB0 (6859)", "SYNTH  section 1  value 7",
           "BLOCK  column 100  seed_low 0x1F  seed_high 0x2  class 0xABCD  altitude 200"})
         EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
+}
+
+// What the values mean, where that is known, beside the raw values: runway ends with
+// their letters, the true heading, the station flags as words, the frequencies in MHz
+// and kHz.
+TEST(DumpListing, NamesWhatTheValuesMean) {
+    const std::string listing = listing_text(read_bgl(compiled(named_values)));
+    const std::string records = listing.substr(listing.find("\nrecords\n"));
+    EXPECT_EQ(
+        records,
+        "\nrecords\n"
+        "  -- channel 46\n"
+        "     584  ILS  range 17  latitude 47\xC2\xB0"
+        "29'59.99\"N  longitude 8\xC2\xB0"
+        "25'59.98\"E  elevation 400  variation 2.00\xC2\xB0  frequency 110.30 MHz (channel 46)"
+        "  flags 192 (glide slope, localizer)  ident \"IXY\"  name \"RUNWAY 27R\"  course "
+        "273.50\xC2\xB0  glide_slope 3.00\xC2\xB0 (6859)\n"
+        "  -- channel 118\n"
+        "     650  VOR  range 40  latitude 47\xC2\xB0"
+        "30'59.98\"N  longitude 8\xC2\xB0"
+        "39'59.97\"E  elevation 400  variation 2.00\xC2\xB0  frequency 113.90 MHz (channel "
+        "118)  flags 5 (DME, voice)  ident \"ABC\"  name \"LAKE VIEW\"\n"
+        "  -- runways\n"
+        "     706  RUNWAY  power 100  latitude 47\xC2\xB0"
+        "30'00.00\"N  longitude 8\xC2\xB0"
+        "30'00.00\"E  elevation 400  heading 93.50\xC2\xB0 true  length 9000  width 150  "
+        "markings 0xFF  ident 73 (09L/27R)  surface 0  lights 0  lights_1 000  lights_2 000  "
+        "vasi_1 0  vasi_angle_1 0.00\xC2\xB0  vasi_2 0  vasi_angle_2 0.00\xC2\xB0\n"
+        "  -- areas and airports\n"
+        "     795  LOC_AIRPORT  latitude 47\xC2\xB0"
+        "30'00.00\"N  longitude 8\xC2\xB0"
+        "30'00.00\"E  altitude 432.5 m  heading 93.50\xC2\xB0  com 0x1850 (118.50 MHz)  "
+        "nav_1 0x1030 (110.30 MHz)  course_1 273  nav_2 0x1090 (110.90 MHz)  course_2 93  "
+        "name \"LAKE FIELD\"\n"
+        "  -- NDB\n"
+        "     874  NDB  range 25  latitude 47\xC2\xB0"
+        "31'59.98\"N  longitude 8\xC2\xB0"
+        "35'00.01\"E  elevation 400  frequency 344.5 kHz  ident \"XY\"  name \"NORTH\"\n"
+        "  -- marker beacons\n"
+        "     927  OM  latitude 47\xC2\xB0"
+        "29'59.99\"N  longitude 8\xC2\xB0"
+        "36'59.98\"E  elevation 400\n");
+}
+
+// The named values at their edges: the runway numbers that wrap and the ones that are
+// no runway number, every flag, and packed frequencies that are not decimal.
+TEST(DumpListing, NamedValuesAtTheirEdges) {
+    struct Case {
+        FieldType type;
+        std::int64_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {FieldType::runway_ident, 36, "36 (36/18)"},
+        {FieldType::runway_ident, 18 + 192, "210 (18C/36C)"},
+        {FieldType::runway_ident, 36 + 128, "164 (36R/18L)"},
+        {FieldType::runway_ident, 1 + 64, "65 (01L/19R)"},
+        {FieldType::runway_ident, 0, "0"},
+        {FieldType::runway_ident, 64, "64"},
+        {FieldType::runway_ident, 37 + 128, "165"},
+        {FieldType::station_flags, 0, "0 (none)"},
+        {FieldType::station_flags, 2 + 8 + 16 + 32,
+         "58 (TACAN, no NAV signal, DME at glide slope, no back course)"},
+        {FieldType::station_flags, 255,
+         "255 (DME, TACAN, voice, no NAV signal, DME at glide slope, no back course, glide "
+         "slope, localizer)"},
+        {FieldType::airport_mhz, 0x1795, "0x1795 (117.95 MHz)"},
+        {FieldType::airport_mhz, 0, "0x0 (100.00 MHz)"},
+        {FieldType::airport_mhz, 0xFFFF, "0xFFFF"},
+        {FieldType::airport_mhz, 0x185A, "0x185A"},
+        {FieldType::true_heading, 32768, "180.00\xC2\xB0 true"},
+    };
+    for (const Case& c : cases) {
+        Field f;
+        f.type = c.type;
+        f.value = c.value;
+        EXPECT_EQ(display_text(f), c.text) << c.value;
+    }
 }
 
 // Damaged files: each fault is reported at its offset, and nothing is read out of
@@ -411,17 +504,65 @@ TEST(DumpCommandLine, WriteErrorsAreReported) {
     }
 }
 
+// The JSON document parses, every field keeps its raw value, text and place, and the
+// names of what the values mean stand beside them with their types.
 TEST(DumpCommandLine, JsonIsValid) {
     if (std::system("python3 -c '' > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "no python3 to check JSON with";
     const std::string folder = scratch_folder();
     const Bytes file =
         compiled(station + "ATIS 30 47:30 90 126.85 1 2 3 4 \"Q\"\\%W\xE9\n" +
-                 "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0\nSYNTH 1 7\nBLOCK 100 1F 2 ABCD 200\n");
+                 "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0\nSYNTH 1 7\nBLOCK 100 1F 2 ABCD 200\n" +
+                 named_values + "LOC_AIRPORT 0 0 0 0 FFFF 0 0 0 0 X\nNDB 1 0 0 0 1A2.5 A B\n");
     write_file(folder + "/f.bgl", std::string(file.begin(), file.end()));
-    const std::string check = dump_command("--json '" + folder + "/f.bgl'") +
-                              " | python3 -c 'import json, sys; d = json.load(sys.stdin); assert "
-                              "len(d[\"records\"]) == 5'";
+    write_file(folder + "/check.py", R"(import json, sys
+d = json.load(sys.stdin)
+records = d["records"]
+assert len(records) == 13, len(records)
+for r in records:
+    for name, f in r["fields"].items():
+        assert type(f["raw"]) in (int, str), (name, f)
+        assert type(f["text"]) is str, (name, f)
+        assert type(f.get("parameter", 0)) is int, (name, f)
+def fields(directive, n=0):
+    return [r["fields"] for r in records if r["directive"] == directive][n]
+def number(f, key, value, within=1e-9):
+    assert type(f[key]) is float and abs(f[key] - value) < within, (key, f)
+vor = fields("VOR", 1)
+assert vor["flags"]["raw"] == 5 and vor["flags"]["names"] == ["DME", "voice"], vor["flags"]
+assert vor["frequency"]["raw"] == 118, vor["frequency"]
+number(vor["frequency"], "mhz", 113.9)
+ils = fields("ILS")
+assert ils["flags"]["names"] == ["glide slope", "localizer"], ils["flags"]
+number(ils["frequency"], "mhz", 110.3)
+assert fields("VOR", 0)["flags"]["names"] == ["DME"]
+unnumbered = fields("RUNWAY", 0)["ident"]
+assert unnumbered["raw"] == 0 and unnumbered["number"] == 0 and unnumbered["side"] == "", unnumbered
+assert "runway" not in unnumbered, unnumbered
+runway = fields("RUNWAY", 1)
+ident = runway["ident"]
+assert ident["raw"] == 73 and ident["number"] == 9 and ident["side"] == "L", ident
+assert ident["runway"] == "09L/27R", ident
+assert type(runway["heading"]["raw"]) is int, runway["heading"]
+number(runway["heading"], "degrees_true", 93.5, 360 / 65536)
+assert runway["heading"]["degrees_true"] == runway["heading"]["degrees"], runway["heading"]
+airport = fields("LOC_AIRPORT", 0)
+assert airport["com"]["raw"] == 0x1850, airport["com"]
+number(airport["com"], "mhz", 118.5)
+number(airport["nav_1"], "mhz", 110.3)
+number(airport["nav_2"], "mhz", 110.9)
+assert "mhz" not in airport["heading"], airport["heading"]
+assert "mhz" not in fields("LOC_AIRPORT", 1)["com"], fields("LOC_AIRPORT", 1)["com"]
+ndb = fields("NDB", 0)["frequency"]
+assert type(ndb["raw"]) is int, ndb
+number(ndb, "khz", 344.5)
+assert "khz" not in fields("NDB", 1)["frequency"], fields("NDB", 1)["frequency"]
+atis = fields("ATIS")["frequency"]
+assert atis["raw"] == 0x2685, atis
+number(atis, "mhz", 126.85)
+)");
+    const std::string check =
+        dump_command("--json '" + folder + "/f.bgl'") + " | python3 '" + folder + "/check.py'";
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
@@ -448,6 +589,69 @@ TEST(DumpMap, ExampleRendersToPng) {
     const std::string svg = read_file(folder + "/kbuf.svg");
     for (const char* label : {"BUFFALO NIAGARA INTERNATIONAL", "IBUF", "KLUMP", "116.40"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
+}
+
+// The texts of every element of one kind in the SVG text: each value of an attribute, or
+// each title.
+std::vector<std::string> svg_values(const std::string& svg, const std::string& before,
+                                    const std::string& after) {
+    std::vector<std::string> values;
+    for (std::size_t at = svg.find(before); at != std::string::npos;
+         at = svg.find(before, at + 1)) {
+        const std::size_t start = at + before.size();
+        values.push_back(svg.substr(start, svg.find(after, start) - start));
+    }
+    return values;
+}
+
+// The radii (rx) of the marker beacons' ellipses in one part of the map.
+std::vector<double> marker_radii(const std::string& part) {
+    std::vector<double> radii;
+    for (const char* kind :
+         {"<ellipse class=\"om\"", "<ellipse class=\"mm\"", "<ellipse class=\"im\""})
+        for (const std::string& element : svg_values(part, kind, "/>"))
+            for (const std::string& rx : svg_values(element, " rx=\"", "\""))
+                radii.push_back(std::stod(rx));
+    return radii;
+}
+
+// Each object on the map carries its name in a title, which a viewer shows on hover.
+TEST(DumpMap, EachObjectHasItsTitle) {
+    const std::string svg = svg_map(read_bgl(compiled(named_values)));
+    const std::vector<std::string> expected = {
+        "LAKE FIELD", // the document's
+        "ILS RUNWAY 27R (IXY) 110.30 MHz",
+        "runway 09L/27R",
+        "VOR LAKE VIEW (ABC) 113.90 MHz",
+        "NDB NORTH (XY) 344.5 kHz",
+        "outer marker",
+        "airport LAKE FIELD",
+    };
+    EXPECT_EQ(svg_values(svg, "<title>", "</title>"), expected);
+    // Each object's title is the first child of the group that holds its drawing.
+    EXPECT_EQ(svg_values(svg, "<g><title>", "</title>").size(), expected.size() - 1);
+}
+
+// On an overview of a wide area the marker beacons are dots beside the airport's ring,
+// which they do not cover; on the detail panel they have their full size.
+TEST(DumpMap, MarkersKeepOffTheAirportOnTheOverview) {
+    const RunResult run =
+        compile_script(read_file(std::string(VESKAR_SOURCE_DIR) + "/examples/kbuf.vsk"));
+    ASSERT_EQ(run.status, 0);
+    const std::string svg = svg_map(read_bgl(run.output));
+    const std::size_t detail = svg.find("<clipPath id=\"detail\">");
+    ASSERT_NE(detail, std::string::npos);
+    const std::string overview = svg.substr(0, detail);
+    const std::string detailed = svg.substr(detail, svg.find("class=\"frame\"", detail) - detail);
+    const std::vector<std::string> rings = svg_values(overview, "<circle class=\"airport\"", "/>");
+    ASSERT_EQ(rings.size(), 1u);
+    const double ring = std::stod(svg_values(rings[0], " r=\"", "\"").at(0));
+    ASSERT_EQ(marker_radii(overview).size(), 5u);
+    ASSERT_EQ(marker_radii(detailed).size(), 5u);
+    for (double rx : marker_radii(overview))
+        EXPECT_LE(2 * rx, ring);
+    for (double rx : marker_radii(detailed))
+        EXPECT_GT(rx, ring);
 }
 
 } // namespace

@@ -28,6 +28,15 @@ enum class FieldType {
     name_text,    // text: the field's bytes ("_" written for a blank)
     ident_text,
     message_text, // text: the coded ATIS message bytes
+    // value: 1/65536 of a circle, from true north (RUNWAY's heading)
+    true_heading,
+    // value: the flag bits of a VOR or ILS, written in decimal
+    station_flags,
+    // value: a runway's number in the low six bits and 64 for L, 128 R, 192 C
+    runway_ident,
+    // value: four packed decimal digits after a leading 1, written in the script as those
+    // digits in hexadecimal (LOC_AIRPORT's COM and NAV frequencies)
+    airport_mhz,
 };
 
 struct Field {
@@ -92,7 +101,7 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes);
 // Latitude and longitude units of a coordinate field, as degrees.
 double field_degrees(const Field& field);
 
-// An angle field (1/65536 of a circle) as degrees.
+// An angle or heading field (1/65536 of a circle) as degrees.
 inline double angle_degrees(const Field& field) {
     return static_cast<double>(field.value) * 360.0 / 65536.0;
 }

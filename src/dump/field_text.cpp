@@ -108,18 +108,6 @@ std::string altitude_token(std::int64_t value) {
     return std::string(text, result.ptr);
 }
 
-std::string packed_mhz(std::int64_t packed) {
-    char text[16];
-    std::snprintf(text, sizeof text, "1%X%X.%X%X", static_cast<unsigned>((packed >> 12) & 0xF),
-                  static_cast<unsigned>((packed >> 8) & 0xF),
-                  static_cast<unsigned>((packed >> 4) & 0xF), static_cast<unsigned>(packed & 0xF));
-    return text;
-}
-
-std::string ndb_khz(std::int64_t value) {
-    return hex_text(value >> 4) + "." + std::to_string(value & 0xF);
-}
-
 std::string trimmed(const std::string& text) {
     std::size_t end = text.size();
     while (end > 0 && text[end - 1] == ' ')
@@ -168,7 +156,88 @@ std::string message_token(const Field& field, bool* ok) {
     return token;
 }
 
+// "192 (glide slope, localizer)", "0 (none)".
+std::string flags_text(std::int64_t flags) {
+    std::string names;
+    for (const std::string& name : station_flag_names(flags))
+        names += (names.empty() ? "" : ", ") + name;
+    return std::to_string(flags) + " (" + (names.empty() ? "none" : names) + ")";
+}
+
+// "73 (09L/27R)"; the number alone when it is no runway number.
+std::string runway_ident_text(std::int64_t ident) {
+    const std::string ends = runway_ends_text(ident);
+    return std::to_string(ident) + (ends.empty() ? "" : " (" + ends + ")");
+}
+
+// "0x1850 (118.50 MHz)"; the digits alone when they are not decimal.
+std::string airport_mhz_text(std::int64_t packed) {
+    std::string text = "0x" + hex_text(packed);
+    if (packed_digits_are_decimal(packed, 4)) text += " (" + packed_mhz(packed) + " MHz)";
+    return text;
+}
+
 } // namespace
+
+std::string packed_mhz(std::int64_t packed) {
+    char text[16];
+    std::snprintf(text, sizeof text, "1%X%X.%X%X", static_cast<unsigned>((packed >> 12) & 0xF),
+                  static_cast<unsigned>((packed >> 8) & 0xF),
+                  static_cast<unsigned>((packed >> 4) & 0xF), static_cast<unsigned>(packed & 0xF));
+    return text;
+}
+
+std::string ndb_khz(std::int64_t value) {
+    return hex_text(value >> 4) + "." + std::to_string(value & 0xF);
+}
+
+bool packed_digits_are_decimal(std::int64_t value, int count) {
+    for (int i = 0; i < count; ++i)
+        if (((value >> (4 * i)) & 0xF) > 9) return false;
+    return true;
+}
+
+std::vector<std::string> station_flag_names(std::int64_t flags) {
+    // Bit 0 first.
+    static const char* const names[] = {
+        "DME",
+        "TACAN",
+        "voice",
+        "no NAV signal",
+        "DME at glide slope",
+        "no back course",
+        "glide slope",
+        "localizer",
+    };
+    std::vector<std::string> set;
+    for (int bit = 0; bit < 8; ++bit)
+        if ((flags >> bit) & 1) set.push_back(names[bit]);
+    return set;
+}
+
+RunwayEnd runway_end(std::int64_t ident) {
+    return {static_cast<int>(ident & 63), static_cast<int>((ident >> 6) & 3)};
+}
+
+RunwayEnd opposite_end(RunwayEnd end) {
+    const int side = end.side == 1 ? 2 : end.side == 2 ? 1 : end.side;
+    return {(end.number + 17) % 36 + 1, side};
+}
+
+const char* runway_side_text(int side) {
+    static const char* const sides[] = {"", "L", "R", "C"};
+    return sides[side & 3];
+}
+
+std::string runway_end_text(RunwayEnd end) {
+    return (end.number < 10 ? "0" : "") + std::to_string(end.number) + runway_side_text(end.side);
+}
+
+std::string runway_ends_text(std::int64_t ident) {
+    const RunwayEnd end = runway_end(ident);
+    if (!is_runway_number(end.number)) return "";
+    return runway_end_text(end) + "/" + runway_end_text(opposite_end(end));
+}
 
 std::string channel_mhz(std::int64_t channel) {
     const std::int64_t hundredths = 10800 + 5 * channel;
@@ -200,11 +269,19 @@ std::string display_text(const Field& field) {
         return dms_text(field_degrees(field), is_latitude(field.type));
     case FieldType::angle:
         return fixed(angle_degrees(field), 2) + "\xC2\xB0";
+    case FieldType::true_heading:
+        return fixed(angle_degrees(field), 2) + "\xC2\xB0 true";
     case FieldType::signed_integer:
     case FieldType::unsigned_integer:
         return std::to_string(field.value);
     case FieldType::hexadecimal:
         return "0x" + hex_text(field.value);
+    case FieldType::station_flags:
+        return flags_text(field.value);
+    case FieldType::runway_ident:
+        return runway_ident_text(field.value);
+    case FieldType::airport_mhz:
+        return airport_mhz_text(field.value);
     case FieldType::altitude_256:
         return altitude_token(field.value) + " m";
     case FieldType::nav_channel:
@@ -238,11 +315,15 @@ std::string script_token(const Field& field, bool* ok) {
     if (is_coordinate(field.type)) return coordinate_token(field, ok);
     switch (field.type) {
     case FieldType::angle:
+    case FieldType::true_heading:
         return angle_token(field.value, ok);
     case FieldType::signed_integer:
     case FieldType::unsigned_integer:
+    case FieldType::station_flags:
+    case FieldType::runway_ident:
         return std::to_string(field.value);
     case FieldType::hexadecimal:
+    case FieldType::airport_mhz:
         return hex_text(field.value);
     case FieldType::altitude_256:
         return altitude_token(field.value);

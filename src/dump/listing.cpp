@@ -80,6 +80,41 @@ bool is_position(FieldType type) {
            type == FieldType::longitude_full || type == FieldType::longitude_coord24;
 }
 
+std::string json_string_array(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (i ? ", " : "") + json_string(items[i]);
+    return out + "]";
+}
+
+// What the value means, where that is known, as keys beside the raw value: the
+// frequency as a number, the names of the flags, both ends of a runway, a true heading.
+std::string json_meaning(const Field& f) {
+    switch (f.type) {
+    case FieldType::nav_channel:
+        return ", \"mhz\": " + channel_mhz(f.value);
+    case FieldType::packed_mhz:
+    case FieldType::airport_mhz:
+        return packed_digits_are_decimal(f.value, 4) ? ", \"mhz\": " + packed_mhz(f.value) : "";
+    case FieldType::ndb_khz:
+        return packed_digits_are_decimal(f.value, 8) ? ", \"khz\": " + ndb_khz(f.value) : "";
+    case FieldType::station_flags:
+        return ", \"names\": " + json_string_array(station_flag_names(f.value));
+    case FieldType::runway_ident: {
+        const RunwayEnd end = runway_end(f.value);
+        std::string out = ", \"number\": " + std::to_string(end.number) +
+                          ", \"side\": " + json_string(runway_side_text(end.side));
+        if (is_runway_number(end.number))
+            out += ", \"runway\": " + json_string(runway_ends_text(f.value));
+        return out;
+    }
+    case FieldType::true_heading:
+        return ", \"degrees_true\": " + json_number(angle_degrees(f));
+    default:
+        return "";
+    }
+}
+
 std::string json_field(const Field& f) {
     std::string out = json_string(f.name) + ": {\"raw\": ";
     if (f.type == FieldType::name_text || f.type == FieldType::ident_text ||
@@ -88,7 +123,9 @@ std::string json_field(const Field& f) {
     else
         out += std::to_string(f.value);
     if (is_position(f.type)) out += ", \"degrees\": " + json_number(field_degrees(f));
-    if (f.type == FieldType::angle) out += ", \"degrees\": " + json_number(angle_degrees(f));
+    if (f.type == FieldType::angle || f.type == FieldType::true_heading)
+        out += ", \"degrees\": " + json_number(angle_degrees(f));
+    out += json_meaning(f);
     const bool from_file = f.type == FieldType::name_text || f.type == FieldType::ident_text ||
                            f.type == FieldType::message_text;
     out += ", \"text\": " +

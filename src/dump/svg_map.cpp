@@ -35,6 +35,14 @@ constexpr double detail_height = 1100.0;
 // A second panel shows the data alone when the map is this much larger than the data.
 constexpr double detail_ratio = 3.0;
 constexpr double grid_spacing = 110.0; // pixels, at least, between grid lines
+// A marker beacon's ellipse is drawn about this many metres long across its approach
+// where the map is large enough, never smaller than the least that can be seen nor
+// larger than in the legend: on a map of a wide area a beacon a kilometre from its
+// airport stays a dot beside the airport's ring instead of covering it.
+constexpr double marker_length = 600.0;
+constexpr double marker_least = 3.5;    // pixels, half the ellipse's long axis
+constexpr double marker_largest = 11.0; // the same, in the legend and on a detailed map
+constexpr double marker_aspect = 0.41;  // the short axis over the long one
 
 // ---- what the map shows, out of the records
 
@@ -378,6 +386,12 @@ std::string rect(const Box& b, const char* css) {
            "\" width=\"" + num(b.x1 - b.x0) + "\" height=\"" + num(b.y1 - b.y0) + "\"/>\n";
 }
 
+// An object's drawing in a group with its title, which a viewer shows when the pointer
+// is on the object.
+std::string titled(const std::string& title, const std::string& drawing) {
+    return "<g><title>" + xml_text(title) + "</title>\n" + drawing + "</g>\n";
+}
+
 std::string text_at(XY at, const std::string& text, const char* css, const char* anchor = "start") {
     return "<text class=\"" + std::string(css) + "\" x=\"" + num(at.x) + "\" y=\"" + num(at.y) +
            "\" text-anchor=\"" + anchor + "\">" + xml_text(text) + "</text>\n";
@@ -585,17 +599,18 @@ RunwayShape runway_shape(const View& v, const Runway& r) {
             std::max(r.width * v.scale / 2, 1.2)};
 }
 
+std::string runway_title(const Runway& r) {
+    const std::string ends = runway_ends_text(r.ident);
+    return ends.empty() ? "runway, identifier " + std::to_string(r.ident) : "runway " + ends;
+}
+
 void draw_runway(std::string& out, Layout& layout, const View& v, const Runway& r) {
     const RunwayShape s = runway_shape(v, r);
     const XY a = s.along * s.half_length, w = left_of(s.along) * s.half_width;
-    out +=
-        polygon({s.centre - a + w, s.centre + a + w, s.centre + a - w, s.centre - a - w}, "runway");
+    out += titled(runway_title(r),
+                  polygon({s.centre - a + w, s.centre + a + w, s.centre + a - w, s.centre - a - w},
+                          "runway"));
     occupy_segment(layout, s.centre - a, s.centre + a, std::max(s.half_width, 2.0));
-}
-
-std::string runway_end_text(int number, int side) {
-    static const char* const sides[] = {"", "L", "R", "C"};
-    return two_digits(number) + sides[side];
 }
 
 double bearing_difference(double a, double b) {
@@ -606,26 +621,35 @@ double bearing_difference(double a, double b) {
 // Each end's number where an aircraft landing on it sees it painted: at the near end.
 void label_runway(Layout& layout, const View& v, const Runway& r) {
     const RunwayShape s = runway_shape(v, r);
-    const int number = r.ident & 63, side = (r.ident >> 6) & 3;
-    if (number < 1 || number > 36) {
+    const RunwayEnd end = runway_end(r.ident);
+    if (!is_runway_number(end.number)) {
         place_label(layout, {{"RWY " + std::to_string(r.ident)}, "runway-label", 11, true},
                     s.centre, 6, 90, false);
         return;
     }
-    const int other = (number + 17) % 36 + 1;
-    const int other_side = side == 1 ? 2 : side == 2 ? 1 : side;
-    const bool on_heading = bearing_difference(number * 10.0, r.heading) <= 90.0;
+    const RunwayEnd other = opposite_end(end);
+    const bool on_heading = bearing_difference(end.number * 10.0, r.heading) <= 90.0;
     const XY back = s.centre - s.along * s.half_length;
     const XY front = s.centre + s.along * s.half_length;
-    const std::string back_text =
-        runway_end_text(on_heading ? number : other, on_heading ? side : other_side);
-    const std::string front_text =
-        runway_end_text(on_heading ? other : number, on_heading ? other_side : side);
+    const std::string back_text = runway_end_text(on_heading ? end : other);
+    const std::string front_text = runway_end_text(on_heading ? other : end);
     place_label(layout, {{back_text}, "runway-label", 11, true}, back, 3, r.heading + 180, false);
     place_label(layout, {{front_text}, "runway-label", 11, true}, front, 3, r.heading, false);
 }
 
 // ---- radio aids
+
+std::string joined(const std::string& a, const std::string& b) {
+    return a.empty() ? b : b.empty() ? a : a + " " + b;
+}
+
+// "VOR BUFFALO (BUF) 116.40 MHz", "NDB KLUMP (BU) 231.0 kHz".
+std::string station_title(const Station& s) {
+    std::string title = joined(s.kind, s.name);
+    if (!s.ident.empty()) title += " (" + s.ident + ")";
+    if (!s.frequency.empty()) title += " " + s.frequency + (s.kind == "NDB" ? " kHz" : " MHz");
+    return title;
+}
 
 // The localizer feather: its point on the localizer, its body out along the approach,
 // the half on the right of an aircraft flying in shaded.
@@ -643,7 +667,9 @@ void feather(std::string& out, XY tip, double course, double length) {
 void draw_feather(std::string& out, Layout& layout, const View& v, const Station& ils) {
     const XY tip = project(v, ils.at);
     const double length = feather_length * v.scale;
-    feather(out, tip, ils.course, length);
+    std::string drawing;
+    feather(drawing, tip, ils.course, length);
+    out += titled(station_title(ils), drawing);
     const XY end = tip + bearing_vector(ils.course + 180.0) * length;
     occupy_segment(layout, tip, end, std::clamp(length * 0.02, 2.0, 5.0));
 }
@@ -688,11 +714,27 @@ void airport_symbol(std::string& out, XY c) {
     out += circle(c, 8.5, "airport");
 }
 
-void marker_symbol(std::string& out, XY c, const std::string& kind, double course) {
+// The ellipse of a marker beacon, half_length pixels either side of its centre across
+// the course; a small one has a thinner outline, so that its colour still shows.
+void marker_symbol(std::string& out, XY c, const std::string& kind, double course,
+                   double half_length) {
     const char* css = kind == "OM" ? "om" : kind == "MM" ? "mm" : "im";
+    const std::string outline =
+        half_length < marker_largest
+            ? " style=\"stroke-width:" + num(std::max(half_length / marker_largest, 0.4)) + "\""
+            : "";
     out += "<ellipse class=\"" + std::string(css) + "\" cx=\"" + num(c.x) + "\" cy=\"" + num(c.y) +
-           "\" rx=\"11\" ry=\"4.5\" transform=\"rotate(" + num(course) + " " + num(c.x) + " " +
-           num(c.y) + ")\"/>\n";
+           "\" rx=\"" + num(half_length) + "\" ry=\"" + num(half_length * marker_aspect) + "\"" +
+           outline + " transform=\"rotate(" + num(course) + " " + num(c.x) + " " + num(c.y) +
+           ")\"/>\n";
+}
+
+double marker_half_length(const View& v) {
+    return std::clamp(marker_length / 2 * v.scale, marker_least, marker_largest);
+}
+
+std::string marker_title(const Marker& m) {
+    return m.kind == "OM" ? "outer marker" : m.kind == "MM" ? "middle marker" : "inner marker";
 }
 
 // The course of the ILS whose approach the marker lies on, so that the beacon's
@@ -720,20 +762,18 @@ std::string course_text(double course) {
     return (whole < 100 ? "0" : "") + two_digits(whole) + "\xB0";
 }
 
-std::string joined(const std::string& a, const std::string& b) {
-    return a.empty() ? b : b.empty() ? a : a + " " + b;
-}
-
 void draw_station(std::string& out, Layout& layout, const View& v, const Station& s, bool brief) {
     const XY c = project(v, s.at);
+    std::string drawing;
     if (s.kind == "VOR") {
-        if (!brief) compass_rose(out, c, s.variation);
-        vor_symbol(out, c, (s.flags & 1) != 0);
+        if (!brief) compass_rose(drawing, c, s.variation);
+        vor_symbol(drawing, c, (s.flags & 1) != 0);
         occupy(layout, c, 10);
     } else if (s.kind == "NDB") {
-        ndb_symbol(out, c);
+        ndb_symbol(drawing, c);
         occupy(layout, c, 13);
     }
+    if (!drawing.empty()) out += titled(station_title(s), drawing);
 }
 
 void label_station(Layout& layout, const View& v, const Station& s) {
@@ -832,9 +872,9 @@ void legend(std::string& out, XY at) {
     item(260, "NDB");
     feather(out, {at.x + 322, at.y}, 270.0, 30.0);
     item(340, "ILS");
-    marker_symbol(out, {at.x + 398, at.y}, "OM", 90.0);
-    marker_symbol(out, {at.x + 412, at.y}, "MM", 90.0);
-    marker_symbol(out, {at.x + 426, at.y}, "IM", 90.0);
+    marker_symbol(out, {at.x + 398, at.y}, "OM", 90.0, marker_largest);
+    marker_symbol(out, {at.x + 412, at.y}, "MM", 90.0, marker_largest);
+    marker_symbol(out, {at.x + 426, at.y}, "IM", 90.0, marker_largest);
     item(424, "OM MM IM");
 }
 
@@ -916,19 +956,25 @@ std::string map_body(const Chart& chart, const View& v, const Extent& bounds, co
         draw_runway(out, layout, v, r);
     for (const Station& s : chart.stations)
         draw_station(out, layout, v, s, brief);
+    const double marker_half = marker_half_length(v);
     for (const Marker& m : chart.markers) {
         const XY c = project(v, m.at);
-        marker_symbol(out, c, m.kind, marker_course(chart, m));
-        occupy(layout, c, 6);
+        std::string drawing;
+        marker_symbol(drawing, c, m.kind, marker_course(chart, m), marker_half);
+        out += titled(marker_title(m), drawing);
+        occupy(layout, c, std::max(marker_half * 6 / marker_largest, 2.0));
     }
     for (const Airport& a : chart.airports) {
         const XY c = project(v, a.at);
-        airport_symbol(out, c);
+        std::string drawing;
+        airport_symbol(drawing, c);
+        out += titled(a.name.empty() ? "airport" : "airport " + a.name, drawing);
         occupy(layout, c, 10);
     }
     for (const Atis& a : chart.atis) {
         const XY c = project(v, a.at);
-        out += circle(c, 2.5, "atis");
+        out += titled(joined("ATIS", a.frequency.empty() ? "" : a.frequency + " MHz"),
+                      circle(c, 2.5, "atis"));
         occupy(layout, c, 3);
     }
     for (const Airport& a : chart.airports)
