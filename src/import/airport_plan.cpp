@@ -1,0 +1,165 @@
+#include "import/airport_plan.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr long lowest_com = 11800;  // 118.00 MHz
+constexpr long highest_com = 13699; // 136.99 MHz
+// A runway number sits in the low six bits; the letters add these.
+constexpr int left_runway = 64;
+constexpr int right_runway = 128;
+constexpr int centre_runway = 192;
+constexpr int highest_runway_number = 36;
+constexpr long longest_field_ft = 32767; // 16 bits, signed
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The runway number of the heading: 10 degrees a number, 36 for north.
+int number_of_heading(double heading_deg) {
+    const int number = static_cast<int>(std::lround(heading_deg / 10.0)) % 36;
+    return number == 0 ? highest_runway_number : number;
+}
+
+void read_number(RunwayPlan& plan, const std::string& written) {
+    std::size_t digits = 0;
+    int number = 0;
+    while (digits < written.size() && digits < 2 && is_digit(written[digits]))
+        number = number * 10 + (written[digits++] - '0');
+    const std::string letter = written.substr(digits);
+    if (digits == 0 || number < 1 || number > highest_runway_number) {
+        number = number_of_heading(plan.heading_deg);
+        plan.note = "number " + std::to_string(number) + " from the heading, the data gives \"" +
+                    written + "\"";
+        plan.number_byte = number;
+        return;
+    }
+    plan.number_byte = number;
+    if (letter == "L")
+        plan.number_byte += left_runway;
+    else if (letter == "R")
+        plan.number_byte += right_runway;
+    else if (letter == "C")
+        plan.number_byte += centre_runway;
+    else if (!letter.empty())
+        plan.note = "the letter \"" + letter + "\" of " + written + " has no place in the field";
+}
+
+bool is_frequency_of(const AirportFrequency& frequency, int code) {
+    return frequency.code == code;
+}
+
+void choose_com(AirportPlan& plan) {
+    for (const int code : {static_cast<int>(apt_tower), static_cast<int>(apt_unicom)}) {
+        for (const AirportFrequency& frequency : plan.airport->frequencies) {
+            if (!is_frequency_of(frequency, code)) continue;
+            if (frequency.ten_khz >= lowest_com && frequency.ten_khz <= highest_com) {
+                plan.com = &frequency;
+                return;
+            }
+            if (plan.com_fault.empty())
+                plan.com_fault = "the " + std::string(code == apt_tower ? "tower" : "unicom") +
+                                 " frequency " + std::to_string(frequency.ten_khz) +
+                                 " is outside 118.00 to 136.99 MHz";
+        }
+    }
+}
+
+// The two ILS with different frequencies that come first in the data.
+void choose_nav(AirportPlan& plan, const IlsByAirport& ils) {
+    plan.nav[0] = plan.nav[1] = nullptr;
+    const auto found = ils.find(plan.airport->icao);
+    if (found == ils.end()) return;
+    for (const IlsStation* station : found->second) {
+        if (plan.nav[0] == nullptr) {
+            plan.nav[0] = station;
+        } else if (station->localizer->frequency != plan.nav[0]->localizer->frequency) {
+            plan.nav[1] = station;
+            return;
+        }
+    }
+}
+
+// The middle of the box around every runway end; the longitudes are taken relative to
+// the first end's, so that an airport on the 180th meridian stays together.
+GeoPoint reference_of(const Airport& airport) {
+    const double base = airport.runways[0].ends[0].longitude;
+    double south = 90, north = -90, west = 360, east = -360;
+    for (const LandRunway& runway : airport.runways) {
+        for (const RunwayEnd& end : runway.ends) {
+            const double lon = base + normal_longitude(end.longitude - base);
+            south = std::fmin(south, end.latitude);
+            north = std::fmax(north, end.latitude);
+            west = std::fmin(west, lon);
+            east = std::fmax(east, lon);
+        }
+    }
+    return GeoPoint{(south + north) / 2, normal_longitude((west + east) / 2)};
+}
+
+} // namespace
+
+long feet_of_metres(double metres) {
+    return std::lround(metres / metres_per_foot);
+}
+
+long metres_of_feet(double feet) {
+    return std::lround(feet * metres_per_foot);
+}
+
+std::string packed_digits(long hundredths) {
+    const long digits = hundredths % 10000;
+    std::string text = std::to_string(digits);
+    return std::string(4 - text.size(), '0') + text;
+}
+
+RunwayPlan plan_runway(const LandRunway& runway) {
+    RunwayPlan plan{};
+    plan.runway = &runway;
+    const GeoPoint first{runway.ends[0].latitude, runway.ends[0].longitude};
+    const GeoPoint second{runway.ends[1].latitude, runway.ends[1].longitude};
+    plan.centre = midpoint(first, second);
+    plan.heading_deg = bearing_deg(first, second);
+    plan.length_ft = feet_of_metres(distance_m(first, second));
+    plan.width_ft = feet_of_metres(runway.width_m);
+    read_number(plan, runway.ends[0].number);
+    if (plan.length_ft == 0)
+        plan.fault = "both its ends are at one place";
+    else if (plan.length_ft > longest_field_ft)
+        plan.fault =
+            "its length of " + std::to_string(plan.length_ft) + " ft is more than the field holds";
+    else if (plan.width_ft < 0 || plan.width_ft > longest_field_ft)
+        plan.fault =
+            "its width of " + std::to_string(plan.width_ft) + " ft is not one the field holds";
+    return plan;
+}
+
+IlsByAirport ils_by_airport(const Stations& stations) {
+    IlsByAirport by_airport;
+    for (const IlsStation& ils : stations.ils)
+        by_airport[ils.airport].push_back(&ils);
+    return by_airport;
+}
+
+AirportPlan plan_airport(const Airport& airport, const IlsByAirport& ils) {
+    AirportPlan plan{};
+    plan.airport = &airport;
+    plan.reference = reference_of(airport);
+    plan.elevation_m = airport.elevation_ft * metres_per_foot;
+    long longest = -1;
+    for (const LandRunway& runway : airport.runways) {
+        plan.runways.push_back(plan_runway(runway));
+        const RunwayPlan& made = plan.runways.back();
+        if (!made.fault.empty()) continue;
+        ++plan.runways_written;
+        if (made.length_ft > longest) {
+            longest = made.length_ft;
+            plan.heading_deg = made.heading_deg;
+        }
+    }
+    choose_com(plan);
+    choose_nav(plan, ils);
+    return plan;
+}

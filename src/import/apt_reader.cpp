@@ -1,0 +1,141 @@
+#include "import/apt_reader.h"
+
+#include "import/row_fields.h"
+
+namespace {
+
+constexpr int header_fields = 5; // through the ICAO code
+constexpr int runway_fields = 26;
+constexpr int frequency_fields = 2;
+constexpr int end_fields = 9; // the fields of one runway end
+
+bool is_header(int code) {
+    return code == apt_land_airport || code == apt_seaplane_base || code == apt_heliport;
+}
+
+// Rows of the format that nothing here needs: water runways, helipads, taxiways,
+// pavement and lines, signs, lighting, beacons, windsocks, start points, traffic flow
+// and the taxi network.
+bool is_passed_over(int code) {
+    return code == 101 || code == 102 || code == 10 || code == 14 || code == 15 ||
+           (code >= 18 && code <= 21) || (code >= 110 && code <= 116) || code == 120 ||
+           code == 130 || (code >= 1000 && code <= 1004) || code == 1100 || code == 1101 ||
+           (code >= 1200 && code <= 1204) || (code >= 1300 && code <= 1302);
+}
+
+void take_header(AptReader& reader, RowReading& row, std::string_view line) {
+    if (!has_fields(row, header_fields)) return;
+    Airport airport;
+    airport.code = row.code;
+    airport.elevation_ft = decimal_field(row, 2, "elevation");
+    if (!row.good) return;
+    airport.icao = std::string(row.fields.field[4]);
+    airport.name = words_from(line, row.fields, 5);
+    airport.line = row.line;
+    reader.data.airports.push_back(std::move(airport));
+}
+
+RunwayEnd read_end(RowReading& row, int first) {
+    RunwayEnd end;
+    end.number = std::string(row.fields.field[first - 1]);
+    end.latitude = latitude_field(row, first + 1);
+    end.longitude = longitude_field(row, first + 2);
+    decimal_field(row, first + 3, "displaced threshold");
+    decimal_field(row, first + 4, "blast pad");
+    end.markings = static_cast<int>(integer_field(row, first + 5, "markings"));
+    end.approach_lights = static_cast<int>(integer_field(row, first + 6, "approach lights"));
+    return end;
+}
+
+bool has_airport(AptReader& reader, RowReading& row) {
+    if (!reader.data.airports.empty()) return true;
+    note_problem(reader.problems, row.line,
+                 "a row of code " + std::to_string(row.code) +
+                     " before any airport header; the line is skipped");
+    return false;
+}
+
+void take_runway(AptReader& reader, RowReading& row) {
+    if (!has_fields(row, runway_fields) || !has_airport(reader, row)) return;
+    LandRunway runway;
+    runway.width_m = decimal_field(row, 2, "width");
+    runway.surface = static_cast<int>(integer_field(row, 3, "surface"));
+    runway.centre_lights = static_cast<int>(integer_field(row, 6, "centre-line lights"));
+    runway.edge_lights = static_cast<int>(integer_field(row, 7, "edge lights"));
+    runway.ends[0] = read_end(row, 9);
+    runway.ends[1] = read_end(row, 9 + end_fields);
+    if (!row.good) return;
+    runway.line = row.line;
+    reader.data.airports.back().runways.push_back(std::move(runway));
+}
+
+void take_frequency(AptReader& reader, RowReading& row, std::string_view line) {
+    if (!has_fields(row, frequency_fields) || !has_airport(reader, row)) return;
+    AirportFrequency frequency;
+    frequency.code = row.code;
+    frequency.ten_khz = integer_field(row, 2, "frequency");
+    if (!row.good) return;
+    frequency.name = words_from(line, row.fields, 2);
+    reader.data.airports.back().frequencies.push_back(std::move(frequency));
+}
+
+void take_row(AptReader& reader, std::string_view line) {
+    const std::uint32_t number = reader.head.line;
+    int code = 0;
+    // Most rows are taxiway and pavement rows: their code alone is read.
+    if (read_row_code(line, &code) && is_passed_over(code)) return;
+    LineFields fields;
+    split_fields(line, &fields);
+    long value = 0;
+    if (!read_integer(fields.field[0], &value)) {
+        note_problem(reader.problems, number,
+                     "row code \"" + std::string(fields.field[0]) +
+                         "\" is not a number; the line is skipped");
+        return;
+    }
+    code = static_cast<int>(value);
+    RowReading row{fields, reader.problems, number, code};
+    if (value == code && is_header(code))
+        take_header(reader, row, line);
+    else if (value == code && code == apt_land_runway)
+        take_runway(reader, row);
+    else if (value == code && code >= apt_first_frequency && code <= apt_last_frequency)
+        take_frequency(reader, row, line);
+    else
+        note_problem(reader.problems, number,
+                     "unknown row code " + std::string(fields.field[0]) + "; the line is skipped");
+}
+
+} // namespace
+
+void apt_take_line(AptReader& reader, std::string_view line) {
+    if (!is_data_row(reader.head, line, apt_version, reader.problems)) return;
+    take_row(reader, line);
+}
+
+void apt_finish(AptReader& reader) {
+    finish_file(reader.head, reader.problems);
+    reader.data.version_line = reader.head.version_line;
+}
+
+FileEnd read_apt_file(const char* path, AptReader& reader) {
+    const FileEnd end = read_lines_of_file(
+        path,
+        [](void* context, std::string_view line) {
+            apt_take_line(*static_cast<AptReader*>(context), line);
+        },
+        &reader);
+    note_cut_short(end, reader.head, reader.problems);
+    apt_finish(reader);
+    return end;
+}
+
+void read_apt_text(std::string_view text, AptReader& reader) {
+    read_lines_of_text(
+        text,
+        [](void* context, std::string_view line) {
+            apt_take_line(*static_cast<AptReader*>(context), line);
+        },
+        &reader);
+    apt_finish(reader);
+}

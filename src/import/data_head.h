@@ -1,0 +1,41 @@
+// The head and the end that both data files share: a line "I" or "A" (the origin;
+// some copies leave it blank), a version line that begins with the format's version
+// number, the data rows, and a line "99" that ends the file. Blank lines may stand
+// anywhere.
+#pragma once
+
+#include "import/data_lines.h"
+#include "import/read_problems.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class FileStage : std::uint8_t {
+    origin,  // before the origin line
+    version, // before the version line
+    data,
+    ended,   // after the line "99"
+    refused, // the version is not the one this reader knows: nothing more is read
+};
+
+struct FileHead {
+    FileStage stage = FileStage::origin;
+    std::string version_line; // as written
+    std::uint32_t line = 0;   // the line being read, from 1
+};
+
+// Counts the line and takes it when it belongs to the head or the end; gives true when
+// it is a data row for the reader. version is the number the version line must begin
+// with.
+bool is_data_row(FileHead& head, std::string_view line, const char* version,
+                 ReadProblems& problems);
+
+// After the last line: a file that never came to its "99" (or to any data) is noted.
+void finish_file(FileHead& head, ReadProblems& problems);
+
+// A file that could not be read to its end: its fault is noted at the last line read,
+// which stands for the missing "99" too.
+void note_cut_short(const FileEnd& end, FileHead& head, ReadProblems& problems);
+
+bool is_blank_line(std::string_view line);

@@ -1,0 +1,23 @@
+// Positions on the globe, taken as a sphere of the Earth's mean radius: great-circle
+// distances, bearings and midpoints, in degrees (north and east positive).
+#pragma once
+
+struct GeoPoint {
+    double latitude;
+    double longitude;
+};
+
+inline constexpr double earth_radius_m = 6371008.8;
+inline constexpr double metres_per_nm = 1852.0;
+inline constexpr double metres_per_foot = 0.3048;
+
+double distance_m(GeoPoint from, GeoPoint to);
+
+// The initial true bearing from one point to the other, 0 to below 360 degrees.
+double bearing_deg(GeoPoint from, GeoPoint to);
+
+// The point halfway along the great circle between the two.
+GeoPoint midpoint(GeoPoint a, GeoPoint b);
+
+// A longitude brought into -180..180.
+double normal_longitude(double degrees);

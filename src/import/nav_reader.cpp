@@ -1,0 +1,79 @@
+#include "import/nav_reader.h"
+
+#include "import/row_fields.h"
+
+namespace {
+
+constexpr int nav_row_fields = 9; // through the first word of the name
+
+bool is_nav_code(long code) {
+    return (code >= nav_ndb && code <= nav_inner_marker) || code == nav_dme ||
+           code == nav_dme_alone;
+}
+
+void take_row(NavReader& reader, std::string_view line) {
+    LineFields fields;
+    split_fields(line, &fields);
+    const std::uint32_t number = reader.head.line;
+    long code = 0;
+    if (!read_integer(fields.field[0], &code)) {
+        note_problem(reader.problems, number,
+                     "row code \"" + std::string(fields.field[0]) +
+                         "\" is not a number; the line is skipped");
+        return;
+    }
+    if (!is_nav_code(code)) {
+        note_problem(reader.problems, number,
+                     "unknown row code " + std::string(fields.field[0]) + "; the line is skipped");
+        return;
+    }
+    RowReading row{fields, reader.problems, number, static_cast<int>(code)};
+    if (!has_fields(row, nav_row_fields)) return;
+    NavRecord record;
+    record.code = static_cast<int>(code);
+    record.latitude = latitude_field(row, 2);
+    record.longitude = longitude_field(row, 3);
+    record.elevation_ft = decimal_field(row, 4, "elevation");
+    record.frequency = integer_field(row, 5, "frequency");
+    record.range_nm = decimal_field(row, 6, "range");
+    record.extra = decimal_field(row, 7, "extra");
+    if (!row.good) return;
+    record.ident = std::string(fields.field[7]);
+    record.name = words_from(line, fields, 8);
+    record.line = number;
+    reader.data.records.push_back(std::move(record));
+}
+
+} // namespace
+
+void nav_take_line(NavReader& reader, std::string_view line) {
+    if (!is_data_row(reader.head, line, nav_version, reader.problems)) return;
+    take_row(reader, line);
+}
+
+void nav_finish(NavReader& reader) {
+    finish_file(reader.head, reader.problems);
+    reader.data.version_line = reader.head.version_line;
+}
+
+FileEnd read_nav_file(const char* path, NavReader& reader) {
+    const FileEnd end = read_lines_of_file(
+        path,
+        [](void* context, std::string_view line) {
+            nav_take_line(*static_cast<NavReader*>(context), line);
+        },
+        &reader);
+    note_cut_short(end, reader.head, reader.problems);
+    nav_finish(reader);
+    return end;
+}
+
+void read_nav_text(std::string_view text, NavReader& reader) {
+    read_lines_of_text(
+        text,
+        [](void* context, std::string_view line) {
+            nav_take_line(*static_cast<NavReader*>(context), line);
+        },
+        &reader);
+    nav_finish(reader);
+}

@@ -1,0 +1,211 @@
+#include "import/region.h"
+
+#include "directives/airports.h"
+#include "directives/beacons.h"
+#include "directives/nav_channels.h"
+#include "directives/runway.h"
+#include "image/section_store.h"
+
+#include <cmath>
+#include <map>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::int64_t circle = 360 * centiseconds_per_degree;
+constexpr std::int64_t half_circle = 180 * centiseconds_per_degree;
+
+std::int64_t modulo_circle(std::int64_t value) {
+    const std::int64_t m = value % circle;
+    return m < 0 ? m + circle : m;
+}
+
+// Into -180..180 degrees, keeping 180 as it is.
+std::int64_t normal_centiseconds(std::int64_t value) {
+    std::int64_t m = modulo_circle(value + half_circle) - half_circle;
+    if (m == -half_circle && value > 0) m = half_circle;
+    return m;
+}
+
+ScriptPoint point_of(const NavRecord& record) {
+    return script_point(GeoPoint{record.latitude, record.longitude});
+}
+
+bool is_near(GeoPoint a, GeoPoint b, double radius_nm) {
+    return distance_m(a, b) <= radius_nm * metres_per_nm;
+}
+
+RegionBox box_at(ScriptPoint point) {
+    return RegionBox{point.latitude, point.latitude, point.longitude, point.longitude};
+}
+
+// What is written goes in when it lies in the box or near a named airport.
+struct Chooser {
+    const RegionRequest& request;
+    std::vector<GeoPoint> named; // the named airports' positions
+
+    bool takes(GeoPoint point) const {
+        if (request.has_box && box_holds(request.box, script_point(point))) return true;
+        for (const GeoPoint& airport : named)
+            if (is_near(airport, point, request.radius_nm)) return true;
+        return false;
+    }
+    bool takes(const NavRecord& record) const {
+        return takes(GeoPoint{record.latitude, record.longitude});
+    }
+};
+
+void take_in_airport(Region& region, const AirportPlan& plan) {
+    box_take_in(region.bounds, script_point(plan.reference));
+    for (const RunwayPlan& runway : plan.runways)
+        if (runway.fault.empty()) box_take_in(region.bounds, script_point(runway.centre));
+}
+
+void choose_airports(Region& region, const RegionRequest& request, const AptData& data,
+                     const IlsByAirport& ils, std::vector<GeoPoint>* named) {
+    std::unordered_set<std::string> wanted(request.airports.begin(), request.airports.end());
+    std::unordered_set<std::string> found;
+    for (const Airport& airport : data.airports) {
+        if (airport.runways.empty()) continue;
+        const bool is_named = wanted.count(airport.icao) != 0 && found.count(airport.icao) == 0;
+        AirportPlan plan = plan_airport(airport, ils);
+        if (!is_named && !(request.has_box && box_holds(request.box, script_point(plan.reference))))
+            continue;
+        if (is_named) {
+            found.insert(airport.icao);
+            named->push_back(plan.reference);
+        }
+        if (plan.runways_written == 0) {
+            region.airports_left_out.push_back(&airport);
+            continue;
+        }
+        region.airports.push_back(std::move(plan));
+    }
+    for (const std::string& icao : request.airports)
+        if (found.count(icao) == 0) region.unknown_airports.push_back(icao);
+}
+
+void choose_stations(Region& region, const Chooser& chooser, const Stations& stations) {
+    for (const VorStation& vor : stations.vors)
+        if (chooser.takes(*vor.vor)) region.vors.push_back(&vor);
+    for (const IlsStation& ils : stations.ils)
+        if (chooser.takes(*ils.localizer)) region.ils.push_back(&ils);
+    for (const NavRecord* ndb : stations.ndbs)
+        if (chooser.takes(*ndb)) region.ndbs.push_back(ndb);
+    for (const NavRecord* marker : stations.markers)
+        if (chooser.takes(*marker))
+            region.markers[marker->code - nav_outer_marker].push_back(marker);
+    for (const LeftOutStation& station : stations.left_out)
+        if (chooser.takes(*station.record)) region.left_out.push_back(&station);
+    for (const NavRecord* dme : stations.lone_dmes)
+        if (chooser.takes(*dme)) ++region.lone_dmes;
+}
+
+void take_in_stations(Region& region) {
+    for (const VorStation* vor : region.vors)
+        box_take_in(region.bounds, point_of(*vor->vor));
+    for (const IlsStation* ils : region.ils)
+        box_take_in(region.bounds, point_of(*ils->localizer));
+    for (const NavRecord* ndb : region.ndbs)
+        box_take_in(region.bounds, point_of(*ndb));
+    for (const auto& markers : region.markers)
+        for (const NavRecord* marker : markers)
+            box_take_in(region.bounds, point_of(*marker));
+}
+
+// The most bytes a section may hold before the writer's closing zero bytes: the
+// section store grows in steps up to its limit.
+constexpr int largest_section = section_limit / section_step * section_step;
+
+std::string overflow_text(const char* what, int section, long records, int record_bytes, int room) {
+    return "the region has " + std::to_string(records) + " " + what + ": section " +
+           std::to_string(section) + " holds at most " + std::to_string(room / record_bytes) +
+           " (" + std::to_string(room) + " bytes of " + std::to_string(record_bytes) +
+           " each), and VESKAR would stop with \"Section too long\"; choose a smaller box or "
+           "radius";
+}
+
+} // namespace
+
+ScriptPoint script_point(GeoPoint point) {
+    return ScriptPoint{
+        std::llround(point.latitude * centiseconds_per_degree),
+        normal_centiseconds(std::llround(point.longitude * centiseconds_per_degree))};
+}
+
+bool box_holds(const RegionBox& box, ScriptPoint point) {
+    if (point.latitude < box.south || point.latitude > box.north) return false;
+    const std::int64_t width = modulo_circle(box.east - box.west);
+    return modulo_circle(point.longitude - box.west) <= width;
+}
+
+void box_take_in(RegionBox& box, ScriptPoint point) {
+    if (point.latitude < box.south) box.south = point.latitude;
+    if (point.latitude > box.north) box.north = point.latitude;
+    const std::int64_t width = modulo_circle(box.east - box.west);
+    if (modulo_circle(point.longitude - box.west) <= width) return;
+    // Out to the west or out to the east, whichever is the shorter way.
+    const std::int64_t to_west = modulo_circle(box.west - point.longitude);
+    const std::int64_t to_east = modulo_circle(point.longitude - box.east);
+    if (to_west <= to_east)
+        box.west = normal_centiseconds(point.longitude);
+    else
+        box.east = normal_centiseconds(point.longitude);
+}
+
+Region select_region(const RegionRequest& request, const AptData& airports,
+                     const Stations& stations) {
+    Region region;
+    const IlsByAirport ils = ils_by_airport(stations);
+    Chooser chooser{request, {}};
+    choose_airports(region, request, airports, ils, &chooser.named);
+    if (request.has_box)
+        region.asked = request.box;
+    else if (!chooser.named.empty())
+        region.asked = box_at(script_point(chooser.named[0]));
+    region.bounds = region.asked;
+    for (const GeoPoint& airport : chooser.named)
+        box_take_in(region.bounds, script_point(airport));
+    choose_stations(region, chooser, stations);
+    for (const AirportPlan& plan : region.airports)
+        take_in_airport(region, plan);
+    take_in_stations(region);
+    return region;
+}
+
+std::string section_overflow(const Region& region) {
+    long runways = 0;
+    for (const AirportPlan& plan : region.airports)
+        runways += plan.runways_written;
+    if (runways * runway_block_size > largest_section - 1)
+        return overflow_text("runways", runway_section, runways, runway_block_size,
+                             largest_section - 1);
+    const long airports = static_cast<long>(region.airports.size());
+    // The area record comes first in the same section.
+    if (area_size + airports * airport_size > largest_section - 1)
+        return overflow_text("airports", airport_section, airports, airport_size,
+                             largest_section - 1 - area_size);
+    const long ndbs = static_cast<long>(region.ndbs.size());
+    if (ndbs * ndb_size > largest_section - 1)
+        return overflow_text("NDBs", ndb_section, ndbs, ndb_size, largest_section - 1);
+    long markers = 0;
+    for (const auto& kind : region.markers)
+        markers += static_cast<long>(kind.size());
+    if (markers * marker_size > largest_section - 1)
+        return overflow_text("marker beacons", marker_section, markers, marker_size,
+                             largest_section - 1);
+    // A NAV channel's section closes with two zero bytes.
+    std::map<long, long> channel_bytes;
+    for (const VorStation* vor : region.vors)
+        channel_bytes[vor->vor->frequency] += vor_size;
+    for (const IlsStation* ils : region.ils)
+        channel_bytes[ils->localizer->frequency] += ils_size;
+    for (const auto& [frequency, bytes] : channel_bytes)
+        if (bytes > largest_section - 2)
+            return "the region has " + std::to_string(bytes) + " bytes of VOR and ILS records on " +
+                   mhz_text(frequency) + " MHz: a channel's section holds at most " +
+                   std::to_string(largest_section - 2) +
+                   ", and VESKAR would stop with \"Section too long\"; choose a smaller box or "
+                   "radius";
+    return "";
+}

@@ -1,0 +1,27 @@
+// Reading the numbered fields of a data row, each checked: the first field that is not
+// what the row needs names the problem, and the row is skipped.
+#pragma once
+
+#include "import/data_lines.h"
+#include "import/read_problems.h"
+
+#include <string>
+
+struct RowReading {
+    const LineFields& fields;
+    ReadProblems& problems;
+    std::uint32_t line;
+    int code;
+    bool good = true;
+};
+
+// Field n, 1-based as the format counts them.
+double decimal_field(RowReading& row, int n, const char* what);
+long integer_field(RowReading& row, int n, const char* what);
+
+// A latitude or longitude field, also checked to lie on the globe.
+double latitude_field(RowReading& row, int n);
+double longitude_field(RowReading& row, int n);
+
+// The row has at least count fields; otherwise the problem is noted.
+bool has_fields(RowReading& row, int count);

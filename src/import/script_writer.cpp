@@ -1,0 +1,529 @@
+#include "import/script_writer.h"
+
+#include "base/tokens.h"
+#include "directives/airports.h"
+#include "directives/beacons.h"
+#include "directives/nav_channels.h"
+#include "import/text_fit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The text widths of the record fields, from their offsets.
+constexpr int station_ident_width = station_name - station_ident;
+constexpr int station_name_width = vor_size - station_name;
+constexpr int ndb_ident_width = ndb_name - ndb_ident;
+constexpr int ndb_name_width = ndb_size - ndb_name;
+
+constexpr int range_unit_m = 2048;
+constexpr long largest_range = 255;
+constexpr int comment_width = 72;
+constexpr int ils_flags_localizer = 128;
+constexpr int ils_flags_glide_slope = 64;
+constexpr int flag_dme = 1;
+constexpr int flag_tacan = 2;
+
+const char* const rule = "! ---------------------------------------------------------------------";
+const char* const double_rule =
+    "! =====================================================================";
+
+// The lines of a group, the columns padded to line up.
+struct Table {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> notes; // a comment at the end of each row, or empty
+};
+
+void add_row(Table& table, std::vector<std::string> cells, std::string note = "") {
+    table.rows.push_back(std::move(cells));
+    table.notes.push_back(std::move(note));
+}
+
+void put_table(std::string& out, const Table& table) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : table.rows)
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            if (widths.size() <= k) widths.push_back(0);
+            widths[k] = std::max(widths[k], row[k].size());
+        }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        std::string line;
+        const auto& row = table.rows[r];
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            line += row[k];
+            if (k + 1 < row.size()) line += std::string(widths[k] - row[k].size() + 1, ' ');
+        }
+        if (!table.notes[r].empty()) line += "  ! " + table.notes[r];
+        // A longer line would be cut by the reader: only a comment can be long.
+        if (line.size() > static_cast<std::size_t>(line_capacity)) line.resize(line_capacity);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out += line;
+        out += '\n';
+    }
+}
+
+// Comment lines of at most comment_width characters, the words of text wrapped.
+void put_wrapped(std::string& out, const std::string& lead, const std::string& text,
+                 const std::string& follow) {
+    std::string line = lead;
+    std::size_t words = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        const std::string word = text.substr(i, end - i);
+        i = end + 1;
+        if (word.empty()) continue;
+        if (words > 0 && line.size() + 1 + word.size() > static_cast<std::size_t>(comment_width)) {
+            out += line + "\n";
+            line = follow;
+            words = 0;
+        }
+        if (words > 0) line += ' ';
+        line += word;
+        ++words;
+    }
+    if (words > 0) out += line + "\n";
+}
+
+void put_group_head(std::string& out, std::initializer_list<const char*> lines) {
+    out += "\n\n";
+    out += rule;
+    out += '\n';
+    for (const char* line : lines) {
+        out += *line == '\0' ? "!" : std::string("!  ") + line;
+        out += '\n';
+    }
+    out += rule;
+    out += '\n';
+}
+
+std::string data_name(const std::string& text) {
+    return ascii_text(text);
+}
+
+std::string cycle_of(const std::string& version_line) {
+    const std::string mark = "data cycle ";
+    const std::size_t at = version_line.find(mark);
+    if (at == std::string::npos) return "not named in the version line";
+    std::size_t end = at + mark.size();
+    while (end < version_line.size() && version_line[end] != ',' && version_line[end] != ' ')
+        ++end;
+    return version_line.substr(at + mark.size(), end - at - mark.size());
+}
+
+std::string licence_of(const std::string& version_line) {
+    const std::string gpl = "GNU General Public License";
+    if (version_line.find(gpl) == std::string::npos) return "not named in the version line";
+    std::string licence = "the " + gpl;
+    const std::string either = "either version ";
+    const std::size_t at = version_line.find(either);
+    if (at != std::string::npos) {
+        std::size_t end = at + either.size();
+        while (end < version_line.size() && version_line[end] >= '0' && version_line[end] <= '9')
+            ++end;
+        licence += ", version " + version_line.substr(at + either.size(), end - at - either.size());
+        if (version_line.find("any later version", end) != std::string::npos)
+            licence += " or (at your option) any later version";
+    }
+    return licence;
+}
+
+std::string metres_text(double feet) {
+    return std::to_string(metres_of_feet(feet));
+}
+
+std::string heading_text(double degrees) {
+    return real_text(degrees, 2);
+}
+
+void put_header(std::string& out, const Region& region, const ScriptOrigin& origin) {
+    out += double_rule;
+    out += "\n!  A VESKAR scenery script, written by veskar-import from the world\n"
+           "!  navaid and airport data.\n!\n";
+    put_wrapped(out, "!  Made with: ", origin.command, "!    ");
+    out += "!  Region: latitudes " + coordinate_text(region.asked.south) + " to " +
+           coordinate_text(region.asked.north) + ",\n!          longitudes " +
+           coordinate_text(region.asked.west) + " to " + coordinate_text(region.asked.east) +
+           "\n!\n";
+    out += "!  The navaid data (nav.dat), its version line:\n";
+    put_wrapped(out, "!    ", data_name(origin.nav_version_line), "!    ");
+    out += "!  The airport data (apt.dat), its version line:\n";
+    put_wrapped(out, "!    ", data_name(origin.apt_version_line), "!    ");
+    out += "!  Data cycle: " + cycle_of(origin.nav_version_line) + " (navaids), " +
+           cycle_of(origin.apt_version_line) + " (airports).\n";
+    const std::string nav_licence = licence_of(origin.nav_version_line);
+    const std::string apt_licence = licence_of(origin.apt_version_line);
+    put_wrapped(out, "!  Licence of the data: ",
+                nav_licence == apt_licence ? nav_licence + ", as both version lines say."
+                                           : nav_licence + " (navaids); " + apt_licence +
+                                                 " (airports), as the version lines say.",
+                "!    ");
+    out += "!\n"
+           "!  THIS SCRIPT IS FOR FLIGHT SIMULATION ONLY. IT IS NOT FOR REAL-WORLD\n"
+           "!  NAVIGATION: the data may be out of date.\n"
+           "!\n"
+           "!  How the data become parameters:\n"
+           "!  * Positions are degrees D:M:S to 1/100 of a second: north and east\n"
+           "!    positive, south and west negative.\n"
+           "!  * Elevations are whole metres (1 ft = 0.3048 m), an airport's altitude\n"
+           "!    to a tenth of a metre; runway lengths and widths are in feet.\n"
+           "!  * Ranges are in units of 2048 m, from the data's nautical miles, at\n"
+           "!    most 255.\n"
+           "!  * MAGNETIC VARIATION is written as the data gives it: EAST POSITIVE\n"
+           "!    (-3.0 is 3 degrees west). Which sign the simulator expects is not\n"
+           "!    documented.\n"
+           "!  * Names are the data's, \"_\" for a blank, cut between words to fit\n"
+           "!    their fields; letters with marks are written without them.\n"
+           "!  * What can't be written is named in a comment with the reason.\n";
+    out += double_rule;
+    out += '\n';
+}
+
+void put_bounds(std::string& out, const Region& region) {
+    put_group_head(out, {"SCENERY  world north south east west;  LAT_RANGE  south north", "",
+                         "World-set 1 (the simulator's default world). The bounds are the",
+                         "region's, grown where they must to take in every position below",
+                         "(the runways of an airport on the edge); LAT_RANGE is as wide."});
+    const RegionBox& b = region.bounds;
+    Table scenery;
+    add_row(scenery, {"!", "world", "north", "south", "east", "west"});
+    add_row(scenery, {"SCENERY", "1", coordinate_text(b.north), coordinate_text(b.south),
+                      coordinate_text(b.east), coordinate_text(b.west)});
+    put_table(out, scenery);
+    Table range;
+    add_row(range, {"!", "south", "north"});
+    add_row(range, {"LAT_RANGE", coordinate_text(b.south), coordinate_text(b.north)});
+    put_table(out, range);
+}
+
+void put_area(std::string& out, const ScriptOrigin& origin) {
+    put_group_head(out, {"LOC_AREA  name: the region that the airports below belong to"});
+    if (origin.area.empty()) {
+        out += "! (no --area was given: no LOC_AREA line)\n";
+        return;
+    }
+    out += "LOC_AREA " + name_token(origin.area, area_name_width) + "\n";
+}
+
+const char* surface_name(int code) {
+    switch (code) {
+    case 1:
+        return "asphalt";
+    case 2:
+        return "concrete";
+    case 3:
+        return "turf or grass";
+    case 4:
+        return "dirt";
+    case 5:
+        return "gravel";
+    case 12:
+        return "dry lakebed";
+    case 13:
+        return "water";
+    case 14:
+        return "snow or ice";
+    case 15:
+        return "transparent";
+    default:
+        return "surface code";
+    }
+}
+
+std::string runway_note(const RunwayPlan& plan) {
+    const LandRunway& r = *plan.runway;
+    std::string note = ascii_text(r.ends[0].number) + "/" + ascii_text(r.ends[1].number) + " " +
+                       surface_name(r.surface);
+    if (std::string(surface_name(r.surface)) == "surface code")
+        note += " " + std::to_string(r.surface);
+    note += "; data codes: markings " + std::to_string(r.ends[0].markings) + "/" +
+            std::to_string(r.ends[1].markings) + ", approach lights " +
+            std::to_string(r.ends[0].approach_lights) + "/" +
+            std::to_string(r.ends[1].approach_lights) + ", edge lights " +
+            std::to_string(r.edge_lights) + (r.centre_lights != 0 ? ", centre-line lights" : "");
+    if (!plan.note.empty()) note += "; " + plan.note;
+    return note;
+}
+
+std::string airport_comment(const AirportPlan& plan) {
+    const Airport& a = *plan.airport;
+    std::string text = ascii_text(a.icao) + " " + data_name(a.name) + ", " +
+                       std::to_string(std::lround(a.elevation_ft)) + " ft.";
+    if (plan.com != nullptr)
+        text += " COM " + data_name(plan.com->name) + " " + mhz_text(plan.com->ten_khz) + ".";
+    else
+        text += " COM: " +
+                (plan.com_fault.empty() ? std::string("no tower or unicom frequency")
+                                        : plan.com_fault) +
+                ", 0000.";
+    for (int k = 0; k < 2; ++k) {
+        const IlsStation* ils = plan.nav[k];
+        if (ils == nullptr) continue;
+        text += " NAV " + std::to_string(k + 1) + " " + ascii_text(ils->localizer->ident) + " " +
+                mhz_text(ils->localizer->frequency) + " (" + ascii_text(ils->runway) + ").";
+    }
+    return text;
+}
+
+long whole_course(double course) {
+    const long whole = std::lround(course) % 360;
+    return whole < 0 ? whole + 360 : whole;
+}
+
+void put_airport(std::string& out, const AirportPlan& plan) {
+    out += "\n";
+    put_wrapped(out, "! ", airport_comment(plan), "!   ");
+    const Airport& a = *plan.airport;
+    std::vector<std::string> cells = {"LOC_AIRPORT",
+                                      coordinate_text(script_point(plan.reference).latitude),
+                                      coordinate_text(script_point(plan.reference).longitude),
+                                      real_text(plan.elevation_m, 1),
+                                      heading_text(plan.heading_deg),
+                                      plan.com != nullptr ? packed_digits(plan.com->ten_khz)
+                                                          : "0000"};
+    for (const IlsStation* ils : plan.nav) {
+        cells.push_back(ils != nullptr ? packed_digits(ils->localizer->frequency) : "0000");
+        cells.push_back(ils != nullptr ? std::to_string(whole_course(ils->localizer->extra)) : "0");
+    }
+    cells.push_back(name_token(a.name, airport_name_width));
+    Table airport;
+    add_row(airport, cells);
+    put_table(out, airport);
+    Table runways;
+    const std::string elevation = metres_text(a.elevation_ft);
+    for (const RunwayPlan& r : plan.runways) {
+        if (!r.fault.empty()) continue;
+        const ScriptPoint centre = script_point(r.centre);
+        add_row(runways,
+                {"RUNWAY", "100", coordinate_text(centre.latitude),
+                 coordinate_text(centre.longitude), elevation, heading_text(r.heading_deg),
+                 std::to_string(r.length_ft), std::to_string(r.width_ft), "FF",
+                 std::to_string(r.number_byte), "0", "0", "000", "000", "0", "0", "0", "0"},
+                runway_note(r));
+    }
+    put_table(out, runways);
+    for (const RunwayPlan& r : plan.runways)
+        if (!r.fault.empty())
+            put_wrapped(out, "! left out: ",
+                        "runway " + ascii_text(r.runway->ends[0].number) + "/" +
+                            ascii_text(r.runway->ends[1].number) + ": " + r.fault,
+                        "!   ");
+}
+
+void put_airports(std::string& out, const Region& region) {
+    put_group_head(out, {"Airports: a LOC_AIRPORT line, then a RUNWAY line for each land runway.",
+                         "",
+                         "LOC_AIRPORT  lat lon alt heading com nav1 course1 nav2 course2 name",
+                         " lat lon  the middle of the box around the runway ends",
+                         " alt      the airport's elevation in metres",
+                         " heading  the true heading of its longest runway (what the simulator",
+                         "          does with this field is not documented)",
+                         " com      the tower frequency, or else the unicom, as the four digits",
+                         "          after the leading 1 (2447 for 124.47 MHz); 0000 for none",
+                         " nav1/2   the frequencies of its first two ILS, written the same way,",
+                         "          with their true courses in whole degrees; 0000 and 0 for none",
+                         "",
+                         "RUNWAY  power lat lon elev heading length width marks ident surface",
+                         "        lights end1 end2 vasi1 angle1 vasi2 angle2",
+                         " The centre is midway between the two ends the data gives, the true",
+                         " heading is from the first end to the second (the first end is where",
+                         " an aircraft landing on that heading touches down), the length is their",
+                         " distance on the great circle, the elevation the airport's; the ident",
+                         " is the first end's number, + 64 L, + 128 R, + 192 C.",
+                         " marks FF, surface 0, lights 0, end digits 000 and 000 and no VASI: the",
+                         " codes of these fields are not documented, so these are the values of",
+                         " the example scripts. The comment behind each line gives the data's",
+                         " own codes for them."});
+    for (const AirportPlan& plan : region.airports)
+        put_airport(out, plan);
+    for (const Airport* airport : region.airports_left_out)
+        put_wrapped(out, "! left out: ",
+                    "airport " + ascii_text(airport->icao) + " " + data_name(airport->name) +
+                        ": none of its land runways can be written",
+                    "!   ");
+    if (region.airports.empty() && region.airports_left_out.empty())
+        out += "! (no airport with a land runway in the region)\n";
+}
+
+std::string station_label(const NavRecord& record) {
+    return ascii_text(record.ident) + " (" + data_name(record.name) + ")";
+}
+
+void put_left_out(std::string& out, const Region& region, std::initializer_list<int> codes) {
+    for (const LeftOutStation* station : region.left_out) {
+        if (std::find(codes.begin(), codes.end(), station->record->code) == codes.end()) continue;
+        put_wrapped(out, "! left out: ", station_label(*station->record) + ": " + station->reason,
+                    "!   ");
+    }
+}
+
+std::vector<std::string> position_cells(const NavRecord& record) {
+    const ScriptPoint point = script_point(GeoPoint{record.latitude, record.longitude});
+    return {coordinate_text(point.latitude), coordinate_text(point.longitude),
+            metres_text(record.elevation_ft)};
+}
+
+void put_vors(std::string& out, const Region& region) {
+    put_group_head(out, {"VOR  range lat lon elev var freq flags ident name",
+                         " var    the magnetic variation the station is aligned to, as the",
+                         "        data gives it: EAST POSITIVE (the sign the simulator expects",
+                         "        is not documented)",
+                         " flags  1 DME, + 2 TACAN: from the DME row of the same identifier",
+                         "        and frequency at the station (a VORTAC is 3)"});
+    Table table;
+    add_row(table, {"!", "range", "lat", "lon", "elev", "var", "freq", "flags", "ident", "name"});
+    for (const VorStation* vor : region.vors) {
+        const NavRecord& r = *vor->vor;
+        const std::vector<std::string> place = position_cells(r);
+        const int flags = (vor->dme ? flag_dme : 0) + (vor->tacan ? flag_tacan : 0);
+        add_row(table, {"VOR", std::to_string(range_units(r.range_nm)), place[0], place[1],
+                        place[2], real_text(r.extra, 3), mhz_text(r.frequency),
+                        std::to_string(flags), ident_token(r.ident, station_ident_width),
+                        name_token(r.name, station_name_width)});
+    }
+    if (table.rows.size() > 1) put_table(out, table);
+    put_left_out(out, region, {nav_vor});
+    if (region.vors.empty()) out += "! (no VOR in the region)\n";
+}
+
+void put_ils(std::string& out, const Region& region) {
+    put_group_head(out, {"ILS  range lat lon elev var freq flags ident name course slope",
+                         " lat lon elev  the localizer's position and elevation",
+                         " var     0: the data gives no variation for a localizer",
+                         " flags   128 localizer + 64 glide slope (192), + 1 for a DME of",
+                         "         the same identifier and frequency (193)",
+                         " course  the localizer's true course;  slope  the glide slope's angle",
+                         "Localizers without glide slope (LOC, LDA, SDF) are left out."});
+    Table table;
+    add_row(table, {"!", "range", "lat", "lon", "elev", "var", "freq", "flags", "ident", "name",
+                    "course", "slope"});
+    for (const IlsStation* ils : region.ils) {
+        const NavRecord& r = *ils->localizer;
+        const std::vector<std::string> place = position_cells(r);
+        const int flags =
+            ils_flags_localizer + ils_flags_glide_slope + (ils->dme != nullptr ? flag_dme : 0);
+        add_row(table,
+                {"ILS", std::to_string(range_units(r.range_nm)), place[0], place[1], place[2], "0",
+                 mhz_text(r.frequency), std::to_string(flags),
+                 ident_token(r.ident, station_ident_width), name_token(r.name, station_name_width),
+                 real_text(r.extra, 3), real_text(ils->glide_slope_deg, 2)});
+    }
+    if (table.rows.size() > 1) put_table(out, table);
+    put_left_out(out, region, {nav_localizer, nav_localizer_alone});
+    if (region.ils.empty()) out += "! (no ILS in the region)\n";
+}
+
+void put_ndbs(std::string& out, const Region& region) {
+    put_group_head(out, {"NDB  range lat lon elev freq ident name", " freq  kHz"});
+    Table table;
+    add_row(table, {"!", "range", "lat", "lon", "elev", "freq", "ident", "name"});
+    for (const NavRecord* r : region.ndbs) {
+        const std::vector<std::string> place = position_cells(*r);
+        add_row(table,
+                {"NDB", std::to_string(range_units(r->range_nm)), place[0], place[1], place[2],
+                 std::to_string(r->frequency) + ".0", ident_token(r->ident, ndb_ident_width),
+                 name_token(r->name, ndb_name_width)});
+    }
+    if (table.rows.size() > 1) put_table(out, table);
+    put_left_out(out, region, {nav_ndb});
+    if (region.ndbs.empty()) out += "! (no NDB in the region)\n";
+}
+
+void put_markers(std::string& out, const Region& region) {
+    put_group_head(out, {"OM, MM, IM  lat lon elev: the outer, middle and inner marker",
+                         "beacons; the comment behind each names its approach."});
+    const char* keywords[3] = {"OM", "MM", "IM"};
+    for (int kind = 0; kind < 3; ++kind) {
+        Table table;
+        for (const NavRecord* r : region.markers[kind]) {
+            std::vector<std::string> cells = position_cells(*r);
+            cells.insert(cells.begin(), keywords[kind]);
+            add_row(table, cells, data_name(r->name));
+        }
+        put_table(out, table);
+    }
+    if (region.markers[0].empty() && region.markers[1].empty() && region.markers[2].empty())
+        out += "! (no marker beacon in the region)\n";
+}
+
+} // namespace
+
+std::string coordinate_text(std::int64_t centiseconds) {
+    const std::int64_t magnitude = centiseconds < 0 ? -centiseconds : centiseconds;
+    const std::int64_t degrees = magnitude / centiseconds_per_degree;
+    const std::int64_t minutes = magnitude / 6000 % 60;
+    const std::int64_t seconds = magnitude / 100 % 60;
+    const std::int64_t hundredths = magnitude % 100;
+    char text[40];
+    char* p = text;
+    if (centiseconds < 0) *p++ = '-';
+    p = std::to_chars(p, text + sizeof text, degrees).ptr;
+    const std::int64_t parts[3] = {minutes, seconds, hundredths};
+    const char separators[3] = {':', ':', '.'};
+    for (int k = 0; k < 3; ++k) {
+        *p++ = separators[k];
+        *p++ = static_cast<char>('0' + parts[k] / 10);
+        *p++ = static_cast<char>('0' + parts[k] % 10);
+    }
+    return std::string(text, p);
+}
+
+std::string real_text(double value, int max_decimals) {
+    char text[64];
+    const double scale = std::pow(10.0, max_decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0.0) rounded = 0.0; // no "-0.0"
+    const auto result =
+        std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, max_decimals);
+    std::string out(text, result.ptr);
+    while (out.size() > 2 && out.back() == '0' && out[out.size() - 2] != '.')
+        out.pop_back();
+    return out;
+}
+
+long range_units(double range_nm) {
+    const long units = std::lround(range_nm * metres_per_nm / range_unit_m);
+    return std::clamp(units, 0L, largest_range);
+}
+
+ScriptCounts count_script(const Region& region) {
+    ScriptCounts counts;
+    counts.airports = static_cast<long>(region.airports.size());
+    for (const AirportPlan& plan : region.airports) {
+        counts.runways += plan.runways_written;
+        counts.left_out += static_cast<long>(plan.runways.size()) - plan.runways_written;
+    }
+    counts.vors = static_cast<long>(region.vors.size());
+    counts.ils = static_cast<long>(region.ils.size());
+    counts.ndbs = static_cast<long>(region.ndbs.size());
+    for (const auto& kind : region.markers)
+        counts.markers += static_cast<long>(kind.size());
+    counts.left_out += static_cast<long>(region.left_out.size() + region.airports_left_out.size());
+    return counts;
+}
+
+std::string write_script(const Region& region, const ScriptOrigin& origin) {
+    std::string out;
+    put_header(out, region, origin);
+    put_bounds(out, region);
+    put_area(out, origin);
+    put_airports(out, region);
+    put_vors(out, region);
+    put_ils(out, region);
+    put_ndbs(out, region);
+    put_markers(out, region);
+    if (region.lone_dmes > 0)
+        put_wrapped(out, "\n! ",
+                    std::to_string(region.lone_dmes) +
+                        " DMEs in the region belong to no station written here (a DME alone, a "
+                        "TACAN, or one whose station is left out): no directive takes a DME "
+                        "alone, so they are not written.",
+                    "! ");
+    out += "\n! End of the script\n";
+    return out;
+}

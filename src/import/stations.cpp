@@ -1,0 +1,226 @@
+#include "import/stations.h"
+
+#include "directives/nav_channels.h"
+#include "import/geodesy.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+
+constexpr long first_channel_hundredths = 10800;
+constexpr long channel_step_hundredths = 5;
+// Below 112.00 MHz the channels alternate by tenths: even tenths for VORs, odd for
+// localizers.
+constexpr int shared_channels = 80;
+constexpr long lowest_ndb_khz = 190;
+constexpr long highest_ndb_khz = 1750;
+constexpr double lowest_glide_slope_deg = 0.0;
+// The stored value is 2^17 times the sine in 16 bits: from 30 degrees it no longer fits.
+constexpr double highest_glide_slope_deg = 30.0;
+
+bool is_localizer_channel(int channel) {
+    return channel < shared_channels && (channel / 2) % 10 % 2 == 1;
+}
+
+// The channel of a frequency on the grid, or -1 with the fault.
+int channel_of(long hundredths, std::string* fault) {
+    const long highest =
+        first_channel_hundredths + channel_step_hundredths * (nav_channel_count - 1);
+    if (hundredths <= 0) {
+        *fault = "it has no frequency in the data";
+        return -1;
+    }
+    if (hundredths < first_channel_hundredths || hundredths > highest) {
+        *fault = mhz_text(hundredths) + " MHz is outside 108.00 to 117.95 MHz";
+        return -1;
+    }
+    if ((hundredths - first_channel_hundredths) % channel_step_hundredths != 0) {
+        *fault = mhz_text(hundredths) + " MHz is off the 0.05 MHz grid";
+        return -1;
+    }
+    return static_cast<int>((hundredths - first_channel_hundredths) / channel_step_hundredths);
+}
+
+// The words of a name: the first (the airport of an ILS part) and the second (its
+// runway), and the last (a station's kind).
+std::string word_of(const std::string& name, int n) {
+    std::size_t start = 0;
+    for (int k = 0; k < n; ++k) {
+        start = name.find(' ', start);
+        if (start == std::string::npos) return "";
+        ++start;
+    }
+    return name.substr(start, name.find(' ', start) - start);
+}
+
+std::string last_word(const std::string& name) {
+    const std::size_t blank = name.rfind(' ');
+    return blank == std::string::npos ? name : name.substr(blank + 1);
+}
+
+std::string key_of(const NavRecord& record, const std::string& more) {
+    return record.ident + '|' + std::to_string(record.frequency) + '|' + more;
+}
+
+std::string part_key(const NavRecord& record) {
+    return key_of(record, word_of(record.name, 0) + '|' + word_of(record.name, 1));
+}
+
+bool is_ils_dme(const NavRecord& record) {
+    return last_word(record.name) == "DME-ILS";
+}
+
+GeoPoint point_of(const NavRecord& record) {
+    return GeoPoint{record.latitude, record.longitude};
+}
+
+struct PartIndex {
+    std::unordered_map<std::string, const NavRecord*> glide_slopes; // by part_key
+    std::unordered_map<std::string, const NavRecord*> ils_dmes;     // by ident, frequency, airport
+    std::unordered_map<std::string, std::vector<const NavRecord*>> dmes; // by ident, frequency
+    std::unordered_map<const NavRecord*, bool> used;
+};
+
+PartIndex index_parts(const NavData& data) {
+    PartIndex index;
+    for (const NavRecord& record : data.records) {
+        if (record.code == nav_glide_slope) index.glide_slopes.emplace(part_key(record), &record);
+        if (record.code != nav_dme) continue;
+        if (is_ils_dme(record))
+            index.ils_dmes.emplace(key_of(record, word_of(record.name, 0)), &record);
+        else
+            index.dmes[key_of(record, "")].push_back(&record);
+    }
+    return index;
+}
+
+// The nearest DME of the VOR's ident and frequency within dme_match_nm, not yet taken.
+const NavRecord* dme_of(PartIndex& index, const NavRecord& vor) {
+    const auto found = index.dmes.find(key_of(vor, ""));
+    if (found == index.dmes.end()) return nullptr;
+    const NavRecord* nearest = nullptr;
+    double nearest_m = dme_match_nm * metres_per_nm;
+    for (const NavRecord* dme : found->second) {
+        const double d = distance_m(point_of(vor), point_of(*dme));
+        if (d <= nearest_m && !index.used[dme]) {
+            nearest = dme;
+            nearest_m = d;
+        }
+    }
+    if (nearest != nullptr) index.used[nearest] = true;
+    return nearest;
+}
+
+void take_vor(Stations& stations, PartIndex& index, const NavRecord& record) {
+    const std::string fault = vor_frequency_fault(record.frequency);
+    if (!fault.empty()) {
+        stations.left_out.push_back({&record, fault});
+        return;
+    }
+    const NavRecord* dme = dme_of(index, record);
+    stations.vors.push_back(
+        {&record, dme != nullptr, dme != nullptr && last_word(dme->name) == "VORTAC"});
+}
+
+void take_localizer(Stations& stations, PartIndex& index, const NavRecord& record) {
+    std::string fault = localizer_frequency_fault(record.frequency);
+    const auto glide_slope = index.glide_slopes.find(part_key(record));
+    if (fault.empty() && glide_slope == index.glide_slopes.end())
+        fault = "the data has no glide slope for it";
+    IlsStation ils{
+        &record, nullptr, nullptr, 0.0, word_of(record.name, 0), word_of(record.name, 1)};
+    if (fault.empty()) {
+        ils.glide_slope = glide_slope->second;
+        // The angle is the field's value above the course, in hundredths of a degree.
+        ils.glide_slope_deg = std::floor(ils.glide_slope->extra / 1000.0) / 100.0;
+        if (!(ils.glide_slope_deg > lowest_glide_slope_deg &&
+              ils.glide_slope_deg < highest_glide_slope_deg))
+            fault = "its glide slope gives no angle of 0 to 30 degrees";
+    }
+    if (!fault.empty()) {
+        stations.left_out.push_back({&record, fault});
+        return;
+    }
+    const auto dme = index.ils_dmes.find(key_of(record, ils.airport));
+    if (dme != index.ils_dmes.end() && !index.used[dme->second]) {
+        ils.dme = dme->second;
+        index.used[dme->second] = true;
+    }
+    stations.ils.push_back(ils);
+}
+
+void take_ndb(Stations& stations, const NavRecord& record) {
+    const std::string fault = ndb_frequency_fault(record.frequency);
+    if (!fault.empty())
+        stations.left_out.push_back({&record, fault});
+    else
+        stations.ndbs.push_back(&record);
+}
+
+} // namespace
+
+std::string mhz_text(long hundredths) {
+    const long whole = hundredths / 100;
+    const long part = std::labs(hundredths % 100);
+    return std::to_string(whole) + (part < 10 ? ".0" : ".") + std::to_string(part);
+}
+
+std::string vor_frequency_fault(long hundredths) {
+    std::string fault;
+    const int channel = channel_of(hundredths, &fault);
+    if (channel < 0) return fault;
+    if (is_localizer_channel(channel))
+        return mhz_text(hundredths) + " MHz is a localizer channel (odd tenths below 112.00 MHz)";
+    return "";
+}
+
+std::string localizer_frequency_fault(long hundredths) {
+    std::string fault;
+    const int channel = channel_of(hundredths, &fault);
+    if (channel < 0) return fault;
+    if (!is_localizer_channel(channel))
+        return mhz_text(hundredths) +
+               " MHz is no localizer channel (108.10 to 111.95 MHz, odd tenths)";
+    return "";
+}
+
+std::string ndb_frequency_fault(long khz) {
+    if (khz <= 0) return "it has no frequency in the data";
+    if (khz < lowest_ndb_khz || khz > highest_ndb_khz)
+        return std::to_string(khz) + " kHz is outside the NDB band (190 to 1750 kHz)";
+    return "";
+}
+
+Stations assemble_stations(const NavData& data) {
+    Stations stations;
+    PartIndex index = index_parts(data);
+    // Localizers first, so that a DME-ILS goes to its ILS before any VOR looks for one.
+    for (const NavRecord& record : data.records)
+        if (record.code == nav_localizer) take_localizer(stations, index, record);
+    for (const NavRecord& record : data.records) {
+        switch (record.code) {
+        case nav_vor:
+            take_vor(stations, index, record);
+            break;
+        case nav_localizer_alone:
+            stations.left_out.push_back({&record, "it is a localizer without glide slope (" +
+                                                      last_word(record.name) + ")"});
+            break;
+        case nav_ndb:
+            take_ndb(stations, record);
+            break;
+        case nav_outer_marker:
+        case nav_middle_marker:
+        case nav_inner_marker:
+            stations.markers.push_back(&record);
+            break;
+        default:
+            break;
+        }
+    }
+    for (const NavRecord& record : data.records)
+        if ((record.code == nav_dme && !index.used[&record]) || record.code == nav_dme_alone)
+            stations.lone_dmes.push_back(&record);
+    return stations;
+}

@@ -1,0 +1,56 @@
+// The navaids as the script writes them: a VOR with the DME that belongs to it, an ILS
+// assembled from its localizer, its glide slope and its DME, the NDBs and the marker
+// beacons; and every station that can't be written, with the reason.
+//
+// An ILS is a localizer row (code 4) with the glide-slope row (6) of the same ident and
+// frequency at the same airport and runway (the first two words of their names), and
+// the DME row (12, named ...DME-ILS) of the same ident and frequency at that airport. A
+// VOR's DME is a row 12 of the same ident and frequency within dme_match_nm of it.
+#pragma once
+
+#include "import/nav_reader.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr double dme_match_nm = 1.0;
+
+struct VorStation {
+    const NavRecord* vor;
+    bool dme;
+    bool tacan; // the DME row names the station a VORTAC
+};
+
+struct IlsStation {
+    const NavRecord* localizer;
+    const NavRecord* glide_slope;
+    const NavRecord* dme; // nullptr for none
+    double glide_slope_deg;
+    std::string airport; // ICAO code, from the name
+    std::string runway;  // "27L", from the name
+};
+
+struct LeftOutStation {
+    const NavRecord* record;
+    std::string reason;
+};
+
+struct Stations {
+    std::vector<VorStation> vors;
+    std::vector<IlsStation> ils;
+    std::vector<const NavRecord*> ndbs;
+    std::vector<const NavRecord*> markers;   // codes 7, 8 and 9
+    std::vector<const NavRecord*> lone_dmes; // rows 13, and rows 12 that match no station
+    std::vector<LeftOutStation> left_out;
+};
+
+Stations assemble_stations(const NavData& data);
+
+// Why a frequency can't be written on its directive, or an empty text when it can.
+// VOR and localizer frequencies are in hundredths of a MHz, NDB ones in kHz.
+std::string vor_frequency_fault(long hundredths);
+std::string localizer_frequency_fault(long hundredths);
+std::string ndb_frequency_fault(long khz);
+
+// "113.60" for 11360.
+std::string mhz_text(long hundredths);
