@@ -125,6 +125,7 @@ FileEnd read_apt_file(const char* path, AptReader& reader) {
             apt_take_line(*static_cast<AptReader*>(context), line);
         },
         &reader);
+    if (!end.opened) return end; // the caller says so
     note_cut_short(end, reader.head, reader.problems);
     apt_finish(reader);
     return end;

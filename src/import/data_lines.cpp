@@ -71,7 +71,14 @@ FileEnd read_lines_of_file(const char* path, LineSink sink, void* context) {
             break;
         }
         if (got == 0) {
-            end.complete = true;
+            // A stream that stops before its end is not an error of the read that finds
+            // it: zlib keeps it as the file's state.
+            int code = Z_OK;
+            gzerror(file, &code);
+            if (code != Z_OK)
+                end.fault = fault_of(file);
+            else
+                end.complete = true;
             break;
         }
         const std::size_t filled = held + static_cast<std::size_t>(got);

@@ -189,11 +189,11 @@ void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stat
     std::fprintf(stderr,
                  "read %s: %u lines, %zu navaids, %u lines skipped\n"
                  "read %s: %u lines, %zu airports, %ld land runways, %u lines skipped\n"
-                 "assembled: %zu VOR, %zu ILS, %zu NDB, %zu marker beacons; %zu stations can't "
-                 "be written, %zu DMEs belong to no station\n"
-                 "written: %ld airports, %ld runways, %ld VOR, %ld ILS, %ld NDB, %ld marker "
-                 "beacons\n"
-                 "left out with a comment: %ld; DMEs alone in the region: %d\n",
+                 "assembled: VOR %zu, ILS %zu, NDB %zu, marker beacons %zu; stations that "
+                 "can't be written %zu, DMEs of no station %zu\n"
+                 "written: airports %ld, runways %ld, VOR %ld, ILS %ld, NDB %ld, marker "
+                 "beacons %ld\n"
+                 "left out with a comment: %ld; DMEs of no station in the region: %d\n",
                  nav.problems.file_name.c_str(), nav.head.line, nav.data.records.size(),
                  nav.problems.count, apt.problems.file_name.c_str(), apt.head.line,
                  apt.data.airports.size(), runways, apt.problems.count, stations.vors.size(),

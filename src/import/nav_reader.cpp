@@ -63,6 +63,7 @@ FileEnd read_nav_file(const char* path, NavReader& reader) {
             nav_take_line(*static_cast<NavReader*>(context), line);
         },
         &reader);
+    if (!end.opened) return end; // the caller says so
     note_cut_short(end, reader.head, reader.problems);
     nav_finish(reader);
     return end;

@@ -1,0 +1,259 @@
+// veskar-import as a user runs it: the script of each fixture region compiles with
+// VESKAR --check -W without an error or a warning, and veskar-dump --script of the
+// compiled file compiles back into the same bytes; usage errors, data that can't be
+// read, and regions past a section limit.
+#include "import_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+fs::path folder() {
+    static int serial = 0;
+    const fs::path path = fs::temp_directory_path() /
+                          ("veskar-import-e2e-" + std::to_string(::getpid())) /
+                          std::to_string(serial++);
+    fs::create_directories(path);
+    return path;
+}
+
+std::string text_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void put_text(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs the program with the arguments (already quoted) in a folder of its own.
+ProgramRun run(const std::string& program, const std::string& arguments, const fs::path& where) {
+    const std::string command = "cd '" + where.string() + "' && '" + program + "' " + arguments +
+                                " > out.txt 2> err.txt < /dev/null";
+    const int status = std::system(command.c_str());
+    ProgramRun result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = text_of(where / "out.txt");
+    result.err = text_of(where / "err.txt");
+    return result;
+}
+
+std::string fixtures_arguments() {
+    return "--nav '" + fixture_path("nav.dat") + "' --apt '" + fixture_path("apt.dat") + "'";
+}
+
+int count_lines_starting(const std::string& text, const std::string& keyword) {
+    int count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(keyword + " ", 0) == 0) ++count;
+    return count;
+}
+
+// The script compiles without a diagnostic, and the dump of the file gives it back.
+void expect_compiles_clean(const std::string& script, int expected_records) {
+    const fs::path where = folder();
+    put_text(where / "region.vsk", script);
+    const ProgramRun check = run(VESKAR_EXECUTABLE, "--check -W region.vsk", where);
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.err, "");
+    const ProgramRun compile =
+        run(VESKAR_EXECUTABLE, "-q --strict -W region.vsk region.bgl", where);
+    ASSERT_EQ(compile.status, 0) << compile.err;
+    const ProgramRun dump = run(VESKAR_DUMP_EXECUTABLE, "--script region.bgl", where);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    int records = 0;
+    for (const char* keyword :
+         {"LOC_AREA", "LOC_AIRPORT", "RUNWAY", "VOR", "ILS", "NDB", "OM", "MM", "IM"}) {
+        EXPECT_EQ(count_lines_starting(dump.out, keyword), count_lines_starting(script, keyword))
+            << keyword;
+        records += count_lines_starting(script, keyword);
+    }
+    EXPECT_EQ(records, expected_records);
+    put_text(where / "again.vsk", dump.out);
+    const ProgramRun again = run(VESKAR_EXECUTABLE, "-q again.vsk again.bgl", where);
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(text_of(where / "again.bgl"), text_of(where / "region.bgl"));
+}
+
+TEST(ImportEndToEnd, ABoxOfTheFixturesCompilesCleanAndRoundTrips) {
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, fixtures_arguments() + " --box 47 8 48 9 --area TESTLAND",
+            folder());
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.err, "");
+    // 1 area, 3 airports, 5 runways, 4 VOR, 2 ILS, 2 NDB, 3 markers.
+    expect_compiles_clean(import.out, 20);
+    EXPECT_NE(import.out.find("!  Made with: veskar-import --nav"), std::string::npos);
+    EXPECT_NE(import.out.find("!  Data cycle: 2099.01 (navaids), 2099.01 (airports).\n"),
+              std::string::npos);
+    EXPECT_NE(import.out.find("!  Licence of the data: the GNU General Public License, version 2 "
+                              "or (at\n!    your option) any later version, as both version "
+                              "lines say.\n"),
+              std::string::npos);
+    EXPECT_NE(import.out.find("EAST POSITIVE"), std::string::npos);
+    EXPECT_NE(import.out.find("\nLOC_AIRPORT 47:27:00.00 8:30:54.00 426.7 89.99 1850 0950 270 "
+                              "0990 90 Testville_International\n"),
+              std::string::npos);
+    EXPECT_NE(import.out.find("\n! left out: ITC (XTST 09L ILS-cat-I): the data has no glide "
+                              "slope for it\n"),
+              std::string::npos);
+    EXPECT_NE(import.out.find("\n! left out: runway 18/36: both its ends are at one place\n"),
+              std::string::npos);
+}
+
+TEST(ImportEndToEnd, AirportsAcrossTheDateLineAndInTheSouthCompileClean) {
+    const fs::path where = folder();
+    put_text(where / "apt.dat",
+             apt_head + "1 10 0 0 XDAT Dateline Field\n"
+                        "100 45 1 0 0.25 1 3 0 09 -16.8 179.99 0 0 3 4 1 1 27 -16.8 -179.97 0 0 "
+                        "3 4 1 1\n54 11810 Dateline Tower\n99\n");
+    put_text(where / "nav.dat", nav_head + "3 -16.7 -179.9 30 11300 130 12.5 DAT DATELINE VOR-DME\n"
+                                           "12 -16.7 -179.9 30 11300 130 0.0 DAT DATELINE VOR-DME\n"
+                                           "2 -16.9 179.8 30 410 50 0.0 DL DATELINE NDB\n99\n");
+    const ProgramRun by_box =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --box -17 179 -16 -179", where);
+    ASSERT_EQ(by_box.status, 0) << by_box.err;
+    EXPECT_NE(by_box.out.find("\nSCENERY 1     -16:00:00.00 -17:00:00.00 -179:00:00.00 "
+                              "179:00:00.00\n"),
+              std::string::npos);
+    expect_compiles_clean(by_box.out, 4);
+    const ProgramRun by_airport = run(
+        VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --airport XDAT --radius 20", where);
+    ASSERT_EQ(by_airport.status, 0) << by_airport.err;
+    expect_compiles_clean(by_airport.out, 4);
+}
+
+TEST(ImportEndToEnd, StatsGoToStandardError) {
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, fixtures_arguments() + " --airport XTST --stats", folder());
+    ASSERT_EQ(import.status, 0);
+    EXPECT_NE(import.err.find("nav.dat: 29 lines, 25 navaids, 0 lines skipped\n"),
+              std::string::npos);
+    EXPECT_NE(import.err.find("apt.dat: 27 lines, 6 airports, 7 land runways, 0 lines skipped\n"),
+              std::string::npos);
+    EXPECT_NE(import.err.find("written: airports 1, runways 3, VOR 4, ILS 2, NDB 2, marker "
+                              "beacons 3\n"),
+              std::string::npos);
+}
+
+TEST(ImportEndToEnd, UsageErrorsExitWithTwo) {
+    const char* cases[][2] = {
+        {"", "give the region: --box SOUTH WEST NORTH EAST, or --airport ICAO"},
+        {"--box 47 8 48", "--box needs four values"},
+        {"--box 47 8N 48 9", "--box west \"8N\" is not a longitude (D, D:M or D:M:S, south and "
+                             "west negative)"},
+        {"--box 48 8 47 9", "--box: the south bound 48 is north of the north bound 47"},
+        {"--box 91 8 92 9", "--box south \"91\" is not a latitude (D, D:M or D:M:S, south and "
+                            "west negative)"},
+        {"--airport XTST --radius -3", "--radius takes a number of nautical miles above 0, not "
+                                       "\"-3\""},
+        {"--frobnicate", "unknown argument \"--frobnicate\""},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c[0], folder());
+        EXPECT_EQ(result.status, 2) << c[0];
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+                  std::string("veskar-import: ") + c[1]);
+        EXPECT_EQ(result.out, "");
+    }
+    const ProgramRun help = run(VESKAR_IMPORT_EXECUTABLE, "--help", folder());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: veskar-import", 0), 0u);
+}
+
+TEST(ImportEndToEnd, DataThatCannotBeReadEndsTheRun) {
+    const fs::path where = folder();
+    const ProgramRun missing =
+        run(VESKAR_IMPORT_EXECUTABLE,
+            "--nav none.dat --apt '" + fixture_path("apt.dat") + "' --box 0 0 1 1", where);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "veskar-import: none.dat: it can't be opened: No such file or directory\n");
+    EXPECT_EQ(missing.out, "");
+    const ProgramRun unknown =
+        run(VESKAR_IMPORT_EXECUTABLE, fixtures_arguments() + " --airport XNONE", where);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("veskar-import: no airport XNONE with a land runway in "),
+              std::string::npos);
+    EXPECT_EQ(unknown.out, "");
+}
+
+TEST(ImportEndToEnd, WithoutTheDataItSaysHowToGetIt) {
+    if (fs::exists("/usr/share/games/flightgear/Navaids/nav.dat.gz"))
+        GTEST_SKIP() << "the data is installed here";
+    const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, "--box 47 8 48 9", folder());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "veskar-import: the navaid data is not at "
+              "/usr/share/games/flightgear/Navaids/nav.dat.gz.\n"
+              "It comes with Debian's package flightgear-data-base (about 1.3 GB to download). "
+              "Either\ninstall it:\n"
+              "    apt-get install flightgear-data-base\n"
+              "or take the two files out of it, in an empty folder:\n"
+              "    apt-get download flightgear-data-base\n"
+              "    dpkg-deb --fsys-tarfile flightgear-data-base_*.deb | tar x \\\n"
+              "      ./usr/share/games/flightgear/Navaids/nav.dat.gz \\\n"
+              "      ./usr/share/games/flightgear/Airports/apt.dat.gz\n"
+              "and name them with --nav and --apt.\n");
+}
+
+TEST(ImportEndToEnd, ACutShortFileIsAnErrorButWhatWasReadIsWritten) {
+    const fs::path where = folder();
+    std::string text = apt_head;
+    for (int k = 0; k < 3000; ++k)
+        text += "1 100 0 0 X" + std::to_string(k) + " Field " + std::to_string(k * 7919 % 10007) +
+                "\n100 30 1 0 0.25 0 0 0 09 47." + std::to_string(1000 + k) +
+                " 8.0 0 0 0 0 0 0 27 47." + std::to_string(1000 + k) + " 8.01 0 0 0 0 0 0\n";
+    gzFile file = gzopen((where / "apt.dat.gz").c_str(), "wb");
+    gzwrite(file, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(file);
+    const std::string bytes = text_of(where / "apt.dat.gz");
+    put_text(where / "cut.dat.gz", bytes.substr(0, bytes.size() * 3 / 4));
+    const ProgramRun result = run(
+        VESKAR_IMPORT_EXECUTABLE,
+        "--nav '" + fixture_path("nav.dat") + "' --apt cut.dat.gz --box 47.1 7.9 47.11 8.1", where);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(": error: the compressed data ends early: the file is cut short\n"),
+              std::string::npos);
+    EXPECT_EQ(result.err.rfind("cut.dat.gz:", 0), 0u);
+    EXPECT_GT(count_lines_starting(result.out, "RUNWAY"), 0);
+}
+
+TEST(ImportEndToEnd, ARegionPastASectionLimitIsRefused) {
+    const fs::path where = folder();
+    std::string text = apt_head;
+    for (int k = 0; k < 361; ++k)
+        text += "1 100 0 0 X" + std::to_string(k) + " Field\n100 30 1 0 0.25 0 0 0 09 " +
+                std::to_string(10 + k * 0.01) + " 8.0 0 0 0 0 0 0 27 " +
+                std::to_string(10 + k * 0.01) + " 8.01 0 0 0 0 0 0\n";
+    put_text(where / "apt.dat", text + "99\n");
+    const ProgramRun result =
+        run(VESKAR_IMPORT_EXECUTABLE,
+            "--nav '" + fixture_path("nav.dat") + "' --apt apt.dat --box 0 0 20 20", where);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "veskar-import: the region has 361 runways: section 9 holds at most 360 "
+                          "(31743 bytes of 88 each), and VESKAR would stop with \"Section too "
+                          "long\"; choose a smaller box or radius\n");
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// A runway's centre, heading and length, and an airport's reference position, against
+// an independent computation on unit vectors; runway numbers and the frequency digits.
+#include "import/airport_plan.h"
+#include "import_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct Vector {
+    double x, y, z;
+};
+
+constexpr double degree = std::numbers::pi / 180.0;
+
+Vector unit_of(double latitude, double longitude) {
+    return {std::cos(latitude * degree) * std::cos(longitude * degree),
+            std::cos(latitude * degree) * std::sin(longitude * degree),
+            std::sin(latitude * degree)};
+}
+
+Vector cross(Vector a, Vector b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double dot(Vector a, Vector b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+double norm(Vector a) {
+    return std::sqrt(dot(a, a));
+}
+
+// The angle between the two points, and the bearing as the angle between the great
+// circle's plane and the meridian's plane at the first point.
+double vector_distance_m(GeoPoint a, GeoPoint b) {
+    const Vector u = unit_of(a.latitude, a.longitude), v = unit_of(b.latitude, b.longitude);
+    return std::atan2(norm(cross(u, v)), dot(u, v)) * earth_radius_m;
+}
+
+// The bearing of the direction towards the second point in the plane that touches
+// the globe at the first, between its north and east vectors.
+double vector_bearing_deg(GeoPoint a, GeoPoint b) {
+    const Vector u = unit_of(a.latitude, a.longitude), v = unit_of(b.latitude, b.longitude);
+    const double phi = a.latitude * degree, lambda = a.longitude * degree;
+    const Vector north{-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda),
+                       std::cos(phi)};
+    const Vector east{-std::sin(lambda), std::cos(lambda), 0};
+    const double along = dot(u, v);
+    const Vector towards{v.x - along * u.x, v.y - along * u.y, v.z - along * u.z};
+    const double bearing = std::atan2(dot(towards, east), dot(towards, north)) / degree;
+    return bearing < 0 ? bearing + 360 : bearing;
+}
+
+GeoPoint vector_midpoint(GeoPoint a, GeoPoint b) {
+    const Vector u = unit_of(a.latitude, a.longitude), v = unit_of(b.latitude, b.longitude);
+    const Vector m{u.x + v.x, u.y + v.y, u.z + v.z};
+    return {std::atan2(m.z, std::hypot(m.x, m.y)) / degree, std::atan2(m.y, m.x) / degree};
+}
+
+LandRunway runway_between(const char* number, GeoPoint first, GeoPoint second) {
+    LandRunway runway{};
+    runway.width_m = 45.0;
+    runway.ends[0] = RunwayEnd{number, first.latitude, first.longitude, 0, 0};
+    runway.ends[1] = RunwayEnd{"X", second.latitude, second.longitude, 0, 0};
+    return runway;
+}
+
+TEST(RunwayGeometry, AgreesWithAnIndependentComputation) {
+    // Runways of many lengths and headings, at the equator, at the poles' edges, across
+    // Greenwich and across the 180th meridian.
+    const GeoPoint pairs[][2] = {
+        {{51.47747035, -0.48962591}, {51.47767520, -0.43326100}}, // Heathrow 09L/27R
+        {{-33.9643, 151.1803}, {-33.9265, 151.1686}},             // Sydney 16R/34L
+        {{0.0010, 9.9990}, {-0.0100, 10.0150}},
+        {{64.8200, -147.8800}, {64.8400, -147.8400}},
+        {{-16.8000, 179.9900}, {-16.7800, -179.9950}},
+        {{51.4800, -0.0100}, {51.4810, 0.0200}},
+        {{-77.8500, 166.6000}, {-77.8600, 166.7500}},
+    };
+    for (const auto& pair : pairs) {
+        const RunwayPlan plan = plan_runway(runway_between("09", pair[0], pair[1]));
+        const double length_m = vector_distance_m(pair[0], pair[1]);
+        EXPECT_EQ(plan.length_ft, std::lround(length_m / 0.3048)) << pair[0].latitude;
+        EXPECT_NEAR(plan.heading_deg, vector_bearing_deg(pair[0], pair[1]), 1e-7)
+            << pair[0].latitude;
+        const GeoPoint centre = vector_midpoint(pair[0], pair[1]);
+        EXPECT_NEAR(plan.centre.latitude, centre.latitude, 1e-9) << pair[0].latitude;
+        EXPECT_NEAR(plan.centre.longitude, centre.longitude, 1e-9) << pair[0].latitude;
+        EXPECT_EQ(plan.width_ft, 148);
+        EXPECT_TRUE(plan.fault.empty());
+    }
+}
+
+TEST(RunwayGeometry, HeathrowAsTheChartsGiveIt) {
+    // 09L/27R: 3902 m and a true heading of 089.67 on the charts; the data's ends give
+    // 89.64 on the great circle.
+    const RunwayPlan plan =
+        plan_runway(runway_between("09L", {51.47747035, -0.48962591}, {51.47767520, -0.43326100}));
+    EXPECT_NEAR(plan.length_ft, 12802, 10);
+    EXPECT_NEAR(plan.heading_deg, 89.67, 0.05);
+}
+
+TEST(RunwayGeometry, RunwaysThatCannotBeWrittenSayWhy) {
+    EXPECT_EQ(plan_runway(runway_between("18", {47, 8}, {47, 8})).fault,
+              "both its ends are at one place");
+    EXPECT_EQ(plan_runway(runway_between("18", {47, 8}, {47.1, 8})).fault,
+              "its length of 36481 ft is more than the field holds");
+}
+
+struct NumberCase {
+    const char* written;
+    int byte;
+    const char* note;
+};
+
+TEST(RunwayGeometry, NumbersWithTheirLetters) {
+    // The runway heads east (about 90 degrees) where the number is worked out.
+    const NumberCase cases[] = {
+        {"09", 9, ""},
+        {"09L", 9 + 64, ""},
+        {"27R", 27 + 128, ""},
+        {"36C", 36 + 192, ""},
+        {"1", 1, ""},
+        {"04S", 4, "the letter \"S\" of 04S has no place in the field"},
+        {"xxx", 9, "number 9 from the heading, the data gives \"xxx\""},
+        {"00", 9, "number 9 from the heading, the data gives \"00\""},
+        {"45", 9, "number 9 from the heading, the data gives \"45\""},
+    };
+    for (const NumberCase& c : cases) {
+        const RunwayPlan plan = plan_runway(runway_between(c.written, {47, 8}, {47, 8.01}));
+        EXPECT_EQ(plan.number_byte, c.byte) << c.written;
+        EXPECT_EQ(plan.note, c.note) << c.written;
+    }
+}
+
+TEST(AirportPlans, ReferenceElevationComAndNav) {
+    const AptReader apt = apt_of(fixture_text("apt.dat"));
+    const NavReader nav = nav_of(fixture_text("nav.dat"));
+    const Stations stations = assemble_stations(nav.data);
+    const AirportPlan plan = plan_airport(apt.data.airports[0], ils_by_airport(stations));
+    // The box around every runway end: 47.44..47.46, 8.50..8.53.
+    EXPECT_NEAR(plan.reference.latitude, 47.45, 1e-12);
+    EXPECT_NEAR(plan.reference.longitude, 8.515, 1e-12);
+    EXPECT_NEAR(plan.elevation_m, 426.72, 1e-9);
+    ASSERT_NE(plan.com, nullptr); // the tower before the unicom
+    EXPECT_EQ(plan.com->ten_khz, 11850);
+    ASSERT_NE(plan.nav[0], nullptr);
+    ASSERT_NE(plan.nav[1], nullptr);
+    EXPECT_EQ(plan.nav[0]->localizer->ident, "ITA");
+    EXPECT_EQ(plan.nav[1]->localizer->ident, "ITB");
+    EXPECT_EQ(plan.runways.size(), 4u);
+    EXPECT_EQ(plan.runways_written, 3);
+    // The longest of the runways written, 09L/27R and 09R/27L alike long: the first.
+    EXPECT_NEAR(plan.heading_deg, plan.runways[0].heading_deg, 1e-12);
+    // Only a unicom: it is the COM frequency.
+    const AirportPlan small = plan_airport(apt.data.airports[1], ils_by_airport(stations));
+    ASSERT_NE(small.com, nullptr);
+    EXPECT_EQ(small.com->code, apt_unicom);
+    EXPECT_EQ(small.nav[0], nullptr);
+}
+
+TEST(AirportPlans, AnAirportOnThe180thMeridianStaysTogether) {
+    const AptReader apt =
+        apt_of(apt_head +
+               "1 10 0 0 XDAT Dateline\n"
+               "100 45 1 0 0.25 1 3 0 09 -16.8 179.99 0 0 3 4 1 1 27 -16.8 -179.97 0 0 3 4 1 1\n"
+               "99\n");
+    const AirportPlan plan = plan_airport(apt.data.airports[0], {});
+    EXPECT_NEAR(plan.reference.longitude, -179.99, 1e-9);
+    EXPECT_NEAR(plan.runways[0].centre.longitude, -179.99, 1e-6);
+}
+
+TEST(AirportPlans, FrequencyDigitsAfterTheLeadingOne) {
+    EXPECT_EQ(packed_digits(12447), "2447");
+    EXPECT_EQ(packed_digits(10950), "0950");
+    EXPECT_EQ(packed_digits(11800), "1800");
+    const AptReader apt = apt_of(apt_head + "1 10 0 0 XLOW Low\n"
+                                            "100 45 1 0 0.25 1 3 0 09 1 1 0 0 3 4 1 1 27 1 1.01 0 "
+                                            "0 3 4 1 1\n54 11650 Low Tower\n51 12280 Unicom\n99\n");
+    const AirportPlan plan = plan_airport(apt.data.airports[0], {});
+    ASSERT_NE(plan.com, nullptr);
+    EXPECT_EQ(plan.com->ten_khz, 12280);
+    EXPECT_EQ(plan.com_fault, "the tower frequency 11650 is outside 118.00 to 136.99 MHz");
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The two readers: every row code they take, the head and the end of the files, bad
+// lines reported with file and line and skipped, and gzip files whole and cut short.
+#include "import_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+std::string scratch(const std::string& name) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("veskar-import-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+void write_gzip(const std::string& path, const std::string& text) {
+    gzFile file = gzopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(gzwrite(file, text.data(), static_cast<unsigned>(text.size())),
+              static_cast<int>(text.size()));
+    gzclose(file);
+}
+
+std::string file_bytes(const std::string& path) {
+    std::string bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        bytes += static_cast<char>(c);
+    std::fclose(file);
+    return bytes;
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+TEST(NavReader, ReadsEveryRowCodeOfTheFixture) {
+    const NavReader reader = nav_of(fixture_text("nav.dat"));
+    EXPECT_TRUE(reader.problems.messages.empty());
+    EXPECT_EQ(reader.head.stage, FileStage::ended);
+    EXPECT_EQ(reader.data.version_line.substr(0, 34), "810 Version - data cycle 2099.01, ");
+    std::set<int> codes;
+    for (const NavRecord& record : reader.data.records)
+        codes.insert(record.code);
+    EXPECT_EQ(codes, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9, 12, 13}));
+    const NavRecord& vor = reader.data.records[2];
+    EXPECT_EQ(vor.code, nav_vor);
+    EXPECT_DOUBLE_EQ(vor.latitude, 47.45);
+    EXPECT_DOUBLE_EQ(vor.longitude, 8.55);
+    EXPECT_DOUBLE_EQ(vor.elevation_ft, 1420);
+    EXPECT_EQ(vor.frequency, 11490);
+    EXPECT_DOUBLE_EQ(vor.range_nm, 130);
+    EXPECT_DOUBLE_EQ(vor.extra, 2.0);
+    EXPECT_EQ(vor.ident, "TST");
+    EXPECT_EQ(vor.name, "VERY LONG NAME OF A TEST STATION VOR-DME");
+    EXPECT_EQ(vor.line, 6u);
+}
+
+TEST(NavReader, TakesTheFileAsTheDebianCopyHasIt) {
+    // No origin line (a blank line instead), CR LF line ends, runs of blanks.
+    const NavReader reader = nav_of(
+        "\r\n810 Version - x\r\n2  -33.5  -070.25   10   344  25    0.0 AB   A  B NDB\r\n99\r\n");
+    EXPECT_TRUE(reader.problems.messages.empty());
+    ASSERT_EQ(reader.data.records.size(), 1u);
+    EXPECT_EQ(reader.data.records[0].name, "A B NDB");
+    EXPECT_DOUBLE_EQ(reader.data.records[0].longitude, -70.25);
+    EXPECT_EQ(reader.data.version_line, "810 Version - x");
+}
+
+struct BadLine {
+    const char* line;
+    const char* message;
+};
+
+TEST(NavReader, ReportsBadLinesWithFileAndLineAndSkipsThem) {
+    const BadLine cases[] = {
+        {"3  47.45 8.55 1420 11490", "a row of code 3 has 9 fields or more, this one 5"},
+        {"3  47.4x 8.55 1420 11490 130 2.0 TST NAME",
+         "field 2 (latitude) \"47.4x\" is not a number"},
+        {"3  47.45 8.55 1420 114.90 130 2.0 TST NAME",
+         "field 5 (frequency) \"114.90\" is not a whole number"},
+        {"3  95.0 8.55 1420 11490 130 2.0 TST NAME", "latitude 95.0 is beyond 90 degrees"},
+        {"3  45.0 -180.5 1420 11490 130 2.0 TST NAME", "longitude -180.5 is beyond 180 degrees"},
+        {"3  45.0 8 1420 11490 130 - TST NAME", "field 7 (extra) \"-\" is not a number"},
+        {"14 47 8 0 0 0 0 X NAME", "unknown row code 14"},
+        {"X3 47 8 0 0 0 0 X NAME", "row code \"X3\" is not a number"},
+        {"3.0 47 8 0 0 0 0 X NAME", "row code \"3.0\" is not a number"},
+    };
+    for (const BadLine& bad : cases) {
+        const NavReader reader = nav_of(nav_head + bad.line + "\n2 1 2 0 344 25 0 AB NAME\n99\n");
+        ASSERT_EQ(reader.problems.messages.size(), 1u) << bad.line;
+        EXPECT_EQ(reader.problems.messages[0],
+                  std::string("nav.dat:3: warning: ") + bad.message + "; the line is skipped");
+        ASSERT_EQ(reader.data.records.size(), 1u) << bad.line; // the next line is read
+        EXPECT_EQ(reader.data.records[0].line, 4u);
+    }
+}
+
+TEST(NavReader, RefusesAnotherVersion) {
+    const NavReader reader = nav_of("I\n1150 Version - newer\n2 1 2 0 344 25 0 AB NAME\n99\n");
+    EXPECT_TRUE(is_refused(reader.head));
+    EXPECT_TRUE(reader.data.records.empty());
+    ASSERT_EQ(reader.problems.messages.size(), 1u);
+    EXPECT_EQ(reader.problems.messages[0],
+              "nav.dat:2: error: the version line begins with \"1150\": this reader knows "
+              "version 810 only, and reads no further");
+}
+
+TEST(NavReader, NotesAFileWithoutItsEnd) {
+    const NavReader without_end = nav_of(nav_head + "2 1 2 0 344 25 0 AB NAME\n");
+    ASSERT_EQ(without_end.problems.messages.size(), 1u);
+    EXPECT_EQ(without_end.problems.messages[0],
+              "nav.dat:3: warning: the file ends without its closing line \"99\": it may be "
+              "cut short");
+    EXPECT_EQ(without_end.data.records.size(), 1u);
+    const NavReader empty = nav_of("");
+    EXPECT_TRUE(is_refused(empty.head));
+    EXPECT_EQ(empty.problems.messages,
+              std::vector<std::string>{
+                  "nav.dat:0: error: the file holds no version line: it is no data file"});
+    // What follows the "99" is not data.
+    EXPECT_TRUE(nav_of(nav_head + "99\n2 1 2 0 344 25 0 AB NAME\n").data.records.empty());
+}
+
+TEST(AptReader, ReadsAirportsRunwaysAndFrequencies) {
+    const AptReader reader = apt_of(fixture_text("apt.dat"));
+    EXPECT_TRUE(reader.problems.messages.empty());
+    ASSERT_EQ(reader.data.airports.size(), 6u);
+    const Airport& airport = reader.data.airports[0];
+    EXPECT_EQ(airport.code, apt_land_airport);
+    EXPECT_DOUBLE_EQ(airport.elevation_ft, 1400);
+    EXPECT_EQ(airport.icao, "XTST");
+    EXPECT_EQ(airport.name, "Testville International");
+    ASSERT_EQ(airport.runways.size(), 4u);
+    const LandRunway& runway = airport.runways[1];
+    EXPECT_DOUBLE_EQ(runway.width_m, 60.0);
+    EXPECT_EQ(runway.surface, 2);
+    EXPECT_EQ(runway.edge_lights, 2);
+    EXPECT_EQ(runway.ends[0].number, "09R");
+    EXPECT_DOUBLE_EQ(runway.ends[0].latitude, 47.455);
+    EXPECT_DOUBLE_EQ(runway.ends[1].longitude, 8.53);
+    EXPECT_EQ(runway.ends[1].number, "27L");
+    EXPECT_EQ(runway.ends[1].markings, 5);
+    ASSERT_EQ(airport.frequencies.size(), 3u);
+    EXPECT_EQ(airport.frequencies[2].code, apt_tower);
+    EXPECT_EQ(airport.frequencies[2].ten_khz, 11850);
+    EXPECT_EQ(airport.frequencies[2].name, "Testville Tower");
+    // The heliport and the seaplane base have no land runway.
+    EXPECT_EQ(reader.data.airports[3].code, apt_heliport);
+    EXPECT_TRUE(reader.data.airports[3].runways.empty());
+    EXPECT_EQ(reader.data.airports[4].code, apt_seaplane_base);
+    EXPECT_TRUE(reader.data.airports[4].runways.empty());
+}
+
+TEST(AptReader, ReportsBadLinesWithFileAndLineAndSkipsThem) {
+    const std::string header = "1 100 0 0 XAAA Field\n";
+    const BadLine cases[] = {
+        {"100 45.0 1 0 0.25 1 3 0 09 47 8 0 0 3 4 1 1 27 47 8.1 0 0 3 4 1",
+         "a row of code 100 has 26 fields or more, this one 25"},
+        {"100 45.0 1 0 0.25 1 3 0 09 47 8 0 0 3 4 1 1 27 47 8.1e1 0 0 3 4 1 1",
+         "field 20 (longitude) \"8.1e1\" is not a number"},
+        {"100 wide 1 0 0.25 1 3 0 09 47 8 0 0 3 4 1 1 27 47 8.1 0 0 3 4 1 1",
+         "field 2 (width) \"wide\" is not a number"},
+        {"54 124.47 Tower", "field 2 (frequency) \"124.47\" is not a whole number"},
+        {"54", "a row of code 54 has 2 fields or more, this one 1"},
+        {"1 high 0 0 XBBB Field", "field 2 (elevation) \"high\" is not a number"},
+        {"1 100 0 0", "a row of code 1 has 5 fields or more, this one 4"},
+        {"57 12345 Nothing", "unknown row code 57"},
+        {"x1 12345 Nothing", "row code \"x1\" is not a number"},
+    };
+    for (const BadLine& bad : cases) {
+        const AptReader reader = apt_of(apt_head + header + bad.line + "\n51 12280 Unicom\n99\n");
+        ASSERT_EQ(reader.problems.messages.size(), 1u) << bad.line;
+        EXPECT_EQ(reader.problems.messages[0],
+                  std::string("apt.dat:4: warning: ") + bad.message + "; the line is skipped");
+        ASSERT_FALSE(reader.data.airports.empty());
+        EXPECT_EQ(reader.data.airports[0].frequencies.size(), 1u) << bad.line;
+    }
+    const AptReader before_header = apt_of(apt_head + "51 12280 Unicom\n99\n");
+    EXPECT_EQ(before_header.problems.messages,
+              std::vector<std::string>{"apt.dat:3: warning: a row of code 51 before any airport "
+                                       "header; the line is skipped"});
+}
+
+TEST(AptReader, PassesOverTheRowsItDoesNotNeed) {
+    std::string text = apt_head + "1 100 0 0 XAAA Field\n";
+    for (const char* code :
+         {"10",   "14",   "15",   "18",   "19",   "20",   "21",   "101",  "102",  "110",
+          "111",  "112",  "113",  "114",  "115",  "116",  "120",  "130",  "1000", "1001",
+          "1002", "1003", "1004", "1100", "1101", "1200", "1201", "1202", "1204", "1300"})
+        text += std::string(code) + " whatever follows\n";
+    const AptReader reader = apt_of(text + "99\n");
+    EXPECT_TRUE(reader.problems.messages.empty());
+    EXPECT_EQ(reader.data.airports.size(), 1u);
+}
+
+TEST(DataFiles, AGzipFileReadsAsThePlainOne) {
+    const std::string path = scratch("nav.dat.gz");
+    write_gzip(path, fixture_text("nav.dat"));
+    NavReader from_gzip;
+    from_gzip.problems.file_name = path;
+    const FileEnd end = read_nav_file(path.c_str(), from_gzip);
+    EXPECT_TRUE(end.complete);
+    EXPECT_TRUE(from_gzip.problems.messages.empty());
+    const NavReader plain = nav_of(fixture_text("nav.dat"));
+    ASSERT_EQ(from_gzip.data.records.size(), plain.data.records.size());
+    for (std::size_t k = 0; k < plain.data.records.size(); ++k)
+        EXPECT_EQ(from_gzip.data.records[k].name, plain.data.records[k].name);
+    NavReader from_plain_file;
+    EXPECT_TRUE(read_nav_file(fixture_path("nav.dat").c_str(), from_plain_file).complete);
+    EXPECT_EQ(from_plain_file.data.records.size(), plain.data.records.size());
+}
+
+TEST(DataFiles, AGzipFileCutShortIsReportedAtItsLastLine) {
+    const std::string whole = scratch("apt-whole.dat.gz");
+    // Enough rows that the cut falls among them.
+    std::string text = apt_head;
+    for (int k = 0; k < 4000; ++k)
+        text += "1 " + std::to_string(k) + " 0 0 X" + std::to_string(k) + " Field number " +
+                std::to_string(k * 7919 % 10007) + "\n";
+    write_gzip(whole, text + "99\n");
+    const std::string bytes = file_bytes(whole);
+    const std::string cut = scratch("apt-cut.dat.gz");
+    write_bytes(cut, bytes.substr(0, bytes.size() / 2));
+    AptReader reader;
+    reader.problems.file_name = "apt-cut.dat.gz";
+    const FileEnd end = read_apt_file(cut.c_str(), reader);
+    EXPECT_TRUE(end.opened);
+    EXPECT_FALSE(end.complete);
+    ASSERT_EQ(reader.problems.messages.size(), 1u);
+    EXPECT_EQ(reader.problems.messages[0],
+              "apt-cut.dat.gz:" + std::to_string(reader.head.line) +
+                  ": error: the compressed data ends early: the file is cut short");
+    EXPECT_GT(reader.data.airports.size(), 100u);
+    EXPECT_LT(reader.data.airports.size(), 4000u);
+}
+
+TEST(DataFiles, AFileThatCannotBeOpenedSaysWhy) {
+    NavReader reader;
+    const FileEnd end = read_nav_file(scratch("none.dat.gz").c_str(), reader);
+    EXPECT_FALSE(end.opened);
+    EXPECT_EQ(end.fault, "it can't be opened: No such file or directory");
+}
+
+struct NumberCase {
+    const char* text;
+    bool decimal;
+    double value;
+};
+
+TEST(DataFiles, NumbersAreReadWholeOrNotAtAll) {
+    const NumberCase cases[] = {
+        {"-000.42708100", true, -0.427081},
+        {"+12", true, 12},
+        {"7.", true, 7},
+        {".5", true, 0.5},
+        {"1e5", false, 0},
+        {"1.2.3", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {"12a", false, 0},
+        {"0x10", false, 0},
+        {"inf", false, 0},
+    };
+    for (const NumberCase& c : cases) {
+        double value = -1;
+        EXPECT_EQ(read_decimal(c.text, &value), c.decimal) << c.text;
+        if (c.decimal) {
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
+    }
+    long whole = 0;
+    EXPECT_TRUE(read_integer("-42", &whole));
+    EXPECT_EQ(whole, -42);
+    EXPECT_FALSE(read_integer("42.0", &whole));
+    EXPECT_FALSE(read_integer("99999999999999999999", &whole));
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The stations assembled from their rows: the ILS from its localizer, glide slope and
+// DME, a VOR's DME and TACAN; frequencies that no directive can hold; names and
+// identifiers made to fit.
+#include "import/stations.h"
+#include "import/text_fit.h"
+#include "import_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const VorStation* vor_named(const Stations& stations, const std::string& ident) {
+    for (const VorStation& vor : stations.vors)
+        if (vor.vor->ident == ident) return &vor;
+    return nullptr;
+}
+
+std::string reason_of(const Stations& stations, const std::string& ident) {
+    for (const LeftOutStation& station : stations.left_out)
+        if (station.record->ident == ident) return station.reason;
+    return "(written)";
+}
+
+class FixtureStations : public ::testing::Test {
+  protected:
+    NavReader nav = nav_of(fixture_text("nav.dat"));
+    Stations stations = assemble_stations(nav.data);
+};
+
+TEST_F(FixtureStations, TheIlsIsAssembledFromItsParts) {
+    ASSERT_EQ(stations.ils.size(), 2u);
+    const IlsStation& ita = stations.ils[0];
+    EXPECT_EQ(ita.localizer->ident, "ITA");
+    ASSERT_NE(ita.glide_slope, nullptr);
+    EXPECT_EQ(ita.glide_slope->code, nav_glide_slope);
+    EXPECT_DOUBLE_EQ(ita.glide_slope_deg, 3.0);
+    ASSERT_NE(ita.dme, nullptr);
+    EXPECT_EQ(ita.dme->name, "XTST 27R DME-ILS");
+    EXPECT_EQ(ita.airport, "XTST");
+    EXPECT_EQ(ita.runway, "27R");
+    const IlsStation& itb = stations.ils[1];
+    EXPECT_EQ(itb.localizer->ident, "ITB");
+    EXPECT_DOUBLE_EQ(itb.glide_slope_deg, 3.25);
+    EXPECT_EQ(itb.dme, nullptr);
+}
+
+TEST_F(FixtureStations, AVorTakesTheDmeOfItsIdentAndFrequencyAtItsPlace) {
+    const VorStation* tst = vor_named(stations, "TST");
+    ASSERT_NE(tst, nullptr);
+    EXPECT_TRUE(tst->dme);
+    EXPECT_FALSE(tst->tacan);
+    const VorStation* tac = vor_named(stations, "TAC");
+    ASSERT_NE(tac, nullptr);
+    EXPECT_TRUE(tac->dme);
+    EXPECT_TRUE(tac->tacan);
+    const VorStation* nod = vor_named(stations, "NOD");
+    ASSERT_NE(nod, nullptr);
+    EXPECT_FALSE(nod->dme);
+    // FAD's DME stands 4.8 NM away: not its own.
+    const VorStation* fad = vor_named(stations, "FAD");
+    ASSERT_NE(fad, nullptr);
+    EXPECT_FALSE(fad->dme);
+    std::vector<std::string> lone;
+    for (const NavRecord* dme : stations.lone_dmes)
+        lone.push_back(dme->ident);
+    EXPECT_EQ(lone, (std::vector<std::string>{"FAD", "DMA"}));
+}
+
+TEST_F(FixtureStations, WhatCannotBeWrittenIsLeftOutWithTheReason) {
+    EXPECT_EQ(reason_of(stations, "LCH"),
+              "109.30 MHz is a localizer channel (odd tenths below 112.00 MHz)");
+    EXPECT_EQ(reason_of(stations, "ITC"), "the data has no glide slope for it");
+    EXPECT_EQ(reason_of(stations, "ILC"), "it is a localizer without glide slope (LOC)");
+    EXPECT_EQ(reason_of(stations, "IVC"),
+              "110.00 MHz is no localizer channel (108.10 to 111.95 MHz, odd tenths)");
+    EXPECT_EQ(reason_of(stations, "FAR"), "2000 kHz is outside the NDB band (190 to 1750 kHz)");
+    EXPECT_EQ(stations.markers.size(), 3u);
+    EXPECT_EQ(stations.ndbs.size(), 3u);
+}
+
+TEST(StationFrequencies, AsTheChecksOfVeskarTakeThem) {
+    struct Case {
+        long hundredths;
+        const char* vor;
+        const char* localizer;
+    };
+    const Case cases[] = {
+        {10800, "", "108.00 MHz is no localizer channel (108.10 to 111.95 MHz, odd tenths)"},
+        {10810, "108.10 MHz is a localizer channel (odd tenths below 112.00 MHz)", ""},
+        {10815, "108.15 MHz is a localizer channel (odd tenths below 112.00 MHz)", ""},
+        {11195, "111.95 MHz is a localizer channel (odd tenths below 112.00 MHz)", ""},
+        {11210, "", "112.10 MHz is no localizer channel (108.10 to 111.95 MHz, odd tenths)"},
+        {11795, "", "117.95 MHz is no localizer channel (108.10 to 111.95 MHz, odd tenths)"},
+        {11800, "118.00 MHz is outside 108.00 to 117.95 MHz",
+         "118.00 MHz is outside 108.00 to 117.95 MHz"},
+        {10795, "107.95 MHz is outside 108.00 to 117.95 MHz",
+         "107.95 MHz is outside 108.00 to 117.95 MHz"},
+        {11009, "110.09 MHz is off the 0.05 MHz grid", "110.09 MHz is off the 0.05 MHz grid"},
+        {0, "it has no frequency in the data", "it has no frequency in the data"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vor_frequency_fault(c.hundredths), c.vor) << c.hundredths;
+        EXPECT_EQ(localizer_frequency_fault(c.hundredths), c.localizer) << c.hundredths;
+    }
+    EXPECT_EQ(ndb_frequency_fault(190), "");
+    EXPECT_EQ(ndb_frequency_fault(1750), "");
+    EXPECT_EQ(ndb_frequency_fault(189), "189 kHz is outside the NDB band (190 to 1750 kHz)");
+    EXPECT_EQ(ndb_frequency_fault(0), "it has no frequency in the data");
+}
+
+TEST(TextFit, NamesAreCutBetweenWords) {
+    struct Case {
+        const char* data;
+        int width;
+        const char* token;
+    };
+    const Case cases[] = {
+        {"LONDON VOR-DME", 24, "LONDON_VOR-DME"},
+        {"VERY LONG NAME OF A TEST STATION VOR-DME", 24, "VERY_LONG_NAME_OF_A_TEST"},
+        {"VERY LONG NAME OF A TESTING STATION", 24, "VERY_LONG_NAME_OF_A"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ NDB", 24, "ABCDEFGHIJKLMNOPQRSTUVWX"},
+        {"YAHOO! FIELD", 24, "YAHOO_FIELD"},
+        {"  A   B  ", 24, "A_B"},
+        {"", 24, "_"},
+        {"!", 24, "_"},
+        {"Z\xDCRICH NDB", 24, "ZURICH_NDB"},       // Latin-1
+        {"Sm\xC3\xA4ll Field", 40, "Small_Field"}, // UTF-8
+        {"Stra\xDF"
+         "e \xA9 1",
+         40, "Strasse_(c)_1"}, // Latin-1 sharp s and sign
+        {"NORTH HOLLAND AREA ONE", 20, "NORTH_HOLLAND_AREA"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(name_token(c.data, c.width), c.token) << c.data;
+    EXPECT_EQ(ident_token("ABCDEFG", 5), "ABCDE");
+    EXPECT_EQ(ident_token("A!B", 5), "AB");
+    EXPECT_EQ(ident_token("", 5), "_");
+    EXPECT_EQ(ascii_text("Copyright \xA9 2013,  Robin"), "Copyright (c) 2013, Robin");
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+// Shared by veskar-import's tests: the hand-written fixtures and readings of text.
+#pragma once
+
+#include "import/apt_reader.h"
+#include "import/nav_reader.h"
+
+#include <string>
+
+// tests/import_fixtures/<name>.
+std::string fixture_path(const std::string& name);
+std::string fixture_text(const std::string& name);
+
+// The head both files begin with, for texts built in a test.
+inline const std::string nav_head = "I\n810 Version - test data\n";
+inline const std::string apt_head = "I\n1000 Version - test data\n";
+
+NavReader nav_of(const std::string& text);
+AptReader apt_of(const std::string& text);
