@@ -1,0 +1,2 @@
+" VESKAR scenery scripts.
+autocmd BufRead,BufNewFile *.vsk setfiletype veskar
