@@ -35,6 +35,9 @@ TEST(RegionBoxes, HoldTheirEdgesAndReachAcrossTheDateLine) {
     EXPECT_TRUE(box_holds(fiji, at(-17, -179)));
     EXPECT_FALSE(box_holds(fiji, at(-17, 0)));
     EXPECT_FALSE(box_holds(fiji, at(-17, -177)));
+    const RegionBox world = box_of(-90, -180, 90, 180);
+    for (const double longitude : {-180.0, -90.0, 0.0, 0.001, 179.999, 180.0})
+        EXPECT_TRUE(box_holds(world, at(-89, longitude))) << longitude;
 }
 
 TEST(RegionBoxes, GrowTheShorterWay) {

@@ -133,17 +133,30 @@ ScriptPoint script_point(GeoPoint point) {
         normal_centiseconds(std::llround(point.longitude * centiseconds_per_degree))};
 }
 
+namespace {
+
+// The box's width in longitude, eastward from its west edge: the whole circle for a
+// box from -180 to 180.
+std::int64_t width_of(const RegionBox& box) {
+    const std::int64_t width = box.east - box.west;
+    return width >= 0 ? width : width + circle;
+}
+
+bool holds_longitude(const RegionBox& box, std::int64_t longitude) {
+    return modulo_circle(longitude - box.west) <= width_of(box);
+}
+
+} // namespace
+
 bool box_holds(const RegionBox& box, ScriptPoint point) {
     if (point.latitude < box.south || point.latitude > box.north) return false;
-    const std::int64_t width = modulo_circle(box.east - box.west);
-    return modulo_circle(point.longitude - box.west) <= width;
+    return holds_longitude(box, point.longitude);
 }
 
 void box_take_in(RegionBox& box, ScriptPoint point) {
     if (point.latitude < box.south) box.south = point.latitude;
     if (point.latitude > box.north) box.north = point.latitude;
-    const std::int64_t width = modulo_circle(box.east - box.west);
-    if (modulo_circle(point.longitude - box.west) <= width) return;
+    if (holds_longitude(box, point.longitude)) return;
     // Out to the west or out to the east, whichever is the shorter way.
     const std::int64_t to_west = modulo_circle(box.west - point.longitude);
     const std::int64_t to_east = modulo_circle(point.longitude - box.east);
