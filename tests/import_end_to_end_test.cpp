@@ -166,6 +166,8 @@ TEST(ImportEndToEnd, UsageErrorsExitWithTwo) {
                             "west negative)"},
         {"--airport XTST --radius -3", "--radius takes a number of nautical miles above 0, not "
                                        "\"-3\""},
+        {"--box 47 8 48 9 --min-runway 3.5",
+         "--min-runway takes a length in whole feet, not \"3.5\""},
         {"--frobnicate", "unknown argument \"--frobnicate\""},
     };
     for (const auto& c : cases) {
@@ -251,9 +253,11 @@ TEST(ImportEndToEnd, ARegionPastASectionLimitIsRefused) {
             "--nav '" + fixture_path("nav.dat") + "' --apt apt.dat --box 0 0 20 20", where);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "veskar-import: the region has 361 runways: section 9 holds at most 360 "
-                          "(31743 bytes of 88 each), and VESKAR would stop with \"Section too "
-                          "long\"; choose a smaller box or radius\n");
+    EXPECT_EQ(result.err,
+              "veskar-import: the region has 361 runways: section 9 holds at most 360 "
+              "(31743 bytes of 88 each), and VESKAR would stop with \"Section too "
+              "long\"; choose a smaller box or radius, or leave out the smaller airports "
+              "with --min-runway\n");
 }
 
 } // namespace

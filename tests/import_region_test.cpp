@@ -77,6 +77,23 @@ TEST(RegionSelection, ABoxTakesWhatLiesInItAndGrowsForRunways) {
     EXPECT_EQ(region.lone_dmes, 0);
 }
 
+TEST(RegionSelection, AShortestRunwayLeavesOutTheSmallerAirportsOfTheBox) {
+    const AptReader apt = apt_of(fixture_text("apt.dat"));
+    RegionRequest request;
+    request.has_box = true;
+    request.box = box_of(47, 8, 48, 9);
+    request.min_runway_ft = 3706; // XEDG's runway is 3705 ft, XSML's 3074, XTST's 7400
+    request.airports = {"XSML"};  // named: taken whatever its runways
+    const Region region = select_region(request, apt.data, Stations{});
+    std::vector<std::string> written;
+    for (const AirportPlan& plan : region.airports)
+        written.push_back(plan.airport->icao);
+    EXPECT_EQ(written, (std::vector<std::string>{"XTST", "XSML"}));
+    EXPECT_EQ(region.airports_too_short, 1);
+    request.min_runway_ft = 3705;
+    EXPECT_EQ(select_region(request, apt.data, Stations{}).airports.size(), 3u);
+}
+
 TEST(RegionSelection, NamedAirportsTakeTheNavaidsWithinTheRadius) {
     const NavReader nav = nav_of(fixture_text("nav.dat"));
     const AptReader apt = apt_of(fixture_text("apt.dat"));
@@ -109,7 +126,9 @@ TEST(RegionSelection, ARegionPastASectionLimitIsNamed) {
     const Region region = select_region(request, apt.data, Stations{});
     EXPECT_EQ(section_overflow(region),
               "the region has 361 runways: section 9 holds at most 360 (31743 bytes of 88 each), "
-              "and VESKAR would stop with \"Section too long\"; choose a smaller box or radius");
+              "and VESKAR would stop with \"Section too long\"; choose a smaller box or radius, or "
+              "leave out the smaller airports with "
+              "--min-runway");
     request.box = box_of(0, 0, 13.595, 20); // 360 of them
     EXPECT_EQ(section_overflow(select_region(request, apt.data, Stations{})), "");
 }

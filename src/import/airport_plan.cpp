@@ -148,14 +148,13 @@ AirportPlan plan_airport(const Airport& airport, const IlsByAirport& ils) {
     plan.airport = &airport;
     plan.reference = reference_of(airport);
     plan.elevation_m = airport.elevation_ft * metres_per_foot;
-    long longest = -1;
     for (const LandRunway& runway : airport.runways) {
         plan.runways.push_back(plan_runway(runway));
         const RunwayPlan& made = plan.runways.back();
         if (!made.fault.empty()) continue;
         ++plan.runways_written;
-        if (made.length_ft > longest) {
-            longest = made.length_ft;
+        if (made.length_ft > plan.longest_ft) {
+            plan.longest_ft = made.length_ft;
             plan.heading_deg = made.heading_deg;
         }
     }

@@ -28,6 +28,7 @@ struct AirportPlan {
     GeoPoint reference;
     double elevation_m;
     double heading_deg;          // of its longest runway written
+    long longest_ft;             // that runway's length
     const AirportFrequency* com; // nullptr for none
     std::string com_fault;       // why a tower or unicom frequency was not taken
     const IlsStation* nav[2];    // nullptr for none

@@ -38,6 +38,7 @@ const char* const usage_text =
     "                   across the 180th meridian\n"
     "  --airport ICAO   an airport and the navaids within the radius of it (repeatable)\n"
     "  --radius NM      that radius in nautical miles (default 30)\n"
+    "  --min-runway FT  only the airports of the box with a runway at least this long\n"
     "  --area NAME      the LOC_AREA name of the airports\n"
     "  --nav FILE       the navaid data (default /usr/share/games/flightgear/Navaids/nav.dat.gz)\n"
     "  --apt FILE       the airport data (default "
@@ -77,6 +78,14 @@ bool read_radius(const char* text, double* radius) {
     return *radius > 0 && std::isfinite(*radius);
 }
 
+bool read_whole_number(const char* text, long* value) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 9 || integer_read_length(text) != length || *text == '-')
+        return false;
+    *value = parse_integer(text);
+    return true;
+}
+
 std::string quoted_argument(const char* arg) {
     const std::string text = arg;
     if (!text.empty() && text.find_first_of(" \t'\"!") == std::string::npos) return text;
@@ -114,6 +123,12 @@ int read_options(int argc, char** argv, Options* options) {
             if (!read_radius(argv[++i], &options->request.radius_nm))
                 return usage_error("--radius takes a number of nautical miles above 0, not \"" +
                                    std::string(argv[i]) + "\"");
+        } else if (arg == "--min-runway" && value(1)) {
+            long feet = 0;
+            if (!read_whole_number(argv[++i], &feet))
+                return usage_error("--min-runway takes a length in whole feet, not \"" +
+                                   std::string(argv[i]) + "\"");
+            options->request.min_runway_ft = feet;
         } else if (arg == "--box" && value(4)) {
             RegionBox& box = options->request.box;
             const char* names[4] = {"south", "west", "north", "east"};
@@ -132,7 +147,7 @@ int read_options(int argc, char** argv, Options* options) {
             i += 4;
         } else if (arg.rfind("--", 0) == 0 &&
                    (arg == "--nav" || arg == "--apt" || arg == "--area" || arg == "--airport" ||
-                    arg == "--radius" || arg == "--box")) {
+                    arg == "--radius" || arg == "--min-runway" || arg == "--box")) {
             return usage_error(arg + " needs " + (arg == "--box" ? "four values" : "a value"));
         } else {
             return usage_error("unknown argument \"" + arg + "\"");
@@ -193,14 +208,15 @@ void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stat
                  "can't be written %zu, DMEs of no station %zu\n"
                  "written: airports %ld, runways %ld, VOR %ld, ILS %ld, NDB %ld, marker "
                  "beacons %ld\n"
-                 "left out with a comment: %ld; DMEs of no station in the region: %d\n",
+                 "left out with a comment: %ld; DMEs of no station in the region: %d; airports "
+                 "without a runway of --min-runway: %ld\n",
                  nav.problems.file_name.c_str(), nav.head.line, nav.data.records.size(),
                  nav.problems.count, apt.problems.file_name.c_str(), apt.head.line,
                  apt.data.airports.size(), runways, apt.problems.count, stations.vors.size(),
                  stations.ils.size(), stations.ndbs.size(), stations.markers.size(),
                  stations.left_out.size(), stations.lone_dmes.size(), counts.airports,
                  counts.runways, counts.vors, counts.ils, counts.ndbs, counts.markers,
-                 counts.left_out, region.lone_dmes);
+                 counts.left_out, region.lone_dmes, region.airports_too_short);
 }
 
 } // namespace

@@ -79,6 +79,10 @@ void choose_airports(Region& region, const RegionRequest& request, const AptData
             region.airports_left_out.push_back(&airport);
             continue;
         }
+        if (!is_named && plan.longest_ft < request.min_runway_ft) {
+            ++region.airports_too_short;
+            continue;
+        }
         region.airports.push_back(std::move(plan));
     }
     for (const std::string& icao : request.airports)
@@ -122,7 +126,10 @@ std::string overflow_text(const char* what, int section, long records, int recor
            std::to_string(section) + " holds at most " + std::to_string(room / record_bytes) +
            " (" + std::to_string(room) + " bytes of " + std::to_string(record_bytes) +
            " each), and VESKAR would stop with \"Section too long\"; choose a smaller box or "
-           "radius";
+           "radius" +
+           (section == runway_section || section == airport_section
+                ? ", or leave out the smaller airports with --min-runway"
+                : "");
 }
 
 } // namespace

@@ -39,6 +39,7 @@ struct RegionRequest {
     RegionBox box{};
     std::vector<std::string> airports; // ICAO codes
     double radius_nm = 30.0;
+    long min_runway_ft = 0; // an airport of the box needs a runway this long
 };
 
 struct Region {
@@ -46,6 +47,7 @@ struct Region {
     RegionBox bounds{}; // grown to hold every position written
     std::vector<AirportPlan> airports;
     std::vector<const Airport*> airports_left_out; // land runways, none of them writable
+    long airports_too_short = 0; // of the box, but without a runway of min_runway_ft
     std::vector<const VorStation*> vors;
     std::vector<const IlsStation*> ils;
     std::vector<const NavRecord*> ndbs;

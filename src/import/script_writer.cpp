@@ -346,7 +346,14 @@ void put_airports(std::string& out, const Region& region) {
                     "airport " + ascii_text(airport->icao) + " " + data_name(airport->name) +
                         ": none of its land runways can be written",
                     "!   ");
-    if (region.airports.empty() && region.airports_left_out.empty())
+    if (region.airports_too_short > 0)
+        put_wrapped(out, "\n! ",
+                    std::to_string(region.airports_too_short) +
+                        " airports of the region have no runway as long as --min-runway asks: "
+                        "they are not written.",
+                    "! ");
+    if (region.airports.empty() && region.airports_left_out.empty() &&
+        region.airports_too_short == 0)
         out += "! (no airport with a land runway in the region)\n";
 }
 
