@@ -2,7 +2,7 @@
 // in every position written, named airports with the navaids near them, the section
 // limits, and the texts of positions and numbers.
 #include "import/region.h"
-#include "import/script_writer.h"
+#include "import/script_lines.h"
 #include "import_test_support.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +147,13 @@ TEST(ScriptTexts, PositionsAndNumbers) {
     EXPECT_EQ(range_units(130), 118);
     EXPECT_EQ(range_units(18), 16);
     EXPECT_EQ(range_units(300), 255);
+}
+
+TEST(ScriptTexts, CommentsAreWrappedAndNoWordMakesALineTooLong) {
+    std::string out;
+    put_wrapped(out, "! ", "one two three " + std::string(150, 'x') + " four", "!   ");
+    EXPECT_EQ(out, "! one two three\n!   " + std::string(72, 'x') + "\n!   " +
+                       std::string(72, 'x') + "\n!   " + std::string(6, 'x') + "\n!   four\n");
 }
 
 } // namespace

@@ -8,6 +8,9 @@ constexpr int header_fields = 5; // through the ICAO code
 constexpr int runway_fields = 26;
 constexpr int frequency_fields = 2;
 constexpr int end_fields = 9; // the fields of one runway end
+// Far beyond every real row, and within what the script's fields hold.
+constexpr double highest_elevation_ft = 100000;
+constexpr double widest_runway_m = 10000;
 
 bool is_header(int code) {
     return code == apt_land_airport || code == apt_seaplane_base || code == apt_heliport;
@@ -27,7 +30,8 @@ void take_header(AptReader& reader, RowReading& row, std::string_view line) {
     if (!has_fields(row, header_fields)) return;
     Airport airport;
     airport.code = row.code;
-    airport.elevation_ft = decimal_field(row, 2, "elevation");
+    airport.elevation_ft =
+        decimal_field_within(row, 2, "elevation", -highest_elevation_ft, highest_elevation_ft);
     if (!row.good) return;
     airport.icao = std::string(row.fields.field[4]);
     airport.name = words_from(line, row.fields, 5);
@@ -58,7 +62,7 @@ bool has_airport(AptReader& reader, RowReading& row) {
 void take_runway(AptReader& reader, RowReading& row) {
     if (!has_fields(row, runway_fields) || !has_airport(reader, row)) return;
     LandRunway runway;
-    runway.width_m = decimal_field(row, 2, "width");
+    runway.width_m = decimal_field_within(row, 2, "width", 0, widest_runway_m);
     runway.surface = static_cast<int>(integer_field(row, 3, "surface"));
     runway.centre_lights = static_cast<int>(integer_field(row, 6, "centre-line lights"));
     runway.edge_lights = static_cast<int>(integer_field(row, 7, "edge lights"));
@@ -119,24 +123,9 @@ void apt_finish(AptReader& reader) {
 }
 
 FileEnd read_apt_file(const char* path, AptReader& reader) {
-    const FileEnd end = read_lines_of_file(
-        path,
-        [](void* context, std::string_view line) {
-            apt_take_line(*static_cast<AptReader*>(context), line);
-        },
-        &reader);
-    if (!end.opened) return end; // the caller says so
-    note_cut_short(end, reader.head, reader.problems);
-    apt_finish(reader);
-    return end;
+    return read_data_file<AptReader, apt_take_line, apt_finish>(path, reader);
 }
 
 void read_apt_text(std::string_view text, AptReader& reader) {
-    read_lines_of_text(
-        text,
-        [](void* context, std::string_view line) {
-            apt_take_line(*static_cast<AptReader*>(context), line);
-        },
-        &reader);
-    apt_finish(reader);
+    read_data_text<AptReader, apt_take_line, apt_finish>(text, reader);
 }

@@ -39,3 +39,25 @@ void finish_file(FileHead& head, ReadProblems& problems);
 void note_cut_short(const FileEnd& end, FileHead& head, ReadProblems& problems);
 
 bool is_blank_line(std::string_view line);
+
+// A whole file or text through a reader (a struct with head and problems) and its
+// functions for one line and for the end.
+template <typename Reader, void (*take_line)(Reader&, std::string_view)>
+void take_line_of(void* context, std::string_view line) {
+    take_line(*static_cast<Reader*>(context), line);
+}
+
+template <typename Reader, void (*take_line)(Reader&, std::string_view), void (*finish)(Reader&)>
+FileEnd read_data_file(const char* path, Reader& reader) {
+    const FileEnd end = read_lines_of_file(path, take_line_of<Reader, take_line>, &reader);
+    if (!end.opened) return end; // the caller says so
+    note_cut_short(end, reader.head, reader.problems);
+    finish(reader);
+    return end;
+}
+
+template <typename Reader, void (*take_line)(Reader&, std::string_view), void (*finish)(Reader&)>
+void read_data_text(std::string_view text, Reader& reader) {
+    read_lines_of_text(text, take_line_of<Reader, take_line>, &reader);
+    finish(reader);
+}

@@ -5,6 +5,10 @@
 namespace {
 
 constexpr int nav_row_fields = 9; // through the first word of the name
+// Far beyond every real row, and within what the script's fields hold.
+constexpr double highest_elevation_ft = 100000;
+constexpr double highest_range_nm = 100000;
+constexpr double largest_extra = 10000000;
 
 bool is_nav_code(long code) {
     return (code >= nav_ndb && code <= nav_inner_marker) || code == nav_dme ||
@@ -33,10 +37,11 @@ void take_row(NavReader& reader, std::string_view line) {
     record.code = static_cast<int>(code);
     record.latitude = latitude_field(row, 2);
     record.longitude = longitude_field(row, 3);
-    record.elevation_ft = decimal_field(row, 4, "elevation");
+    record.elevation_ft =
+        decimal_field_within(row, 4, "elevation", -highest_elevation_ft, highest_elevation_ft);
     record.frequency = integer_field(row, 5, "frequency");
-    record.range_nm = decimal_field(row, 6, "range");
-    record.extra = decimal_field(row, 7, "extra");
+    record.range_nm = decimal_field_within(row, 6, "range", 0, highest_range_nm);
+    record.extra = decimal_field_within(row, 7, "extra", -largest_extra, largest_extra);
     if (!row.good) return;
     record.ident = std::string(fields.field[7]);
     record.name = words_from(line, fields, 8);
@@ -57,24 +62,9 @@ void nav_finish(NavReader& reader) {
 }
 
 FileEnd read_nav_file(const char* path, NavReader& reader) {
-    const FileEnd end = read_lines_of_file(
-        path,
-        [](void* context, std::string_view line) {
-            nav_take_line(*static_cast<NavReader*>(context), line);
-        },
-        &reader);
-    if (!end.opened) return end; // the caller says so
-    note_cut_short(end, reader.head, reader.problems);
-    nav_finish(reader);
-    return end;
+    return read_data_file<NavReader, nav_take_line, nav_finish>(path, reader);
 }
 
 void read_nav_text(std::string_view text, NavReader& reader) {
-    read_lines_of_text(
-        text,
-        [](void* context, std::string_view line) {
-            nav_take_line(*static_cast<NavReader*>(context), line);
-        },
-        &reader);
-    nav_finish(reader);
+    read_data_text<NavReader, nav_take_line, nav_finish>(text, reader);
 }

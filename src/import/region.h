@@ -6,13 +6,12 @@
 
 #include "import/airport_plan.h"
 #include "import/apt_reader.h"
+#include "import/script_lines.h"
 #include "import/stations.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-inline constexpr std::int64_t centiseconds_per_degree = 360000;
 
 struct ScriptPoint {
     std::int64_t latitude; // hundredths of an arc second

@@ -40,6 +40,17 @@ long integer_field(RowReading& row, int n, const char* what) {
     return value;
 }
 
+double decimal_field_within(RowReading& row, int n, const char* what, double lowest,
+                            double highest) {
+    const double value = decimal_field(row, n, what);
+    if (row.good && !(value >= lowest && value <= highest))
+        skip_row(row, "field " + std::to_string(n) + " (" + what + ") " +
+                          std::string(row.fields.field[n - 1]) + " is outside " +
+                          std::to_string(static_cast<long>(lowest)) + " to " +
+                          std::to_string(static_cast<long>(highest)));
+    return value;
+}
+
 double latitude_field(RowReading& row, int n) {
     return bounded_field(row, n, "latitude", 90.0);
 }

@@ -19,6 +19,11 @@ struct RowReading {
 double decimal_field(RowReading& row, int n, const char* what);
 long integer_field(RowReading& row, int n, const char* what);
 
+// A decimal field that must lie from lowest to highest: a value beyond what any real
+// row holds would not fit the script's fields.
+double decimal_field_within(RowReading& row, int n, const char* what, double lowest,
+                            double highest);
+
 // A latitude or longitude field, also checked to lie on the globe.
 double latitude_field(RowReading& row, int n);
 double longitude_field(RowReading& row, int n);

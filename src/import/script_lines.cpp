@@ -1,0 +1,133 @@
+#include "import/script_lines.h"
+
+#include "base/tokens.h"
+#include "import/geodesy.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr int range_unit_m = 2048;
+constexpr long largest_range = 255;
+constexpr std::int64_t centiseconds_per_minute = 6000;
+
+const char* const rule = "! ---------------------------------------------------------------------";
+
+} // namespace
+
+const char* const double_rule =
+    "! =====================================================================";
+
+void add_row(Table& table, std::vector<std::string> cells, std::string note) {
+    table.rows.push_back(std::move(cells));
+    table.notes.push_back(std::move(note));
+}
+
+void put_table(std::string& out, const Table& table) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : table.rows)
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            if (widths.size() <= k) widths.push_back(0);
+            widths[k] = std::max(widths[k], row[k].size());
+        }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        std::string line;
+        const auto& row = table.rows[r];
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            line += row[k];
+            if (k + 1 < row.size()) line += std::string(widths[k] - row[k].size() + 1, ' ');
+        }
+        if (!table.notes[r].empty()) line += "  ! " + table.notes[r];
+        // A longer line would be cut by the reader: only a comment can be long.
+        if (line.size() > static_cast<std::size_t>(line_capacity)) line.resize(line_capacity);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out += line;
+        out += '\n';
+    }
+}
+
+void put_wrapped(std::string& out, const std::string& lead, const std::string& text,
+                 const std::string& follow) {
+    std::string line = lead;
+    std::size_t words = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        const std::string word = text.substr(i, end - i);
+        i = end + 1;
+        if (word.empty()) continue;
+        // A word longer than a line (a damaged version line) is cut: a script line of
+        // more than the reader takes would go on as a line of its own.
+        if (word.size() > static_cast<std::size_t>(comment_width)) {
+            if (words > 0) out += line + "\n";
+            for (std::size_t k = 0; k < word.size(); k += comment_width)
+                out +=
+                    (k == 0 && words == 0 ? line : follow) + word.substr(k, comment_width) + "\n";
+            line = follow;
+            words = 0;
+            continue;
+        }
+        if (words > 0 && line.size() + 1 + word.size() > static_cast<std::size_t>(comment_width)) {
+            out += line + "\n";
+            line = follow;
+            words = 0;
+        }
+        if (words > 0) line += ' ';
+        line += word;
+        ++words;
+    }
+    if (words > 0) out += line + "\n";
+}
+
+void put_group_head(std::string& out, std::initializer_list<const char*> lines) {
+    out += "\n\n";
+    out += rule;
+    out += '\n';
+    for (const char* line : lines) {
+        out += *line == '\0' ? "!" : std::string("!  ") + line;
+        out += '\n';
+    }
+    out += rule;
+    out += '\n';
+}
+
+std::string coordinate_text(std::int64_t centiseconds) {
+    const std::int64_t magnitude = centiseconds < 0 ? -centiseconds : centiseconds;
+    const std::int64_t degrees = magnitude / centiseconds_per_degree;
+    const std::int64_t minutes = magnitude / centiseconds_per_minute % 60;
+    const std::int64_t seconds = magnitude / 100 % 60;
+    const std::int64_t hundredths = magnitude % 100;
+    char text[40];
+    char* p = text;
+    if (centiseconds < 0) *p++ = '-';
+    p = std::to_chars(p, text + sizeof text, degrees).ptr;
+    const std::int64_t parts[3] = {minutes, seconds, hundredths};
+    const char separators[3] = {':', ':', '.'};
+    for (int k = 0; k < 3; ++k) {
+        *p++ = separators[k];
+        *p++ = static_cast<char>('0' + parts[k] / 10);
+        *p++ = static_cast<char>('0' + parts[k] % 10);
+    }
+    return std::string(text, p);
+}
+
+std::string real_text(double value, int max_decimals) {
+    char text[64];
+    const double scale = std::pow(10.0, max_decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0.0) rounded = 0.0; // no "-0.0"
+    const auto result =
+        std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, max_decimals);
+    std::string out(text, result.ptr);
+    while (out.size() > 2 && out.back() == '0' && out[out.size() - 2] != '.')
+        out.pop_back();
+    return out;
+}
+
+long range_units(double range_nm) {
+    const long units = std::lround(range_nm * metres_per_nm / range_unit_m);
+    return std::clamp(units, 0L, largest_range);
+}

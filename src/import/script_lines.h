@@ -1,0 +1,42 @@
+// The pieces of a script's text: tables of directive lines with their columns lined
+// up, comments wrapped to a width, and the texts of positions and numbers.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// The lines of a group, the columns padded to line up.
+struct Table {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> notes; // a comment at the end of each row, or empty
+};
+
+void add_row(Table& table, std::vector<std::string> cells, std::string note = "");
+
+// The rows, each ended by its note; no line longer than the reader takes.
+void put_table(std::string& out, const Table& table);
+
+// Comment lines of at most comment_width characters: lead, then the words of text,
+// each further line begun with follow.
+void put_wrapped(std::string& out, const std::string& lead, const std::string& text,
+                 const std::string& follow);
+
+// Two empty lines, then the lines between two rules.
+void put_group_head(std::string& out, std::initializer_list<const char*> lines);
+
+inline constexpr int comment_width = 72;
+
+// Positions are written in whole hundredths of an arc second.
+inline constexpr std::int64_t centiseconds_per_degree = 360000;
+extern const char* const double_rule;
+
+// A position as the script writes it: D:M:S with hundredths of a second.
+std::string coordinate_text(std::int64_t centiseconds);
+
+// Fixed-point text with at most max_decimals decimals, at least one ("17.0", "269.67").
+std::string real_text(double value, int max_decimals);
+
+// The data's range in units of 2048 m, as a station's range field holds it (0..255).
+long range_units(double range_nm);
