@@ -142,6 +142,18 @@ TEST(ImportEndToEnd, AirportsAcrossTheDateLineAndInTheSouthCompileClean) {
     expect_compiles_clean(by_airport.out, 4);
 }
 
+TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {
+    const fs::path where = folder();
+    const std::string odd = "data cycle 2099.01" + std::string(300, '7') + "\x1e\x01 \xff" +
+                            std::string(260, 'w') + " either version 2 GNU General Public License";
+    put_text(where / "nav.dat", "I\n810 Version - " + odd + "\n2 47 8 0 344 25 0 AB NAME\n99\n");
+    put_text(where / "apt.dat", "I\n1000 Version - " + odd + "\n99\n");
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --box 46 7 48 9", where);
+    ASSERT_EQ(import.status, 0) << import.err;
+    expect_compiles_clean(import.out, 1);
+}
+
 TEST(ImportEndToEnd, StatsGoToStandardError) {
     const ProgramRun import =
         run(VESKAR_IMPORT_EXECUTABLE, fixtures_arguments() + " --airport XTST --stats", folder());

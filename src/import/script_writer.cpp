@@ -68,19 +68,23 @@ void put_header(std::string& out, const Region& region, const ScriptOrigin& orig
     out += double_rule;
     out += "\n!  A VESKAR scenery script, written by veskar-import from the world\n"
            "!  navaid and airport data.\n!\n";
-    put_wrapped(out, "!  Made with: ", origin.command, "!    ");
+    put_wrapped(out, "!  Made with: ", data_name(origin.command), "!    ");
     out += "!  Region: latitudes " + coordinate_text(region.asked.south) + " to " +
            coordinate_text(region.asked.north) + ",\n!          longitudes " +
            coordinate_text(region.asked.west) + " to " + coordinate_text(region.asked.east) +
            "\n!\n";
+    // The version lines in printable ASCII: they are the data's text.
+    const std::string nav_version = data_name(origin.nav_version_line);
+    const std::string apt_version = data_name(origin.apt_version_line);
     out += "!  The navaid data (nav.dat), its version line:\n";
-    put_wrapped(out, "!    ", data_name(origin.nav_version_line), "!    ");
+    put_wrapped(out, "!    ", nav_version, "!    ");
     out += "!  The airport data (apt.dat), its version line:\n";
-    put_wrapped(out, "!    ", data_name(origin.apt_version_line), "!    ");
-    out += "!  Data cycle: " + cycle_of(origin.nav_version_line) + " (navaids), " +
-           cycle_of(origin.apt_version_line) + " (airports).\n";
-    const std::string nav_licence = licence_of(origin.nav_version_line);
-    const std::string apt_licence = licence_of(origin.apt_version_line);
+    put_wrapped(out, "!    ", apt_version, "!    ");
+    put_wrapped(out, "!  Data cycle: ",
+                cycle_of(nav_version) + " (navaids), " + cycle_of(apt_version) + " (airports).",
+                "!    ");
+    const std::string nav_licence = licence_of(nav_version);
+    const std::string apt_licence = licence_of(apt_version);
     put_wrapped(out, "!  Licence of the data: ",
                 nav_licence == apt_licence ? nav_licence + ", as both version lines say."
                                            : nav_licence + " (navaids); " + apt_licence +

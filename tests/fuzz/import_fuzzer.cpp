@@ -1,14 +1,55 @@
-// libFuzzer target over veskar-import's readers: any bytes as nav.dat and as apt.dat,
-// then the stations assembled from them and the script of the whole world written.
-// Every line must be read or reported, never read out of bounds.
+// libFuzzer target over veskar-import: any bytes as nav.dat and as apt.dat (the same
+// bytes go to both readers), then the stations assembled from them and the script of
+// the whole world written. Every line must be read or reported, never read out of
+// bounds; and every script that passes no section limit must compile with
+// VESKAR --check -W -Werror without a single diagnostic. Fatal errors of the compile
+// jump back here, and count as a fault.
+#include "base/diagnostics.h"
+#include "driver/compiler.h"
 #include "import/apt_reader.h"
 #include "import/nav_reader.h"
 #include "import/region.h"
 #include "import/script_writer.h"
 #include "import/stations.h"
 
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
+#include <unistd.h>
+
+namespace {
+
+std::jmp_buf fatal_return;
+
+[[noreturn]] void jump_back(int) {
+    std::longjmp(fatal_return, 1);
+}
+
+std::string script_path() {
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder != nullptr ? folder : "/tmp") + "/veskar-import-fuzz-" +
+           std::to_string(getpid()) + ".vsk";
+}
+
+// --check -W -Werror: status 0 only when the script gave no error and no warning.
+void check_compiles_clean(const std::string& script) {
+    static const std::string path = script_path();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    std::fwrite(script.data(), 1, script.size(), file);
+    std::fclose(file);
+    process_exit_hook = jump_back;
+    char program[] = "VESKAR", check[] = "--check", warnings[] = "-W", werror[] = "-Werror";
+    std::string in = path;
+    char* argv[] = {program, check, warnings, werror, in.data(), nullptr};
+    if (setjmp(fatal_return) != 0) std::abort(); // a fatal error of the compile
+    if (run_compiler(5, argv) != 0) std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -24,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.box = RegionBox{-90 * centiseconds_per_degree, 90 * centiseconds_per_degree,
                             -180 * centiseconds_per_degree, 180 * centiseconds_per_degree};
     const Region region = select_region(request, apt.data, stations);
-    (void)section_overflow(region);
-    (void)write_script(region, ScriptOrigin{"veskar-import --box -90 -180 90 180",
-                                            nav.data.version_line, apt.data.version_line, "AREA"});
+    if (!section_overflow(region).empty()) return 0;
+    const std::string script =
+        write_script(region, ScriptOrigin{"veskar-import --box -90 -180 90 180",
+                                          nav.data.version_line, apt.data.version_line, "AREA"});
+    check_compiles_clean(script);
     return 0;
 }
