@@ -291,8 +291,8 @@ std::string station_label(const NavRecord& record) {
 void put_left_out(std::string& out, const Region& region, std::initializer_list<int> codes) {
     for (const LeftOutStation* station : region.left_out) {
         if (std::find(codes.begin(), codes.end(), station->record->code) == codes.end()) continue;
-        put_wrapped(out, "! left out: ", station_label(*station->record) + ": " + station->reason,
-                    "!   ");
+        put_wrapped(out, "! left out: ",
+                    station_label(*station->record) + ": " + ascii_text(station->reason), "!   ");
     }
 }
 
