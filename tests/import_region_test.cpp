@@ -151,9 +151,11 @@ TEST(ScriptTexts, PositionsAndNumbers) {
 
 TEST(ScriptTexts, CommentsAreWrappedAndNoWordMakesALineTooLong) {
     std::string out;
-    put_wrapped(out, "! ", "one two three " + std::string(150, 'x') + " four", "!   ");
-    EXPECT_EQ(out, "! one two three\n!   " + std::string(72, 'x') + "\n!   " +
-                       std::string(72, 'x') + "\n!   " + std::string(6, 'x') + "\n!   four\n");
+    put_wrapped(out, "! ",
+                "one two " + std::string(100, 'y') + " " + std::string(400, 'x') + " four", "!   ");
+    EXPECT_EQ(out, "! one two\n!   " + std::string(100, 'y') + "\n!   " + std::string(160, 'x') +
+                       "\n!   " + std::string(160, 'x') + "\n!   " + std::string(80, 'x') +
+                       "\n!   four\n");
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int range_unit_m = 2048;
+// Well below the line_capacity of the reader, with the lead of a comment line.
+constexpr std::size_t longest_comment_word = 160;
 constexpr long largest_range = 255;
 constexpr std::int64_t centiseconds_per_minute = 6000;
 
@@ -59,13 +61,14 @@ void put_wrapped(std::string& out, const std::string& lead, const std::string& t
         const std::string word = text.substr(i, end - i);
         i = end + 1;
         if (word.empty()) continue;
-        // A word longer than a line (a damaged version line) is cut: a script line of
-        // more than the reader takes would go on as a line of its own.
-        if (word.size() > static_cast<std::size_t>(comment_width)) {
+        // A word that no line of the reader could hold (a damaged version line) is cut:
+        // the rest of a longer line would be read as a line of its own. A long one that
+        // fits, such as an address, stands on a line of its own.
+        if (word.size() > longest_comment_word) {
             if (words > 0) out += line + "\n";
-            for (std::size_t k = 0; k < word.size(); k += comment_width)
-                out +=
-                    (k == 0 && words == 0 ? line : follow) + word.substr(k, comment_width) + "\n";
+            for (std::size_t k = 0; k < word.size(); k += longest_comment_word)
+                out += (k == 0 && words == 0 ? line : follow) +
+                       word.substr(k, longest_comment_word) + "\n";
             line = follow;
             words = 0;
             continue;
