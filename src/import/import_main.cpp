@@ -92,6 +92,60 @@ std::string quoted_argument(const char* arg) {
     return "'" + text + "'";
 }
 
+// The options that take values, and how many.
+struct ValueOption {
+    const char* name;
+    int values;
+};
+constexpr ValueOption value_options[] = {
+    {"--nav", 1},    {"--apt", 1},        {"--area", 1}, {"--airport", 1},
+    {"--radius", 1}, {"--min-runway", 1}, {"--box", 4},
+};
+
+// -1 for an option that takes none.
+int values_of(const std::string& arg) {
+    for (const ValueOption& option : value_options)
+        if (arg == option.name) return option.values;
+    return -1;
+}
+
+// Gives -1 when the box is good, or the exit status.
+int read_box(char** values, RegionBox* box) {
+    const char* names[4] = {"south", "west", "north", "east"};
+    std::int64_t* parts[4] = {&box->south, &box->west, &box->north, &box->east};
+    for (int k = 0; k < 4; ++k) {
+        const bool latitude = k % 2 == 0;
+        if (!read_coordinate(values[k], latitude ? 90.0 : 180.0, parts[k]))
+            return usage_error("--box " + std::string(names[k]) + " \"" + values[k] +
+                               "\" is not a " + (latitude ? "latitude" : "longitude") +
+                               " (D, D:M or D:M:S, south and west negative)");
+    }
+    if (box->south > box->north)
+        return usage_error("--box: the south bound " + std::string(values[0]) +
+                           " is north of the north bound " + values[2]);
+    return -1;
+}
+
+// One option that takes values, with them; gives -1, or the exit status.
+int take_option(const std::string& arg, char** values, Options* options) {
+    RegionRequest& request = options->request;
+    if (arg == "--nav") options->nav = values[0];
+    if (arg == "--apt") options->apt = values[0];
+    if (arg == "--area") options->area = values[0];
+    if (arg == "--airport") request.airports.push_back(values[0]);
+    if (arg == "--radius" && !read_radius(values[0], &request.radius_nm))
+        return usage_error("--radius takes a number of nautical miles above 0, not \"" +
+                           std::string(values[0]) + "\"");
+    if (arg == "--min-runway" && !read_whole_number(values[0], &request.min_runway_ft))
+        return usage_error("--min-runway takes a length in whole feet, not \"" +
+                           std::string(values[0]) + "\"");
+    if (arg == "--box") {
+        request.has_box = true;
+        return read_box(values, &request.box);
+    }
+    return -1;
+}
+
 // Gives -1 when the options are good, or the exit status.
 int read_options(int argc, char** argv, Options* options) {
     const char* program = std::strrchr(argv[0], '/');
@@ -100,7 +154,6 @@ int read_options(int argc, char** argv, Options* options) {
         options->command += " " + quoted_argument(argv[i]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const auto value = [&](int count) { return i + count < argc; };
         if (arg == "-h" || arg == "--help") {
             std::fputs(usage_text, stdout);
             return status_done;
@@ -111,47 +164,15 @@ int read_options(int argc, char** argv, Options* options) {
         }
         if (arg == "--stats") {
             options->stats = true;
-        } else if (arg == "--nav" && value(1)) {
-            options->nav = argv[++i];
-        } else if (arg == "--apt" && value(1)) {
-            options->apt = argv[++i];
-        } else if (arg == "--area" && value(1)) {
-            options->area = argv[++i];
-        } else if (arg == "--airport" && value(1)) {
-            options->request.airports.push_back(argv[++i]);
-        } else if (arg == "--radius" && value(1)) {
-            if (!read_radius(argv[++i], &options->request.radius_nm))
-                return usage_error("--radius takes a number of nautical miles above 0, not \"" +
-                                   std::string(argv[i]) + "\"");
-        } else if (arg == "--min-runway" && value(1)) {
-            long feet = 0;
-            if (!read_whole_number(argv[++i], &feet))
-                return usage_error("--min-runway takes a length in whole feet, not \"" +
-                                   std::string(argv[i]) + "\"");
-            options->request.min_runway_ft = feet;
-        } else if (arg == "--box" && value(4)) {
-            RegionBox& box = options->request.box;
-            const char* names[4] = {"south", "west", "north", "east"};
-            std::int64_t* parts[4] = {&box.south, &box.west, &box.north, &box.east};
-            for (int k = 0; k < 4; ++k) {
-                const char* text = argv[i + 1 + k];
-                if (!read_coordinate(text, k % 2 == 0 ? 90.0 : 180.0, parts[k]))
-                    return usage_error("--box " + std::string(names[k]) + " \"" + text +
-                                       "\" is not a " + (k % 2 == 0 ? "latitude" : "longitude") +
-                                       " (D, D:M or D:M:S, south and west negative)");
-            }
-            if (box.south > box.north)
-                return usage_error("--box: the south bound " + std::string(argv[i + 1]) +
-                                   " is north of the north bound " + argv[i + 3]);
-            options->request.has_box = true;
-            i += 4;
-        } else if (arg.rfind("--", 0) == 0 &&
-                   (arg == "--nav" || arg == "--apt" || arg == "--area" || arg == "--airport" ||
-                    arg == "--radius" || arg == "--min-runway" || arg == "--box")) {
-            return usage_error(arg + " needs " + (arg == "--box" ? "four values" : "a value"));
-        } else {
-            return usage_error("unknown argument \"" + arg + "\"");
+            continue;
         }
+        const int values = values_of(arg);
+        if (values < 0) return usage_error("unknown argument \"" + arg + "\"");
+        if (i + values >= argc)
+            return usage_error(arg + " needs " + (values == 1 ? "a value" : "four values"));
+        const int status = take_option(arg, argv + i + 1, options);
+        if (status >= 0) return status;
+        i += values;
     }
     if (!options->request.has_box && options->request.airports.empty())
         return usage_error("give the region: --box SOUTH WEST NORTH EAST, or --airport ICAO");
@@ -219,55 +240,86 @@ void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stat
                  counts.left_out, region.lone_dmes, region.airports_too_short);
 }
 
+// The two files, each where its option says or else where the package installs it.
+struct DataFiles {
+    const char* nav;
+    const char* apt;
+};
+
+// False, having said how to get them, when a file looked for where the package
+// installs it is not there.
+bool find_data(const Options& options, DataFiles* files) {
+    files->nav = options.nav != nullptr ? options.nav : default_nav;
+    files->apt = options.apt != nullptr ? options.apt : default_apt;
+    if (options.nav == nullptr && !file_exists(files->nav)) {
+        say_how_to_get_the_data("navaid", files->nav);
+        return false;
+    }
+    if (options.apt == nullptr && !file_exists(files->apt)) {
+        say_how_to_get_the_data("airport", files->apt);
+        return false;
+    }
+    return true;
+}
+
+struct DataRead {
+    NavReader nav;
+    AptReader apt;
+    bool complete; // both files read to their ends
+    bool usable;   // of a version this reader knows, and with data
+};
+
+void read_data(const DataFiles& files, DataRead* read) {
+    read->nav.problems.file_name = files.nav;
+    const bool nav_read = read_fully(read_nav_file(files.nav, read->nav), files.nav);
+    show_problems(read->nav.problems);
+    read->apt.problems.file_name = files.apt;
+    const bool apt_read = read_fully(read_apt_file(files.apt, read->apt), files.apt);
+    show_problems(read->apt.problems);
+    read->complete = nav_read && apt_read;
+    read->usable = !is_refused(read->nav.head) && !is_refused(read->apt.head) &&
+                   (nav_read || !read->nav.data.records.empty()) &&
+                   (apt_read || !read->apt.data.airports.empty());
+}
+
+// False, having said why, when the region can't be written.
+bool can_write(const Region& region, const DataFiles& files) {
+    for (const std::string& icao : region.unknown_airports)
+        std::fprintf(stderr, "veskar-import: no airport %s with a land runway in %s\n",
+                     icao.c_str(), files.apt);
+    if (!region.unknown_airports.empty()) return false;
+    const std::string overflow = section_overflow(region);
+    if (overflow.empty()) return true;
+    std::fprintf(stderr, "veskar-import: %s\n", overflow.c_str());
+    return false;
+}
+
+bool put_script(const std::string& script) {
+    if (std::fwrite(script.data(), 1, script.size(), stdout) == script.size() &&
+        std::fflush(stdout) == 0)
+        return true;
+    std::fprintf(stderr, "veskar-import: the script can't be written: %s\n", std::strerror(errno));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
     const int status = read_options(argc, argv, &options);
     if (status >= 0) return status;
-    const char* nav_path = options.nav != nullptr ? options.nav : default_nav;
-    const char* apt_path = options.apt != nullptr ? options.apt : default_apt;
-    if (options.nav == nullptr && !file_exists(nav_path)) {
-        say_how_to_get_the_data("navaid", nav_path);
-        return status_failed;
-    }
-    if (options.apt == nullptr && !file_exists(apt_path)) {
-        say_how_to_get_the_data("airport", apt_path);
-        return status_failed;
-    }
-    NavReader nav;
-    nav.problems.file_name = nav_path;
-    const bool nav_read = read_fully(read_nav_file(nav_path, nav), nav_path);
-    show_problems(nav.problems);
-    AptReader apt;
-    apt.problems.file_name = apt_path;
-    const bool apt_read = read_fully(read_apt_file(apt_path, apt), apt_path);
-    show_problems(apt.problems);
-    if (is_refused(nav.head) || is_refused(apt.head)) return status_failed;
-    if (!nav_read && nav.data.records.empty()) return status_failed;
-    if (!apt_read && apt.data.airports.empty()) return status_failed;
-
-    const Stations stations = assemble_stations(nav.data);
-    const Region region = select_region(options.request, apt.data, stations);
-    for (const std::string& icao : region.unknown_airports)
-        std::fprintf(stderr, "veskar-import: no airport %s with a land runway in %s\n",
-                     icao.c_str(), apt_path);
-    if (!region.unknown_airports.empty()) return status_failed;
-    const std::string overflow = section_overflow(region);
-    if (!overflow.empty()) {
-        std::fprintf(stderr, "veskar-import: %s\n", overflow.c_str());
-        return status_failed;
-    }
-    const ScriptOrigin origin{options.command, nav.data.version_line, apt.data.version_line,
-                              options.area};
-    const std::string script = write_script(region, origin);
-    if (std::fwrite(script.data(), 1, script.size(), stdout) != script.size() ||
-        std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "veskar-import: the script can't be written: %s\n",
-                     std::strerror(errno));
-        return status_failed;
-    }
-    if (options.stats) show_stats(nav, apt, stations, region);
+    DataFiles files;
+    if (!find_data(options, &files)) return status_failed;
+    DataRead read;
+    read_data(files, &read);
+    if (!read.usable) return status_failed;
+    const Stations stations = assemble_stations(read.nav.data);
+    const Region region = select_region(options.request, read.apt.data, stations);
+    if (!can_write(region, files)) return status_failed;
+    const ScriptOrigin origin{options.command, read.nav.data.version_line,
+                              read.apt.data.version_line, options.area};
+    if (!put_script(write_script(region, origin))) return status_failed;
+    if (options.stats) show_stats(read.nav, read.apt, stations, region);
     // A file that could not be read to its end gave only part of its data.
-    return nav_read && apt_read ? status_done : status_failed;
+    return read.complete ? status_done : status_failed;
 }
