@@ -176,6 +176,7 @@ void box_take_in(RegionBox& box, ScriptPoint point) {
 Region select_region(const RegionRequest& request, const AptData& airports,
                      const Stations& stations) {
     Region region;
+    region.request = request;
     const IlsByAirport ils = ils_by_airport(stations);
     Chooser chooser{request, {}};
     choose_airports(region, request, airports, ils, &chooser.named);

@@ -42,8 +42,9 @@ struct RegionRequest {
 };
 
 struct Region {
-    RegionBox asked{};  // the box, or the first airport's position
-    RegionBox bounds{}; // grown to hold every position written
+    RegionRequest request; // what was asked for
+    RegionBox asked{};     // the box, or the first airport's position
+    RegionBox bounds{};    // grown to hold every position written
     std::vector<AirportPlan> airports;
     std::vector<const Airport*> airports_left_out; // land runways, none of them writable
     long airports_too_short = 0; // of the box, but without a runway of min_runway_ft

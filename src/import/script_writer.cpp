@@ -64,15 +64,36 @@ std::string heading_text(double degrees) {
     return real_text(degrees, 2);
 }
 
+// What the region was asked to be, in words.
+std::string region_text(const RegionRequest& request) {
+    std::string text;
+    if (request.has_box) {
+        text = "latitudes " + coordinate_text(request.box.south) + " to " +
+               coordinate_text(request.box.north) + ", longitudes " +
+               coordinate_text(request.box.west) + " to " + coordinate_text(request.box.east);
+        if (request.min_runway_ft > 0)
+            text += ", the airports with a runway of " + std::to_string(request.min_runway_ft) +
+                    " ft or more";
+    }
+    if (request.airports.empty()) return text + ".";
+    if (!text.empty()) text += "; and ";
+    text += request.airports.size() == 1 ? "the airport" : "the airports";
+    for (std::size_t k = 0; k < request.airports.size(); ++k)
+        text += (k == 0                             ? " "
+                 : k + 1 == request.airports.size() ? " and "
+                                                    : ", ") +
+                ascii_text(request.airports[k]);
+    return text + " and the navaids within " + real_text(request.radius_nm, 1) + " NM of " +
+           (request.airports.size() == 1 ? "it." : "them.");
+}
+
 void put_header(std::string& out, const Region& region, const ScriptOrigin& origin) {
     out += double_rule;
     out += "\n!  A VESKAR scenery script, written by veskar-import from the world\n"
            "!  navaid and airport data.\n!\n";
     put_wrapped(out, "!  Made with: ", data_name(origin.command), "!    ");
-    out += "!  Region: latitudes " + coordinate_text(region.asked.south) + " to " +
-           coordinate_text(region.asked.north) + ",\n!          longitudes " +
-           coordinate_text(region.asked.west) + " to " + coordinate_text(region.asked.east) +
-           "\n!\n";
+    put_wrapped(out, "!  Region: ", region_text(region.request), "!    ");
+    out += "!\n";
     // The version lines in printable ASCII: they are the data's text.
     const std::string nav_version = data_name(origin.nav_version_line);
     const std::string apt_version = data_name(origin.apt_version_line);
