@@ -139,6 +139,9 @@ TEST(ImportEndToEnd, AirportsAcrossTheDateLineAndInTheSouthCompileClean) {
     const ProgramRun by_airport = run(
         VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --airport XDAT --radius 20", where);
     ASSERT_EQ(by_airport.status, 0) << by_airport.err;
+    EXPECT_NE(by_airport.out.find(
+                  "\n!  Region: the airport XDAT and the navaids within 20.0 NM of it.\n"),
+              std::string::npos);
     expect_compiles_clean(by_airport.out, 4);
 }
 
