@@ -158,6 +158,7 @@ void put_area(std::string& out, const ScriptOrigin& origin) {
     out += "LOC_AREA " + name_token(origin.area, area_name_width) + "\n";
 }
 
+// The surfaces the data's format names; nullptr for another code.
 const char* surface_name(int code) {
     switch (code) {
     case 1:
@@ -179,16 +180,15 @@ const char* surface_name(int code) {
     case 15:
         return "transparent";
     default:
-        return "surface code";
+        return nullptr;
     }
 }
 
 std::string runway_note(const RunwayPlan& plan) {
     const LandRunway& r = *plan.runway;
+    const char* surface = surface_name(r.surface);
     std::string note = ascii_text(r.ends[0].number) + "/" + ascii_text(r.ends[1].number) + " " +
-                       surface_name(r.surface);
-    if (std::string(surface_name(r.surface)) == "surface code")
-        note += " " + std::to_string(r.surface);
+                       (surface != nullptr ? surface : "surface " + std::to_string(r.surface));
     note += "; data codes: markings " + std::to_string(r.ends[0].markings) + "/" +
             std::to_string(r.ends[1].markings) + ", approach lights " +
             std::to_string(r.ends[0].approach_lights) + "/" +
