@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -25,12 +24,7 @@ struct ProgramRun {
 };
 
 fs::path folder() {
-    static int serial = 0;
-    const fs::path path = fs::temp_directory_path() /
-                          ("veskar-import-e2e-" + std::to_string(::getpid())) /
-                          std::to_string(serial++);
-    fs::create_directories(path);
-    return path;
+    return test_folder();
 }
 
 std::string text_of(const fs::path& path) {

@@ -5,18 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <set>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
 
 std::string scratch(const std::string& name) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("veskar-import-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
+    return test_folder() + "/" + name;
 }
 
 void write_gzip(const std::string& path, const std::string& text) {

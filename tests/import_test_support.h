@@ -6,6 +6,9 @@
 
 #include <string>
 
+// A fresh folder for one test; the test program removes them all when it ends.
+std::string test_folder();
+
 // tests/import_fixtures/<name>.
 std::string fixture_path(const std::string& name);
 std::string fixture_text(const std::string& name);
