@@ -1,9 +1,10 @@
 # Checks that every include of the sources points down the layers:
 #
-#   base < fields < image < directives < driver, and dump beside the driver
+#   base < fields < image < directives < driver, and dump and import beside the driver
 #
 # A file may include headers of its own folder and of the folders below it, never
-# above it; the dump uses every layer but the driver. Run by the build before the
+# above it; the dump and the importer use every layer but the driver, and not each
+# other. Run by the build before the
 # libraries are compiled, and by hand with
 #   cmake -DSOURCE_DIR=<project root> -P cmake/check-layers.cmake
 if(NOT SOURCE_DIR)
@@ -17,9 +18,10 @@ set(rank_image 2)
 set(rank_directives 3)
 set(rank_driver 4)
 set(rank_dump 4)
+set(rank_import 4)
 
 set(faults "")
-foreach(folder base fields image directives driver dump)
+foreach(folder base fields image directives driver dump import)
   file(GLOB sources "${SOURCE_DIR}/src/${folder}/*.h" "${SOURCE_DIR}/src/${folder}/*.cpp")
   foreach(source ${sources})
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -35,7 +37,8 @@ foreach(folder base fields image directives driver dump)
         continue()
       endif()
       set(allowed TRUE)
-      if(target STREQUAL "dump" OR (folder STREQUAL "dump" AND target STREQUAL "driver"))
+      if(target STREQUAL "dump" OR target STREQUAL "import" OR
+         ((folder STREQUAL "dump" OR folder STREQUAL "import") AND target STREQUAL "driver"))
         set(allowed FALSE)
       elseif(NOT rank_${target} LESS rank_${folder})
         set(allowed FALSE)
