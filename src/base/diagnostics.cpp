@@ -131,6 +131,15 @@ void report_error(const char* character, const char* console_message,
     console_report(console_message);
 }
 
+// A wanted warning: counted, its message formatted, and the console handed on first,
+// so that standard output and standard error stay in order on one terminal.
+std::string counted_warning(const char* format, std::va_list args) {
+    ++diagnostic_counts.warnings;
+    std::string message = formatted(format, args);
+    console_flush();
+    return message;
+}
+
 } // namespace
 
 const char* warning_name(WarningKind kind) {
@@ -195,23 +204,19 @@ void script_error_detailed(const char* character, const char* console_message, c
 
 void script_warning(WarningKind kind, const char* character, const char* format, ...) {
     if (!warning_wanted(kind)) return;
-    ++diagnostic_counts.warnings;
     std::va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    const std::string message = counted_warning(format, args);
     va_end(args);
-    console_flush();
     write_at_character(character, "warning", message, warning_name(kind));
 }
 
 void script_warning_at_place(WarningKind kind, ScriptPlace place, const char* format, ...) {
     if (!warning_wanted(kind)) return;
-    ++diagnostic_counts.warnings;
     std::va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    const std::string message = counted_warning(format, args);
     va_end(args);
-    console_flush();
     write_located(place, "warning", message, warning_name(kind));
 }
 
