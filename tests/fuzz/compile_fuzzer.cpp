@@ -1,9 +1,9 @@
 // libFuzzer target over the whole compile: script bytes in, output file and console
-// out. Fatal errors jump back here instead of ending the process. The script's last
-// byte picks the command line: a plain compile, one with every warning, --check -W
-// or --strict -W -Werror. After a compile the output must be complete (status 0) or
-// empty (any other status); --check leaves no output, nor does a --strict run that
-// failed.
+// out. Fatal errors jump back here instead of ending the process. The script's size
+// picks the command line (most scripts end alike, so their last byte would not): a
+// plain compile, one with every warning, --check -W or --strict -W -Werror. After a
+// compile the output must be complete (status 0) or empty (any other status); --check
+// leaves no output, nor does a --strict run that failed.
 #include "base/diagnostics.h"
 #include "driver/compiler.h"
 #include "image/bgl_format.h"
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(script);
 
     std::remove(output_path.c_str());
-    const int mode = size > 0 ? data[size - 1] % 4 : 0;
+    const int mode = static_cast<int>(size % 4);
     char program[] = "VESKAR";
     char warnings[] = "-W";
     char check[] = "--check";
