@@ -211,24 +211,26 @@ TEST(Diagnostics, ErrorsArePlacedAtTheirColumn) {
 TEST(Diagnostics, CanNotOpenSaysWhy) {
     const std::string folder = scratch_folder();
     write_file(folder + "/s.vsk", vor);
-    RunResult run = run_veskar_args("-W '" + folder + "/none.vsk' '" + folder + "/o.bgl'", "");
-    EXPECT_EQ(run.status, 254);
-    EXPECT_NE(run.console.find("VESKAR: error: can't open the script '" + folder +
-                               "/none.vsk': " + std::strerror(ENOENT) + "\n"),
-              std::string::npos)
-        << run.console;
-    run = run_veskar_args("-W '" + folder + "/s.vsk' '" + folder + "/no/o.bgl'", "");
-    EXPECT_EQ(run.status, 253);
-    EXPECT_NE(run.console.find("VESKAR: error: can't open the output '" + folder +
-                               "/no/o.bgl': " + std::strerror(ENOENT) + "\n"),
-              std::string::npos)
-        << run.console;
-    run = run_veskar_args("--strict '" + folder + "/s.vsk' '" + folder + "/./s.vsk'", "");
-    EXPECT_EQ(run.status, 253);
-    EXPECT_NE(run.console.find("VESKAR: error: the output '" + folder +
-                               "/./s.vsk' is the script itself; it is left as it is\n"),
-              std::string::npos)
-        << run.console;
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"-W '" + folder + "/none.vsk' '" + folder + "/o.bgl'", 254,
+         "VESKAR: error: can't open the script '" + folder +
+             "/none.vsk': " + std::strerror(ENOENT) + "\n"},
+        {"-W '" + folder + "/s.vsk' '" + folder + "/no/o.bgl'", 253,
+         "VESKAR: error: can't open the output '" + folder +
+             "/no/o.bgl': " + std::strerror(ENOENT) + "\n"},
+        {"--strict '" + folder + "/s.vsk' '" + folder + "/./s.vsk'", 253,
+         "VESKAR: error: the output '" + folder +
+             "/./s.vsk' is the script itself; it is left as it is\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_veskar_args(c.arguments, "");
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_NE(run.console.find(c.message), std::string::npos) << run.console;
+    }
     EXPECT_EQ(read_file(folder + "/s.vsk"), vor);
 }
 

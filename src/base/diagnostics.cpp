@@ -140,6 +140,14 @@ std::string counted_warning(const char* format, std::va_list args) {
     return message;
 }
 
+// True when standard input and standard output are both terminals: only then is there
+// an operator to press Enter.
+bool console_is_interactive() {
+    static const bool interactive =
+        veskar_isatty(veskar_fileno(stdin)) != 0 && veskar_isatty(veskar_fileno(stdout)) != 0;
+    return interactive;
+}
+
 } // namespace
 
 const char* warning_name(WarningKind kind) {
@@ -162,12 +170,6 @@ ScriptPlace place_of(const char* character) {
     if (!in_current_line(character)) return ScriptPlace{line_context.physical_line, 0};
     const auto column = static_cast<std::uint32_t>(character - line_context.split_start) + 1;
     return ScriptPlace{line_context.physical_line, line_context.column_offset + column};
-}
-
-bool console_is_interactive() {
-    static const bool interactive =
-        veskar_isatty(veskar_fileno(stdin)) != 0 && veskar_isatty(veskar_fileno(stdout)) != 0;
-    return interactive;
 }
 
 // Only an operator at a terminal can answer the pause; a file or pipe on standard
@@ -227,16 +229,6 @@ void diagnostic_note(const char* format, ...) {
     const std::string message = formatted(format, args);
     va_end(args);
     write_located(last_place, "note", message, nullptr);
-}
-
-void command_error(const char* format, ...) {
-    ++diagnostic_counts.errors;
-    std::va_list args;
-    va_start(args, format);
-    const std::string message = formatted(format, args);
-    va_end(args);
-    console_flush();
-    write_located(ScriptPlace{0, 0}, "error", message, nullptr);
 }
 
 void fatal_error(const char* format, ...) {

@@ -105,10 +105,6 @@ void script_warning_at_place(WarningKind kind, ScriptPlace place, const char* fo
 // A note that follows the last diagnostic on standard error, at the same place.
 void diagnostic_note(const char* format, ...) VESKAR_PRINTF(1, 2);
 
-// A problem that belongs to no line (the command line, a file that can't be opened),
-// on standard error only: "VESKAR: error: ...". Counted as an error.
-void command_error(const char* format, ...) VESKAR_PRINTF(1, 2);
-
 // A condition after which the run cannot go on: pauses, then ends the process with
 // exit status 1. Nothing is written or closed here.
 [[noreturn]] void fatal_error(const char* format, ...) VESKAR_PRINTF(1, 2);
@@ -120,10 +116,6 @@ extern void (*before_fatal_exit)();
 // Reads and discards one character of standard input, when the settings ask for the
 // pause.
 void wait_for_enter();
-
-// True when standard input and standard output are both terminals: only then is there
-// an operator to press Enter.
-bool console_is_interactive();
 
 // Hands on what the console holds and ends the process with the given status.
 [[noreturn]] void end_process(int status);

@@ -208,12 +208,8 @@ static void remove_output_of_failed_run() {
 }
 
 static int report_usage_error(const std::string& error) {
-    std::fprintf(stderr,
-                 "VESKAR: error: %s\n"
-                 "Usage: VESKAR [options] <input> <output>\n"
-                 "       VESKAR --check [options] <input>\n"
-                 "Try 'VESKAR --help' for more.\n",
-                 error.c_str());
+    std::fprintf(stderr, "VESKAR: error: %s\n%sTry 'VESKAR --help' for more.\n", error.c_str(),
+                 usage_text);
     return exit_usage;
 }
 
@@ -221,8 +217,8 @@ static void apply_settings(const Options& options) {
     diagnostic_settings = DiagnosticSettings{};
     diagnostic_settings.console_reports = !options.check;
     diagnostic_settings.pause = !options.no_pause && !options.check;
-    diagnostic_settings.to_stderr = options.check || options.strict || warnings_asked(options);
     wanted_warnings(options, diagnostic_settings.wanted);
+    diagnostic_settings.to_stderr = options.check || options.strict || any_warning_wanted();
     diagnostic_settings.script_name = options.input != nullptr ? options.input : "";
     console_show_trace(!options.quiet && !options.check);
     output_to_remove_on_failure = nullptr;
@@ -267,6 +263,7 @@ int run_compiler(int argc, char** argv) {
     if (!options.error.empty()) return report_usage_error(options.error);
     format_banner();
     if (options.help) {
+        std::fputs(usage_text, stdout);
         std::fputs(help_text, stdout);
         return exit_done;
     }
@@ -331,8 +328,6 @@ int run_compiler(int argc, char** argv) {
         console_flush();
         return exit_fatal;
     }
-    output_to_remove_on_failure = nullptr;
-    before_fatal_exit = nullptr;
     if (!quiet) console_puts("DONE\n");
     console_flush();
     return exit_done;

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+const char usage_text[] = "Usage: VESKAR [options] <input> <output>\n"
+                          "       VESKAR --check [options] <input>\n";
+
 const char help_text[] =
-    "Usage: VESKAR [options] <input> <output>\n"
-    "       VESKAR --check [options] <input>\n"
     "Compiles a scenery script into a BGL scenery file.\n"
     "\n"
     "Options:\n"
@@ -69,6 +70,15 @@ bool read_option(const char* argument, Options& options) {
     return true;
 }
 
+// "unread, range, ... and unused", from the names the diagnostics know.
+std::string warning_names_listed() {
+    std::string names = warning_name(WarningKind{0});
+    for (int k = 1; k < warning_kind_count; ++k)
+        names += std::string(k + 1 < warning_kind_count ? ", " : " and ") +
+                 warning_name(static_cast<WarningKind>(k));
+    return names;
+}
+
 void take_path(const char* argument, Options& options) {
     if (options.paths == 0) options.input = argument;
     if (options.paths == 1) options.output = argument;
@@ -90,8 +100,7 @@ Options parse_options(int argc, char** argv) {
             if (!read_option(argument, options)) {
                 options.error = std::strncmp(argument, "-W", 2) == 0
                                     ? std::string("unknown warning option '") + argument +
-                                          "' (the warnings are unread, range, truncated, "
-                                          "frequency, encoding and unused)"
+                                          "' (the warnings are " + warning_names_listed() + ")"
                                     : std::string("unknown option '") + argument + "'";
                 return options;
             }
@@ -101,14 +110,6 @@ Options parse_options(int argc, char** argv) {
         }
     }
     return options;
-}
-
-bool warnings_asked(const Options& options) {
-    bool wanted[warning_kind_count];
-    wanted_warnings(options, wanted);
-    for (bool one : wanted)
-        if (one) return true;
-    return false;
 }
 
 void wanted_warnings(const Options& options, bool wanted[warning_kind_count]) {

@@ -28,11 +28,9 @@ struct Options {
 // Reads the arguments; on a usage error, options.error says what is wrong.
 Options parse_options(int argc, char** argv);
 
-// Whether any warning was asked for (--check asks for all).
-bool warnings_asked(const Options& options);
-
 // The kinds of warning this run reports.
 void wanted_warnings(const Options& options, bool wanted[warning_kind_count]);
 
-// The text of --help.
+// The two usage lines, and the rest of the text of --help behind them.
+extern const char usage_text[];
 extern const char help_text[];
