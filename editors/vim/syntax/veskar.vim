@@ -44,8 +44,8 @@ let s:directives = {
 " count follows it ({1,24}), so these patterns ask for the backtracking engine.
 let s:start = '\%#=1\v%(^|[ \t])@1<='
 let s:number = '[-+]?%(\d+\.?\d*|\.\d+)'
-let s:coordinate = s:number . '%([eE][-+]?\d*)?'
-let s:coordinate .= '%([:'']%(' . s:coordinate . '%([:'']%(' . s:coordinate . ')?)?)?)?'
+let s:decimal = s:number . '%([eE][-+]?\d*)?'
+let s:coordinate = s:decimal . '%([:'']%(' . s:decimal . '%([:'']%(' . s:decimal . ')?)?)?)?'
 
 " What each kind's conversion reads at the start of the parameter; the rest of the
 " parameter is not read.
@@ -54,7 +54,7 @@ let s:readable = {
       \ 'Integer': '[-+]?\d+',
       \ 'Hex': '[-+]?%(0[xX])?\x+',
       \ 'Real': s:number . '%([eEdD][-+]?\d*)?',
-      \ 'Frequency': s:number . '%([eE][-+]?\d*)?',
+      \ 'Frequency': s:decimal,
       \ 'NdbFrequency': '[-+]?%(0[xX])?\x+%(\.\d?)?',
       \ 'ComFrequency': '\d\d\d\.\d\d',
       \ 'Digits': '\d{1,3}',
@@ -131,8 +131,8 @@ highlight default link veskarIdent Identifier
 highlight default link veskarBlank SpecialChar
 highlight default link veskarCode SpecialChar
 
-unlet s:directives s:start s:number s:coordinate s:readable s:widths s:keyword s:kinds
-unlet s:kind s:pattern s:width s:index s:contains s:next
+unlet s:directives s:start s:number s:decimal s:coordinate s:readable s:widths
+unlet s:keyword s:kinds s:kind s:pattern s:width s:index s:contains s:next
 let b:current_syntax = 'veskar'
 
 let &cpo = s:cpo_save
