@@ -84,48 +84,29 @@ void take_frequency(AptReader& reader, RowReading& row, std::string_view line) {
 }
 
 void take_row(AptReader& reader, std::string_view line) {
-    const std::uint32_t number = reader.head.line;
-    int code = 0;
     // Most rows are taxiway and pavement rows: their code alone is read.
+    int code = 0;
     if (read_row_code(line, &code) && is_passed_over(code)) return;
     LineFields fields;
     split_fields(line, &fields);
-    long value = 0;
-    if (!read_integer(fields.field[0], &value)) {
-        note_problem(reader.problems, number,
-                     "row code \"" + std::string(fields.field[0]) +
-                         "\" is not a number; the line is skipped");
-        return;
-    }
-    code = static_cast<int>(value);
-    RowReading row{fields, reader.problems, number, code};
-    if (value == code && is_header(code))
+    RowReading row{fields, reader.problems, reader.head.line, 0};
+    if (!code_field(row)) return;
+    if (is_header(row.code))
         take_header(reader, row, line);
-    else if (value == code && code == apt_land_runway)
+    else if (row.code == apt_land_runway)
         take_runway(reader, row);
-    else if (value == code && code >= apt_first_frequency && code <= apt_last_frequency)
+    else if (row.code >= apt_first_frequency && row.code <= apt_last_frequency)
         take_frequency(reader, row, line);
     else
-        note_problem(reader.problems, number,
-                     "unknown row code " + std::string(fields.field[0]) + "; the line is skipped");
+        skip_unknown_code(row);
 }
 
 } // namespace
 
-void apt_take_line(AptReader& reader, std::string_view line) {
-    if (!is_data_row(reader.head, line, apt_version, reader.problems)) return;
-    take_row(reader, line);
-}
-
-void apt_finish(AptReader& reader) {
-    finish_file(reader.head, reader.problems);
-    reader.data.version_line = reader.head.version_line;
-}
-
 FileEnd read_apt_file(const char* path, AptReader& reader) {
-    return read_data_file<AptReader, apt_take_line, apt_finish>(path, reader);
+    return read_data_file<AptReader, apt_version, take_row>(path, reader);
 }
 
 void read_apt_text(std::string_view text, AptReader& reader) {
-    read_data_text<AptReader, apt_take_line, apt_finish>(text, reader);
+    read_data_text<AptReader, apt_version, take_row>(text, reader);
 }

@@ -74,10 +74,8 @@ struct AptReader {
     FileHead head;
 };
 
-inline constexpr const char* apt_version = "1000";
+inline constexpr char apt_version[] = "1000";
 
-void apt_take_line(AptReader& reader, std::string_view line);
-void apt_finish(AptReader& reader);
-
+// The whole file (gzip or plain) or the whole text; problems go to reader.problems.
 FileEnd read_apt_file(const char* path, AptReader& reader);
 void read_apt_text(std::string_view text, AptReader& reader);

@@ -2,13 +2,13 @@
 
 #include "import/data_lines.h"
 
+namespace {
+
 bool is_blank_line(std::string_view line) {
     for (const char c : line)
         if (c != ' ' && c != '\t') return false;
     return true;
 }
-
-namespace {
 
 void take_version_line(FileHead& head, std::string_view line, const char* version,
                        ReadProblems& problems) {

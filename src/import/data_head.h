@@ -38,26 +38,37 @@ void finish_file(FileHead& head, ReadProblems& problems);
 // which stands for the missing "99" too.
 void note_cut_short(const FileEnd& end, FileHead& head, ReadProblems& problems);
 
-bool is_blank_line(std::string_view line);
-
-// A whole file or text through a reader (a struct with head and problems) and its
-// functions for one line and for the end.
-template <typename Reader, void (*take_line)(Reader&, std::string_view)>
-void take_line_of(void* context, std::string_view line) {
-    take_line(*static_cast<Reader*>(context), line);
+// True when the file is of a version this reader does not know, or holds none.
+inline bool is_refused(const FileHead& head) {
+    return head.stage == FileStage::refused;
 }
 
-template <typename Reader, void (*take_line)(Reader&, std::string_view), void (*finish)(Reader&)>
+// A whole file or text through a reader (a struct with data, head and problems): the
+// head and the end are taken here, each data row of the version goes to take_row, and
+// the version line goes to the data after the last line.
+template <typename Reader, const char* version, void (*take_row)(Reader&, std::string_view)>
+void take_line_of(void* context, std::string_view line) {
+    Reader& reader = *static_cast<Reader*>(context);
+    if (is_data_row(reader.head, line, version, reader.problems)) take_row(reader, line);
+}
+
+template <typename Reader>
+void finish_reading(Reader& reader) {
+    finish_file(reader.head, reader.problems);
+    reader.data.version_line = reader.head.version_line;
+}
+
+template <typename Reader, const char* version, void (*take_row)(Reader&, std::string_view)>
 FileEnd read_data_file(const char* path, Reader& reader) {
-    const FileEnd end = read_lines_of_file(path, take_line_of<Reader, take_line>, &reader);
+    const FileEnd end = read_lines_of_file(path, take_line_of<Reader, version, take_row>, &reader);
     if (!end.opened) return end; // the caller says so
     note_cut_short(end, reader.head, reader.problems);
-    finish(reader);
+    finish_reading(reader);
     return end;
 }
 
-template <typename Reader, void (*take_line)(Reader&, std::string_view), void (*finish)(Reader&)>
+template <typename Reader, const char* version, void (*take_row)(Reader&, std::string_view)>
 void read_data_text(std::string_view text, Reader& reader) {
-    read_lines_of_text(text, take_line_of<Reader, take_line>, &reader);
-    finish(reader);
+    read_lines_of_text(text, take_line_of<Reader, version, take_row>, &reader);
+    finish_reading(reader);
 }

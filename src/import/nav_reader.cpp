@@ -10,7 +10,7 @@ constexpr double highest_elevation_ft = 100000;
 constexpr double highest_range_nm = 100000;
 constexpr double largest_extra = 10000000;
 
-bool is_nav_code(long code) {
+bool is_nav_code(int code) {
     return (code >= nav_ndb && code <= nav_inner_marker) || code == nav_dme ||
            code == nav_dme_alone;
 }
@@ -18,23 +18,15 @@ bool is_nav_code(long code) {
 void take_row(NavReader& reader, std::string_view line) {
     LineFields fields;
     split_fields(line, &fields);
-    const std::uint32_t number = reader.head.line;
-    long code = 0;
-    if (!read_integer(fields.field[0], &code)) {
-        note_problem(reader.problems, number,
-                     "row code \"" + std::string(fields.field[0]) +
-                         "\" is not a number; the line is skipped");
+    RowReading row{fields, reader.problems, reader.head.line, 0};
+    if (!code_field(row)) return;
+    if (!is_nav_code(row.code)) {
+        skip_unknown_code(row);
         return;
     }
-    if (!is_nav_code(code)) {
-        note_problem(reader.problems, number,
-                     "unknown row code " + std::string(fields.field[0]) + "; the line is skipped");
-        return;
-    }
-    RowReading row{fields, reader.problems, number, static_cast<int>(code)};
     if (!has_fields(row, nav_row_fields)) return;
     NavRecord record;
-    record.code = static_cast<int>(code);
+    record.code = row.code;
     record.latitude = latitude_field(row, 2);
     record.longitude = longitude_field(row, 3);
     record.elevation_ft =
@@ -45,26 +37,16 @@ void take_row(NavReader& reader, std::string_view line) {
     if (!row.good) return;
     record.ident = std::string(fields.field[7]);
     record.name = words_from(line, fields, 8);
-    record.line = number;
+    record.line = row.line;
     reader.data.records.push_back(std::move(record));
 }
 
 } // namespace
 
-void nav_take_line(NavReader& reader, std::string_view line) {
-    if (!is_data_row(reader.head, line, nav_version, reader.problems)) return;
-    take_row(reader, line);
-}
-
-void nav_finish(NavReader& reader) {
-    finish_file(reader.head, reader.problems);
-    reader.data.version_line = reader.head.version_line;
-}
-
 FileEnd read_nav_file(const char* path, NavReader& reader) {
-    return read_data_file<NavReader, nav_take_line, nav_finish>(path, reader);
+    return read_data_file<NavReader, nav_version, take_row>(path, reader);
 }
 
 void read_nav_text(std::string_view text, NavReader& reader) {
-    read_data_text<NavReader, nav_take_line, nav_finish>(text, reader);
+    read_data_text<NavReader, nav_version, take_row>(text, reader);
 }

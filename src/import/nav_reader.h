@@ -54,18 +54,8 @@ struct NavReader {
     FileHead head;
 };
 
-inline constexpr const char* nav_version = "810";
-
-// One line of the file, in order.
-void nav_take_line(NavReader& reader, std::string_view line);
-// After the last line.
-void nav_finish(NavReader& reader);
+inline constexpr char nav_version[] = "810";
 
 // The whole file (gzip or plain) or the whole text; problems go to reader.problems.
 FileEnd read_nav_file(const char* path, NavReader& reader);
 void read_nav_text(std::string_view text, NavReader& reader);
-
-// True when the file is of a version this reader does not know, or holds none.
-inline bool is_refused(const FileHead& head) {
-    return head.stage == FileStage::refused;
-}

@@ -8,35 +8,58 @@ std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+std::string_view field_text(const RowReading& row, int n) {
+    return row.fields.field[n - 1];
+}
+
 void skip_row(RowReading& row, const std::string& text) {
     if (!row.good) return;
     row.good = false;
     note_problem(row.problems, row.line, text + "; the line is skipped");
 }
 
+// "field N (what) " and then what is wrong with it.
+void skip_field(RowReading& row, int n, const char* what, const std::string& problem) {
+    skip_row(row, "field " + std::to_string(n) + " (" + what + ") " + problem);
+}
+
 double bounded_field(RowReading& row, int n, const char* what, double limit) {
     const double value = decimal_field(row, n, what);
     if (row.good && !(std::fabs(value) <= limit))
-        skip_row(row, std::string(what) + " " + std::string(row.fields.field[n - 1]) +
-                          " is beyond " + std::to_string(static_cast<int>(limit)) + " degrees");
+        skip_row(row, std::string(what) + " " + std::string(field_text(row, n)) + " is beyond " +
+                          std::to_string(static_cast<int>(limit)) + " degrees");
     return value;
 }
 
 } // namespace
 
+bool code_field(RowReading& row) {
+    long code = 0;
+    if (!read_integer(field_text(row, 1), &code)) {
+        skip_row(row, "row code " + quoted(field_text(row, 1)) + " is not a number");
+        return false;
+    }
+    row.code = static_cast<int>(code);
+    if (row.code == code) return true;
+    skip_unknown_code(row);
+    return false;
+}
+
+void skip_unknown_code(RowReading& row) {
+    skip_row(row, "unknown row code " + std::string(field_text(row, 1)));
+}
+
 double decimal_field(RowReading& row, int n, const char* what) {
     double value = 0.0;
-    if (row.good && !read_decimal(row.fields.field[n - 1], &value))
-        skip_row(row, "field " + std::to_string(n) + " (" + what + ") " +
-                          quoted(row.fields.field[n - 1]) + " is not a number");
+    if (row.good && !read_decimal(field_text(row, n), &value))
+        skip_field(row, n, what, quoted(field_text(row, n)) + " is not a number");
     return value;
 }
 
 long integer_field(RowReading& row, int n, const char* what) {
     long value = 0;
-    if (row.good && !read_integer(row.fields.field[n - 1], &value))
-        skip_row(row, "field " + std::to_string(n) + " (" + what + ") " +
-                          quoted(row.fields.field[n - 1]) + " is not a whole number");
+    if (row.good && !read_integer(field_text(row, n), &value))
+        skip_field(row, n, what, quoted(field_text(row, n)) + " is not a whole number");
     return value;
 }
 
@@ -44,10 +67,10 @@ double decimal_field_within(RowReading& row, int n, const char* what, double low
                             double highest) {
     const double value = decimal_field(row, n, what);
     if (row.good && !(value >= lowest && value <= highest))
-        skip_row(row, "field " + std::to_string(n) + " (" + what + ") " +
-                          std::string(row.fields.field[n - 1]) + " is outside " +
-                          std::to_string(static_cast<long>(lowest)) + " to " +
-                          std::to_string(static_cast<long>(highest)));
+        skip_field(row, n, what,
+                   std::string(field_text(row, n)) + " is outside " +
+                       std::to_string(static_cast<long>(lowest)) + " to " +
+                       std::to_string(static_cast<long>(highest)));
     return value;
 }
 

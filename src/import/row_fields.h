@@ -15,6 +15,13 @@ struct RowReading {
     bool good = true;
 };
 
+// Field 1 as the row's code: false, with the problem noted, when it is not a whole
+// number (or one beyond every code).
+bool code_field(RowReading& row);
+
+// Notes that the reader takes no row of this code.
+void skip_unknown_code(RowReading& row);
+
 // Field n, 1-based as the format counts them.
 double decimal_field(RowReading& row, int n, const char* what);
 long integer_field(RowReading& row, int n, const char* what);
