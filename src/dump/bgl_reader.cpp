@@ -173,7 +173,9 @@ Record runway_block(const std::uint8_t* p) {
         std::equal(std::begin(runway_length_record), std::end(runway_length_record),
                    p + position_size + sizeof runway_header_record) &&
         rw[runway_type] == runway_record_type && all_zero(rw + 1, 3) && all_zero(rw + 8, 2) &&
-        all_zero(rw + 14, 2) && all_zero(rw + 32, 8) && rw[64] == 0x22 && rw[65] == 0x00;
+        all_zero(rw + 14, 2) && all_zero(rw + 32, 8) &&
+        std::equal(std::begin(runway_closing_record), std::end(runway_closing_record),
+                   rw + runway_size);
     if (!constants) note(r, "its constant bytes differ");
     if (get_u32(rw + runway_latitude) != get_u32(p + position_latitude) ||
         get_u32(rw + runway_longitude) != get_u32(p + position_longitude))
@@ -233,14 +235,17 @@ Record marker_record(const std::uint8_t* p) {
     return r;
 }
 
+// An ATIS record's bytes besides its message: the head and the message's zero byte.
+constexpr int atis_fixed_bytes = atis_head_size + 1;
+
 Record atis_record(const std::uint8_t* p, int size) {
     Record r;
     r.keyword = "ATIS";
     r.size = static_cast<std::uint32_t>(size);
     Field message = field("message", FieldType::message_text, 0, 9);
     message.text.assign(reinterpret_cast<const char*>(p + atis_message),
-                        static_cast<std::size_t>(size - 17));
-    message.width = size - 17;
+                        static_cast<std::size_t>(size - atis_fixed_bytes));
+    message.width = size - atis_fixed_bytes;
     r.fields = {
         field("half", FieldType::signed_integer, static_cast<std::int8_t>(p[atis_half]), 1, 8),
         field("latitude", FieldType::latitude_coord24, coord24(p + atis_latitude), 2),
@@ -282,7 +287,7 @@ void read_records(Reader& reader, int section, std::uint32_t data, std::uint32_t
         } else if (section == atis_section && type == atis_record_type &&
                    reader.fits(pos, atis_head_size, end)) {
             size = get_u16(p + atis_length);
-            if (size < 17 || size > 272) {
+            if (size < atis_fixed_bytes || size > atis_fixed_bytes + atis_message_limit) {
                 reader.problem(pos, "ATIS record with a length of " + std::to_string(size));
                 return;
             }
@@ -419,6 +424,15 @@ std::size_t signature_length(const std::uint8_t* file) {
     return static_cast<std::size_t>(std::find(text, text + signature_size, 0) - text);
 }
 
+// The faults of the header bytes that are always zero and of the signature, in offset
+// order.
+void add_fixed_part_faults(const std::uint8_t* file, std::vector<Problem>& faults) {
+    if (!always_zero_bytes_are_zero(file))
+        faults.push_back({zero_gap_start, "header bytes that are always zero are not"});
+    if (signature_length(file) == signature_size)
+        faults.push_back({signature_offset, "signature without its zero byte"});
+}
+
 // The header's NAV fields: the index at its place, or none with no channel given, and
 // a channel range within the channels. Gives false and the fault when they are not so.
 bool nav_fields_sound(std::uint32_t index_offset, int low, int high, Problem* fault) {
@@ -449,10 +463,7 @@ std::vector<Problem> header_format_faults(const std::uint8_t* file) {
                           get_u16(file + header_nav_low_channel),
                           get_u16(file + header_nav_high_channel), &nav_fault))
         faults.push_back(nav_fault);
-    if (!always_zero_bytes_are_zero(file))
-        faults.push_back({zero_gap_start, "header bytes that are always zero are not"});
-    if (signature_length(file) == signature_size)
-        faults.push_back({signature_offset, "signature without its zero byte"});
+    add_fixed_part_faults(file, faults);
     return faults;
 }
 
@@ -470,12 +481,9 @@ void read_header(Reader& reader) {
     image.nav_index_offset = get_u32(h + header_nav_index_offset);
     image.nav_low = get_u16(h + header_nav_low_channel);
     image.nav_high = get_u16(h + header_nav_high_channel);
-    if (!always_zero_bytes_are_zero(h))
-        reader.problem(zero_gap_start, "header bytes that are always zero are not");
-    const std::size_t length = signature_length(h);
-    image.signature.assign(reinterpret_cast<const char*>(h + signature_offset), length);
-    if (length == signature_size)
-        reader.problem(signature_offset, "signature without its zero byte");
+    image.signature.assign(reinterpret_cast<const char*>(h + signature_offset),
+                           signature_length(h));
+    add_fixed_part_faults(h, image.problems);
 }
 
 std::uint32_t section_slot(const std::uint8_t* header, int section) {
@@ -498,12 +506,12 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
         return nav_index_file_offset;
     }
     for (int i = 0; i < count; ++i) {
-        const std::uint8_t* e =
-            reader.at(nav_index_file_offset + nav_index_entry_size * static_cast<std::uint32_t>(i));
+        const std::uint32_t entry_at =
+            nav_index_file_offset + nav_index_entry_size * static_cast<std::uint32_t>(i);
+        const std::uint8_t* e = reader.at(entry_at);
         image.nav_index.push_back({image.nav_low + i, e[0], get_u32(e + 1)});
         if (e[0] != nav_index_entry_type)
-            reader.problem(nav_index_file_offset + 5 * static_cast<std::uint32_t>(i),
-                           "NAV index entry of kind " + std::to_string(e[0]));
+            reader.problem(entry_at, "NAV index entry of kind " + std::to_string(e[0]));
     }
     if (reader.bytes[nav_index_file_offset + blocks - 1] != 0)
         reader.problem(nav_index_file_offset + blocks - 1, "no zero byte behind the NAV index");
@@ -517,7 +525,8 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
         const std::uint32_t at = nav_index_file_offset + entry.block_offset;
         if (at != pos) {
             reader.problem(nav_index_file_offset +
-                               5 * static_cast<std::uint32_t>(entry.channel - image.nav_low),
+                               nav_index_entry_size *
+                                   static_cast<std::uint32_t>(entry.channel - image.nav_low),
                            "channel " + std::to_string(entry.channel) + "'s block at " +
                                std::to_string(at) + ", not at " + std::to_string(pos));
             return pos;
@@ -616,15 +625,15 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
         const std::uint32_t offset = section_slot(image.header.data(), s);
         if (offset == 0) continue;
         if (offset < nav_index_file_offset || offset >= trailer_at) {
-            reader.problem(s <= 15 ? 26 + 4 * (s - 1) : 102 + 4 * (s - 16),
-                           "section " + std::to_string(s) + " at " + std::to_string(offset) +
-                               ", outside the file's data");
+            reader.problem(header_slot_of(s), "section " + std::to_string(s) + " at " +
+                                                  std::to_string(offset) +
+                                                  ", outside the file's data");
             continue;
         }
         if (!spans.empty() && offset <= spans.back().offset) {
-            reader.problem(s <= 15 ? 26 + 4 * (s - 1) : 102 + 4 * (s - 16),
-                           "section " + std::to_string(s) + " at " + std::to_string(offset) +
-                               ", not behind section " + std::to_string(spans.back().section));
+            reader.problem(header_slot_of(s), "section " + std::to_string(s) + " at " +
+                                                  std::to_string(offset) + ", not behind section " +
+                                                  std::to_string(spans.back().section));
             continue;
         }
         spans.push_back({s, offset, 0});
@@ -633,9 +642,8 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
         spans[i].size = (i + 1 < spans.size() ? spans[i + 1].offset : trailer_at) - spans[i].offset;
     image.sections = spans;
 
-    const std::uint32_t nav_end =
-        read_nav_part(reader, spans.empty() ? trailer_at : spans.front().offset);
     const std::uint32_t data_start = spans.empty() ? trailer_at : spans.front().offset;
+    const std::uint32_t nav_end = read_nav_part(reader, data_start);
     if (nav_end != data_start && image.problems.empty())
         reader.problem(nav_end, std::to_string(data_start - nav_end) +
                                     " bytes that belong to no part of the file");

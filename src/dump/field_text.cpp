@@ -89,7 +89,8 @@ std::string glide_slope_token(std::int64_t stored, bool* ok) {
         // The same 16 bits stand for n, n + 65536 and n - 65536 in the truncated sine.
         const std::int64_t n = wanted + (wraps == 1 ? 65536 : wraps == 2 ? -65536 : 0);
         if (n <= -131072 || n >= 131072) continue;
-        const double y = n == 0 ? 0.0 : (static_cast<double>(n) + (n > 0 ? 0.5 : -0.5)) / 131072.0;
+        const double y =
+            n == 0 ? 0.0 : (static_cast<double>(n) + (n > 0 ? 0.5 : -0.5)) / glide_slope_scale;
         const double degrees = std::asin(y) / glide_slope_degree;
         for (int decimals = 0; decimals <= 14; ++decimals) {
             const std::string token = fixed(degrees, decimals);
@@ -296,7 +297,7 @@ std::string display_text(const Field& field) {
         return text;
     }
     case FieldType::glide_slope: {
-        const double s = static_cast<std::int16_t>(field.value) / 131072.0;
+        const double s = static_cast<std::int16_t>(field.value) / glide_slope_scale;
         return fixed(std::asin(s) / glide_slope_degree, 2) + "\xC2\xB0 (" +
                std::to_string(field.value) + ")";
     }

@@ -24,17 +24,18 @@ std::string fields_line(const std::vector<Field>& fields) {
 }
 
 std::string section_name(int section) {
-    if (section >= 1 && section <= 6) return "synthetic scenery " + std::to_string(section);
+    if (section >= first_synth_section && section <= last_synth_section)
+        return "synthetic scenery " + std::to_string(section);
     switch (section) {
-    case 9:
+    case runway_section:
         return "runways";
-    case 11:
+    case airport_section:
         return "areas and airports";
-    case 13:
+    case atis_section:
         return "ATIS";
-    case 14:
+    case ndb_section:
         return "NDB";
-    case 16:
+    case marker_section:
         return "marker beacons";
     default:
         return "section " + std::to_string(section);
@@ -116,9 +117,10 @@ std::string json_meaning(const Field& f) {
 }
 
 std::string json_field(const Field& f) {
+    const bool from_file = f.type == FieldType::name_text || f.type == FieldType::ident_text ||
+                           f.type == FieldType::message_text;
     std::string out = json_string(f.name) + ": {\"raw\": ";
-    if (f.type == FieldType::name_text || f.type == FieldType::ident_text ||
-        f.type == FieldType::message_text)
+    if (from_file)
         out += json_string(f.text);
     else
         out += std::to_string(f.value);
@@ -126,8 +128,6 @@ std::string json_field(const Field& f) {
     if (f.type == FieldType::angle || f.type == FieldType::true_heading)
         out += ", \"degrees\": " + json_number(angle_degrees(f));
     out += json_meaning(f);
-    const bool from_file = f.type == FieldType::name_text || f.type == FieldType::ident_text ||
-                           f.type == FieldType::message_text;
     out += ", \"text\": " +
            json_string(display_text(f), from_file ? TextBytes::latin1 : TextBytes::utf8);
     if (f.parameter > 0) out += ", \"parameter\": " + std::to_string(f.parameter);
@@ -147,7 +147,7 @@ std::string listing_text(const BglImage& image) {
     std::string out;
     out += "file size " + std::to_string(image.file_size) + " bytes\n";
     if (!image.header.empty()) {
-        out += "\nheader (offset 0, 128 bytes)\n";
+        out += "\nheader (offset 0, " + std::to_string(header_size) + " bytes)\n";
         out += "  bounds:" + fields_line(image.scenery) + "\n";
         char raw[160];
         std::snprintf(raw, sizeof raw,
@@ -173,7 +173,7 @@ std::string listing_text(const BglImage& image) {
             signature.pop_back();
         for (char& c : signature)
             if (c == '\t') c = ' ';
-        out += "\nsignature (offset 128): " + signature + "\n";
+        out += "\nsignature (offset " + std::to_string(signature_offset) + "): " + signature + "\n";
     }
     if (!image.nav_index.empty()) {
         out += "\nNAV index (offset " + std::to_string(nav_index_file_offset) + ")\n";

@@ -1,6 +1,8 @@
 #include "dump/dump_output.h"
 #include "dump/field_text.h"
 
+#include "base/tokens.h"
+
 #include <algorithm>
 #include <string>
 
@@ -25,8 +27,9 @@ std::string directive_line(const std::string& keyword, std::vector<Field> fields
     }
     // A carriage return at the end of a line would be taken for half a line end.
     if (!line.empty() && line.back() == '\r') line += ' ';
-    if (line.size() > 255 && why_not->empty())
-        *why_not = "its line would be longer than 255 characters";
+    // VESKAR reads a longer line in pieces.
+    if (line.size() > line_capacity && why_not->empty())
+        *why_not = "its line would be longer than " + std::to_string(line_capacity) + " characters";
     return line;
 }
 
