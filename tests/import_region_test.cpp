@@ -144,6 +144,11 @@ TEST(ScriptTexts, PositionsAndNumbers) {
     EXPECT_EQ(real_text(269.670, 3), "269.67");
     EXPECT_EQ(real_text(-0.0001, 3), "0.0");
     EXPECT_EQ(real_text(89.999, 2), "90.0");
+    // Far longer than any number of the data (a radius as asked for): every digit.
+    const std::string long_number = real_text(1e100, 1);
+    EXPECT_EQ(long_number.size(), 103u);
+    EXPECT_EQ(long_number.substr(0, 17), "10000000000000000");
+    EXPECT_EQ(long_number.substr(101), ".0");
     EXPECT_EQ(range_units(130), 118);
     EXPECT_EQ(range_units(18), 16);
     EXPECT_EQ(range_units(300), 255);

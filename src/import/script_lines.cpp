@@ -1,6 +1,7 @@
 #include "import/script_lines.h"
 
 #include "base/tokens.h"
+#include "fields/real_text.h"
 #include "import/geodesy.h"
 
 #include <algorithm>
@@ -118,13 +119,11 @@ std::string coordinate_text(std::int64_t centiseconds) {
 }
 
 std::string real_text(double value, int max_decimals) {
-    char text[64];
+    char text[real_text_capacity];
     const double scale = std::pow(10.0, max_decimals);
     double rounded = std::round(value * scale) / scale;
     if (rounded == 0.0) rounded = 0.0; // no "-0.0"
-    const auto result =
-        std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, max_decimals);
-    std::string out(text, result.ptr);
+    std::string out(text, static_cast<std::size_t>(format_fixed(text, rounded, max_decimals, 0)));
     while (out.size() > 2 && out.back() == '0' && out[out.size() - 2] != '.')
         out.pop_back();
     return out;

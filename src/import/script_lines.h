@@ -35,7 +35,8 @@ extern const char* const double_rule;
 // A position as the script writes it: D:M:S with hundredths of a second.
 std::string coordinate_text(std::int64_t centiseconds);
 
-// Fixed-point text with at most max_decimals decimals, at least one ("17.0", "269.67").
+// Fixed-point text with at most max_decimals decimals (6 at most), at least one ("17.0",
+// "269.67").
 std::string real_text(double value, int max_decimals);
 
 // The data's range in units of 2048 m, as a station's range field holds it (0..255).
