@@ -76,7 +76,10 @@ enum class Directive : std::uint8_t {
 constexpr Parameter latitude{Field::latitude, "latitude"};
 constexpr Parameter longitude{Field::longitude, "longitude"};
 constexpr Parameter elevation{Field::integer, "elevation", 16, Span::signed_value};
-constexpr Parameter station_range{Field::integer, "range", 8, Span::unsigned_value};
+// VOR, ILS and NDB: the range byte and the 5-character ident and 24-character name fields.
+constexpr Parameter navaid_range{Field::integer, "range", 8, Span::unsigned_value};
+constexpr Parameter navaid_ident{Field::ident, "identifier", 5};
+constexpr Parameter navaid_name{Field::name, "name", 24};
 
 constexpr Parameter scenery_parameters[] = {
     {Field::hex, "world-set number", 16}, latitude, latitude, longitude, longitude,
@@ -114,30 +117,22 @@ constexpr Parameter runway_parameters[] = {
     {Field::integer, "VASI count", 8},
     {Field::vasi_angle, "VASI angle"},
 };
-constexpr Parameter vor_parameters[] = {
-    station_range,
+// An ILS line is a VOR line with a course and a glide slope behind it: VOR reads the
+// first vor_parameter_count rows.
+constexpr Parameter station_parameters[] = {
+    navaid_range,
     latitude,
     longitude,
     elevation,
     {Field::real, "variation"},
     {Field::station_frequency, "frequency"},
     {Field::integer, "flags", 8, Span::unsigned_value},
-    {Field::ident, "identifier", 5},
-    {Field::name, "name", 24},
-};
-constexpr Parameter ils_parameters[] = {
-    station_range,
-    latitude,
-    longitude,
-    elevation,
-    {Field::real, "variation"},
-    {Field::station_frequency, "frequency"},
-    {Field::integer, "flags", 8, Span::unsigned_value},
-    {Field::ident, "identifier", 5},
-    {Field::name, "name", 24},
+    navaid_ident,
+    navaid_name,
     {Field::real, "course"},
     {Field::real, "glide slope"},
 };
+constexpr int vor_parameter_count = 9;
 constexpr Parameter atis_parameters[] = {
     {Field::halved, "parameter 1", 8},
     latitude,
@@ -150,13 +145,8 @@ constexpr Parameter atis_parameters[] = {
     {Field::message, "message"},
 };
 constexpr Parameter ndb_parameters[] = {
-    station_range,
-    latitude,
-    longitude,
-    elevation,
-    {Field::ndb_frequency, "frequency"},
-    {Field::ident, "identifier", 5},
-    {Field::name, "name", 24},
+    navaid_range, latitude,    longitude, elevation, {Field::ndb_frequency, "frequency"},
+    navaid_ident, navaid_name,
 };
 constexpr Parameter marker_parameters[] = {latitude, longitude, elevation};
 constexpr Parameter synth_parameters[] = {
@@ -189,8 +179,8 @@ constexpr DirectiveRow directive_rows[] = {
     row("LOC_AREA", Directive::area, area_parameters),
     row("LOC_AIRPORT", Directive::airport, airport_parameters),
     row("RUNWAY", Directive::runway, runway_parameters),
-    row("VOR", Directive::vor, vor_parameters),
-    row("ILS", Directive::ils, ils_parameters),
+    DirectiveRow{"VOR", Directive::vor, station_parameters, vor_parameter_count},
+    row("ILS", Directive::ils, station_parameters),
     row("ATIS", Directive::atis, atis_parameters),
     row("NDB", Directive::ndb, ndb_parameters),
     row("IM", Directive::marker, marker_parameters),
@@ -208,8 +198,7 @@ bool is_positioned(Directive directive) {
 
 // The bounds of the latest SCENERY line, with their text as written, for the messages.
 struct SceneryBounds {
-    bool known = false;              // a SCENERY line with bounds came before
-    bool latitudes_in_order = false; // north at or above south
+    bool known = false; // a SCENERY line with bounds came before
     double north = 0, south = 0, east = 0, west = 0;
     std::string north_text, south_text, east_text, west_text;
 };
@@ -484,6 +473,11 @@ bool check_unread(const Parameter& parameter, const char* token) {
     return report(WarningKind::unread, rest, message);
 }
 
+// North at or above south (a bound that is no number, such as 1e999:-1e999, is neither).
+bool latitudes_in_order(const SceneryBounds& bounds) {
+    return bounds.north >= bounds.south;
+}
+
 bool inside_latitudes(const SceneryBounds& bounds, double degrees) {
     return degrees >= bounds.south && degrees <= bounds.north;
 }
@@ -508,7 +502,7 @@ bool check_coordinate(const Parameter& parameter, Directive directive, const cha
                               shown.c_str(), limit, parameter.noun, limit, limit));
     const SceneryBounds& bounds = state.bounds;
     if (!is_positioned(directive) || !bounds.known) return false;
-    if (on_latitude && !bounds.latitudes_in_order) return false;
+    if (on_latitude && !latitudes_in_order(bounds)) return false;
     const auto inside = [&](double value) {
         return on_latitude ? inside_latitudes(bounds, value) : inside_longitudes(bounds, value);
     };
@@ -521,8 +515,7 @@ bool check_coordinate(const Parameter& parameter, Directive directive, const cha
     // negative side; a stray one is named only when the position without it is inside.
     const double lower = on_latitude ? bounds.south : bounds.west;
     if (degrees > 0 && lower < 0 && (on_latitude || bounds.west <= bounds.east))
-        message +=
-            on_latitude ? "; south latitudes are negative" : "; west longitudes are negative";
+        message += std::string("; ") + sign_rule(parameter.field);
     if (degrees < 0 && inside(-degrees))
         message +=
             on_latitude ? "; north latitudes are positive" : "; east longitudes are positive";
@@ -802,27 +795,22 @@ bool is_latitude(double degrees) {
 }
 
 void check_scenery(const TokenTable& tokens) {
-    const double north = coordinate_degrees(tokens.token[2]);
-    const double south = coordinate_degrees(tokens.token[3]);
-    const std::string north_text = coordinate_read(tokens.token[2]);
-    const std::string south_text = coordinate_read(tokens.token[3]);
-    if (north < south && is_latitude(north) && is_latitude(south))
+    SceneryBounds& bounds = state.bounds;
+    bounds.north = coordinate_degrees(tokens.token[2]);
+    bounds.south = coordinate_degrees(tokens.token[3]);
+    bounds.east = coordinate_degrees(tokens.token[4]);
+    bounds.west = coordinate_degrees(tokens.token[5]);
+    bounds.north_text = coordinate_read(tokens.token[2]);
+    bounds.south_text = coordinate_read(tokens.token[3]);
+    bounds.east_text = coordinate_read(tokens.token[4]);
+    bounds.west_text = coordinate_read(tokens.token[5]);
+    // Five zeros leave the header as if there were no SCENERY line: no bounds to keep to.
+    bounds.known = bounds.north != 0 || bounds.south != 0 || bounds.east != 0 || bounds.west != 0;
+    if (bounds.north < bounds.south && is_latitude(bounds.north) && is_latitude(bounds.south))
         report(WarningKind::range, tokens.token[2],
                text_of("SCENERY north bound %s is south of its south bound %s: the north bound "
                        "comes first",
-                       north_text.c_str(), south_text.c_str()));
-    SceneryBounds& bounds = state.bounds;
-    bounds.north = north;
-    bounds.south = south;
-    bounds.east = coordinate_degrees(tokens.token[4]);
-    bounds.west = coordinate_degrees(tokens.token[5]);
-    bounds.north_text = north_text;
-    bounds.south_text = south_text;
-    bounds.east_text = coordinate_read(tokens.token[4]);
-    bounds.west_text = coordinate_read(tokens.token[5]);
-    bounds.latitudes_in_order = north >= south;
-    // Five zeros leave the header as if there were no SCENERY line: no bounds to keep to.
-    bounds.known = north != 0 || south != 0 || bounds.east != 0 || bounds.west != 0;
+                       bounds.north_text.c_str(), bounds.south_text.c_str()));
 }
 
 void check_lat_range(const TokenTable& tokens) {
