@@ -30,8 +30,9 @@ void handle_ndb(const TokenTable& tokens) {
     put_coord24(record + ndb_longitude, parse_longitude(tokens.token[3]));
     put_u16(record + ndb_elevation, bits_of(parse_integer(tokens.token[4])));
     put_u8(record + ndb_range, bits_of(parse_integer(tokens.token[1])));
-    fill_text_field(record + ndb_ident, tokens.token[6], 5, TextFieldKind::ident_field);
-    fill_text_field(record + ndb_name, tokens.token[7], 24, TextFieldKind::name_field);
+    fill_text_field(record + ndb_ident, tokens.token[6], ndb_ident_width,
+                    TextFieldKind::ident_field);
+    fill_text_field(record + ndb_name, tokens.token[7], ndb_name_width, TextFieldKind::name_field);
     section_append(ndb_section, record, ndb_size);
 }
 

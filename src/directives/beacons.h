@@ -17,6 +17,8 @@ inline constexpr int ndb_elevation = 10; // 16-bit
 inline constexpr int ndb_range = 12;     // parameter 1, low 8 bits
 inline constexpr int ndb_ident = 13;     // 5-character ident field
 inline constexpr int ndb_name = 18;      // 24-character name field
+inline constexpr int ndb_ident_width = 5;
+inline constexpr int ndb_name_width = 24;
 
 // MarkerRecord, 11 bytes.
 inline constexpr int marker_size = 11;

@@ -33,8 +33,9 @@ VESKAR_ALWAYS_INLINE void fill_station(const TokenTable& tokens, std::uint8_t* r
     put_coord24(record + station_latitude, parse_latitude(token[2]));
     put_coord24(record + station_longitude, parse_longitude(token[3]));
     put_u16(record + station_elevation, bits_of(parse_integer(token[4])));
-    fill_text_field(record + station_ident, token[8], 5, TextFieldKind::ident_field);
-    fill_text_field(record + station_name, token[9], 24, TextFieldKind::name_field);
+    fill_text_field(record + station_ident, token[8], station_ident_width,
+                    TextFieldKind::ident_field);
+    fill_text_field(record + station_name, token[9], station_name_width, TextFieldKind::name_field);
 }
 
 // The channel as the trace line shows it: the product truncated toward zero, held to
@@ -77,10 +78,8 @@ VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
         }
         length = format_fixed(line + 4, frequency, 6, 0);
     }
-    const double product = (frequency - channel_base_mhz) * 20.0;
-    // The test is made on the product itself, so that no far-off frequency can wrap
-    // round onto a channel.
-    const bool on_a_channel = product > -1.0 && product < nav_channel_count;
+    const double product = nav_channel_product(frequency);
+    const bool on_a_channel = on_nav_channel(product);
     const int channel = on_a_channel ? static_cast<int>(product) : shown_channel(product);
     char* p = line + 4 + length;
     std::memcpy(p, " = ", 3);

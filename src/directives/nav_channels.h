@@ -23,6 +23,8 @@ inline constexpr int ils_position_copy = 44; // bytes 5..12 again
 inline constexpr int ils_glide_slope = 52;   // 16-bit
 inline constexpr int station_position_first = 5;
 inline constexpr int station_position_bytes = 8;
+inline constexpr int station_ident_width = 5;
+inline constexpr int station_name_width = 24;
 
 // The double nearest to 3.1415926535 / 180, not to pi / 180.
 inline constexpr double glide_slope_degree = 0.017453292519444445;
@@ -30,6 +32,17 @@ inline constexpr double glide_slope_scale = 131072.0;
 // 0.001 MHz below the first channel: a frequency on the 0.05 MHz grid lies 0.02 of a
 // channel above its own.
 inline constexpr double channel_base_mhz = 107.999;
+
+// A frequency in MHz as a count of channels from channel 0, whose whole part is its
+// channel when on_nav_channel says it has one. The test is made on the product
+// itself, so that no far-off frequency can wrap round onto a channel.
+inline double nav_channel_product(double mhz) {
+    return (mhz - channel_base_mhz) * 20.0;
+}
+
+inline bool on_nav_channel(double product) {
+    return product > -1.0 && product < nav_channel_count;
+}
 
 // The 16-bit glide-slope value of an angle in degrees: 131072 times its sine.
 std::uint16_t glide_slope_value(double degrees);

@@ -6,8 +6,10 @@
 // still speak.
 #include "directives/script_checks.h"
 
+#include "base/ascii.h"
 #include "base/diagnostics.h"
 #include "directives/airports.h"
+#include "directives/beacons.h"
 #include "directives/nav_channels.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
@@ -76,10 +78,11 @@ enum class Directive : std::uint8_t {
 constexpr Parameter latitude{Field::latitude, "latitude"};
 constexpr Parameter longitude{Field::longitude, "longitude"};
 constexpr Parameter elevation{Field::integer, "elevation", 16, Span::signed_value};
-// VOR, ILS and NDB: the range byte and the 5-character ident and 24-character name fields.
+// VOR, ILS and NDB: the range byte, and identifier and name fields of the same widths.
 constexpr Parameter navaid_range{Field::integer, "range", 8, Span::unsigned_value};
-constexpr Parameter navaid_ident{Field::ident, "identifier", 5};
-constexpr Parameter navaid_name{Field::name, "name", 24};
+static_assert(ndb_ident_width == station_ident_width && ndb_name_width == station_name_width);
+constexpr Parameter navaid_ident{Field::ident, "identifier", station_ident_width};
+constexpr Parameter navaid_name{Field::name, "name", station_name_width};
 
 constexpr Parameter scenery_parameters[] = {
     {Field::hex, "world-set number", 16}, latitude, latitude, longitude, longitude,
@@ -236,14 +239,10 @@ bool report(WarningKind kind, const char* at, const std::string& message) {
     return true;
 }
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 // Keywords are matched without regard to case, as the command table matches them.
 bool same_keyword(const char* token, const char* keyword) {
     for (;; ++token, ++keyword) {
-        if (upper(*token) != *keyword) return false;
+        if (ascii_upper(*token) != *keyword) return false;
         if (*keyword == '\0') return true;
     }
 }
@@ -323,7 +322,7 @@ std::size_t read_length(Field field, const char* token) {
 }
 
 bool is_hemisphere_letter(char c) {
-    c = upper(c);
+    c = ascii_upper(c);
     return c == 'N' || c == 'S' || c == 'E' || c == 'W';
 }
 
@@ -332,7 +331,7 @@ bool is_hemisphere_letter(char c) {
 // the axis or the number already has a sign.
 std::string without_hemisphere(Field field, char letter, const std::string& number) {
     if (number.empty() || number[0] == '-' || number[0] == '+') return "";
-    const char c = upper(letter);
+    const char c = ascii_upper(letter);
     const bool on_latitude = c == 'N' || c == 'S';
     if (on_latitude != (field == Field::latitude)) return "";
     return c == 'S' || c == 'W' ? "-" + number : number;
@@ -387,7 +386,7 @@ bool report_decimal_comma(const Parameter& parameter, const char* token, std::si
 
 // "10R": the letter is not read, and the number holds it as 64, 128 or 192.
 bool report_runway_letter(const Parameter& parameter, const char* token, std::size_t read) {
-    const char letter = upper(token[read]);
+    const char letter = ascii_upper(token[read]);
     const int added = letter == 'L' ? 64 : letter == 'R' ? 128 : 192;
     const int number = parse_integer(token);
     return report(WarningKind::unread, token + read,
@@ -398,7 +397,7 @@ bool report_runway_letter(const Parameter& parameter, const char* token, std::si
 }
 
 bool is_runway_letter(char c) {
-    c = upper(c);
+    c = ascii_upper(c);
     return c == 'L' || c == 'R' || c == 'C';
 }
 
@@ -640,8 +639,8 @@ bool check_station_frequency(const Parameter& parameter, Directive directive, co
     double frequency = 0.0;
     if (scan_any_decimal(skip_c_space(token), ExponentLetters::e_only, &frequency) == nullptr)
         return false;
-    const double product = (frequency - channel_base_mhz) * 20.0;
-    if (!(product > -1.0 && product < nav_channel_count)) return false; // an error already
+    const double product = nav_channel_product(frequency);
+    if (!on_nav_channel(product)) return false; // an error already
     const int channel = static_cast<int>(product);
     const int hundredths = 10800 + 5 * channel;
     const std::string shown(token, frequency_read_length(token));

@@ -1,5 +1,6 @@
 #include "driver/compiler.h"
 
+#include "base/ascii.h"
 #include "base/banner.h"
 #include "base/console.h"
 #include "base/diagnostics.h"
@@ -56,14 +57,13 @@ static int edits_between(const char* token, const char* keyword) {
     std::vector<int> before_last(m + 1), last(m + 1), row(m + 1);
     for (std::size_t j = 0; j <= m; ++j)
         last[j] = static_cast<int>(j);
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
     for (std::size_t i = 1; i <= n; ++i) {
         row[0] = static_cast<int>(i);
         for (std::size_t j = 1; j <= m; ++j) {
-            const int changed = upper(token[i - 1]) == keyword[j - 1] ? 0 : 1;
+            const int changed = ascii_upper(token[i - 1]) == keyword[j - 1] ? 0 : 1;
             row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + changed});
-            if (i > 1 && j > 1 && upper(token[i - 1]) == keyword[j - 2] &&
-                upper(token[i - 2]) == keyword[j - 1])
+            if (i > 1 && j > 1 && ascii_upper(token[i - 1]) == keyword[j - 2] &&
+                ascii_upper(token[i - 2]) == keyword[j - 1])
                 row[j] = std::min(row[j], before_last[j - 2] + 1);
         }
         before_last.swap(last);
