@@ -82,9 +82,11 @@ void choose_nav(AirportPlan& plan, const IlsByAirport& ils) {
     }
 }
 
-// The middle of the box around every runway end; the longitudes are taken relative to
-// the first end's, so that an airport on the 180th meridian stays together.
-GeoPoint reference_of(const Airport& airport) {
+} // namespace
+
+// The longitudes are taken relative to the first end's, so that an airport on the 180th
+// meridian stays together.
+GeoPoint airport_reference(const Airport& airport) {
     const double base = airport.runways[0].ends[0].longitude;
     double south = 90, north = -90, west = 360, east = -360;
     for (const LandRunway& runway : airport.runways) {
@@ -98,8 +100,6 @@ GeoPoint reference_of(const Airport& airport) {
     }
     return GeoPoint{(south + north) / 2, normal_longitude((west + east) / 2)};
 }
-
-} // namespace
 
 long feet_of_metres(double metres) {
     return std::lround(metres / metres_per_foot);
@@ -146,7 +146,7 @@ IlsByAirport ils_by_airport(const Stations& stations) {
 AirportPlan plan_airport(const Airport& airport, const IlsByAirport& ils) {
     AirportPlan plan{};
     plan.airport = &airport;
-    plan.reference = reference_of(airport);
+    plan.reference = airport_reference(airport);
     plan.elevation_m = airport.elevation_ft * metres_per_foot;
     for (const LandRunway& runway : airport.runways) {
         plan.runways.push_back(plan_runway(runway));

@@ -45,6 +45,10 @@ AirportPlan plan_airport(const Airport& airport, const IlsByAirport& ils);
 
 RunwayPlan plan_runway(const LandRunway& runway);
 
+// The reference position: the middle of the box around every runway end. Only for an
+// airport with at least one land runway.
+GeoPoint airport_reference(const Airport& airport);
+
 // The four digits of a COM or NAV frequency after its leading 1 ("2447" for 12447,
 // "0950" for 10950).
 std::string packed_digits(long hundredths);

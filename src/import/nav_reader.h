@@ -11,6 +11,7 @@
 
 #include "import/data_head.h"
 #include "import/data_lines.h"
+#include "import/geodesy.h"
 #include "import/read_problems.h"
 
 #include <cstdint>
@@ -42,6 +43,11 @@ struct NavRecord {
     std::string name; // its words, one blank between them, the bytes as in the file
     std::uint32_t line;
 };
+
+// The record's place, for the distances and the region.
+inline GeoPoint position_of(const NavRecord& record) {
+    return GeoPoint{record.latitude, record.longitude};
+}
 
 struct NavData {
     std::string version_line;

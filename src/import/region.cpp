@@ -28,7 +28,7 @@ std::int64_t normal_centiseconds(std::int64_t value) {
 }
 
 ScriptPoint point_of(const NavRecord& record) {
-    return script_point(GeoPoint{record.latitude, record.longitude});
+    return script_point(position_of(record));
 }
 
 bool is_near(GeoPoint a, GeoPoint b, double radius_nm) {
@@ -50,9 +50,7 @@ struct Chooser {
             if (is_near(airport, point, request.radius_nm)) return true;
         return false;
     }
-    bool takes(const NavRecord& record) const {
-        return takes(GeoPoint{record.latitude, record.longitude});
-    }
+    bool takes(const NavRecord& record) const { return takes(position_of(record)); }
 };
 
 void take_in_airport(Region& region, const AirportPlan& plan) {
@@ -68,9 +66,11 @@ void choose_airports(Region& region, const RegionRequest& request, const AptData
     for (const Airport& airport : data.airports) {
         if (airport.runways.empty()) continue;
         const bool is_named = wanted.count(airport.icao) != 0 && found.count(airport.icao) == 0;
-        AirportPlan plan = plan_airport(airport, ils);
-        if (!is_named && !(request.has_box && box_holds(request.box, script_point(plan.reference))))
+        // Only the airports chosen are planned: a box holds few of the world's.
+        if (!is_named &&
+            !(request.has_box && box_holds(request.box, script_point(airport_reference(airport)))))
             continue;
+        AirportPlan plan = plan_airport(airport, ils);
         if (is_named) {
             found.insert(airport.icao);
             named->push_back(plan.reference);

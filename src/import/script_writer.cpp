@@ -25,10 +25,6 @@ constexpr int ils_flags_glide_slope = 64;
 constexpr int flag_dme = 1;
 constexpr int flag_tacan = 2;
 
-std::string data_name(const std::string& text) {
-    return ascii_text(text);
-}
-
 std::string cycle_of(const std::string& version_line) {
     const std::string mark = "data cycle ";
     const std::size_t at = version_line.find(mark);
@@ -91,12 +87,12 @@ void put_header(std::string& out, const Region& region, const ScriptOrigin& orig
     out += double_rule;
     out += "\n!  A VESKAR scenery script, written by veskar-import from the world\n"
            "!  navaid and airport data.\n!\n";
-    put_wrapped(out, "!  Made with: ", data_name(origin.command), "!    ");
+    put_wrapped(out, "!  Made with: ", ascii_text(origin.command), "!    ");
     put_wrapped(out, "!  Region: ", region_text(region.request), "!    ");
     out += "!\n";
     // The version lines in printable ASCII: they are the data's text.
-    const std::string nav_version = data_name(origin.nav_version_line);
-    const std::string apt_version = data_name(origin.apt_version_line);
+    const std::string nav_version = ascii_text(origin.nav_version_line);
+    const std::string apt_version = ascii_text(origin.apt_version_line);
     out += "!  The navaid data (nav.dat), its version line:\n";
     put_wrapped(out, "!    ", nav_version, "!    ");
     out += "!  The airport data (apt.dat), its version line:\n";
@@ -200,10 +196,10 @@ std::string runway_note(const RunwayPlan& plan) {
 
 std::string airport_comment(const AirportPlan& plan) {
     const Airport& a = *plan.airport;
-    std::string text = ascii_text(a.icao) + " " + data_name(a.name) + ", " +
+    std::string text = ascii_text(a.icao) + " " + ascii_text(a.name) + ", " +
                        std::to_string(std::lround(a.elevation_ft)) + " ft.";
     if (plan.com != nullptr)
-        text += " COM " + data_name(plan.com->name) + " " + mhz_text(plan.com->ten_khz) + ".";
+        text += " COM " + ascii_text(plan.com->name) + " " + mhz_text(plan.com->ten_khz) + ".";
     else
         text += " COM: " +
                 (plan.com_fault.empty() ? std::string("no tower or unicom frequency")
@@ -227,9 +223,10 @@ void put_airport(std::string& out, const AirportPlan& plan) {
     out += "\n";
     put_wrapped(out, "! ", airport_comment(plan), "!   ");
     const Airport& a = *plan.airport;
+    const ScriptPoint reference = script_point(plan.reference);
     std::vector<std::string> cells = {"LOC_AIRPORT",
-                                      coordinate_text(script_point(plan.reference).latitude),
-                                      coordinate_text(script_point(plan.reference).longitude),
+                                      coordinate_text(reference.latitude),
+                                      coordinate_text(reference.longitude),
                                       real_text(plan.elevation_m, 1),
                                       heading_text(plan.heading_deg),
                                       plan.com != nullptr ? packed_digits(plan.com->ten_khz)
@@ -291,7 +288,7 @@ void put_airports(std::string& out, const Region& region) {
         put_airport(out, plan);
     for (const Airport* airport : region.airports_left_out)
         put_wrapped(out, "! left out: ",
-                    "airport " + ascii_text(airport->icao) + " " + data_name(airport->name) +
+                    "airport " + ascii_text(airport->icao) + " " + ascii_text(airport->name) +
                         ": none of its land runways can be written",
                     "!   ");
     if (region.airports_too_short > 0)
@@ -306,7 +303,7 @@ void put_airports(std::string& out, const Region& region) {
 }
 
 std::string station_label(const NavRecord& record) {
-    return ascii_text(record.ident) + " (" + data_name(record.name) + ")";
+    return ascii_text(record.ident) + " (" + ascii_text(record.name) + ")";
 }
 
 void put_left_out(std::string& out, const Region& region, std::initializer_list<int> codes) {
@@ -318,7 +315,7 @@ void put_left_out(std::string& out, const Region& region, std::initializer_list<
 }
 
 std::vector<std::string> position_cells(const NavRecord& record) {
-    const ScriptPoint point = script_point(GeoPoint{record.latitude, record.longitude});
+    const ScriptPoint point = script_point(position_of(record));
     return {coordinate_text(point.latitude), coordinate_text(point.longitude),
             metres_text(record.elevation_ft)};
 }
@@ -398,7 +395,7 @@ void put_markers(std::string& out, const Region& region) {
         for (const NavRecord* r : region.markers[kind]) {
             std::vector<std::string> cells = position_cells(*r);
             cells.insert(cells.begin(), keywords[kind]);
-            add_row(table, cells, data_name(r->name));
+            add_row(table, cells, ascii_text(r->name));
         }
         put_table(out, table);
     }

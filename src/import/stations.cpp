@@ -71,10 +71,6 @@ bool is_ils_dme(const NavRecord& record) {
     return last_word(record.name) == "DME-ILS";
 }
 
-GeoPoint point_of(const NavRecord& record) {
-    return GeoPoint{record.latitude, record.longitude};
-}
-
 struct PartIndex {
     std::unordered_map<std::string, const NavRecord*> glide_slopes; // by part_key
     std::unordered_map<std::string, const NavRecord*> ils_dmes;     // by ident, frequency, airport
@@ -102,7 +98,7 @@ const NavRecord* dme_of(PartIndex& index, const NavRecord& vor) {
     const NavRecord* nearest = nullptr;
     double nearest_m = dme_match_nm * metres_per_nm;
     for (const NavRecord* dme : found->second) {
-        const double d = distance_m(point_of(vor), point_of(*dme));
+        const double d = distance_m(position_of(vor), position_of(*dme));
         if (d <= nearest_m && !index.used[dme]) {
             nearest = dme;
             nearest_m = d;
