@@ -8,10 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-#include <zlib.h>
 
 namespace {
 
@@ -23,21 +21,6 @@ struct ProgramRun {
     std::string err;
 };
 
-fs::path folder() {
-    return test_folder();
-}
-
-std::string text_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void put_text(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // Runs the program with the arguments (already quoted) in a folder of its own.
 ProgramRun run(const std::string& program, const std::string& arguments, const fs::path& where) {
     const std::string command = "cd '" + where.string() + "' && '" + program + "' " + arguments +
@@ -45,8 +28,8 @@ ProgramRun run(const std::string& program, const std::string& arguments, const f
     const int status = std::system(command.c_str());
     ProgramRun result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = text_of(where / "out.txt");
-    result.err = text_of(where / "err.txt");
+    result.out = file_text(where / "out.txt");
+    result.err = file_text(where / "err.txt");
     return result;
 }
 
@@ -64,8 +47,8 @@ int count_lines_starting(const std::string& text, const std::string& keyword) {
 
 // The script compiles without a diagnostic, and the dump of the file gives it back.
 void expect_compiles_clean(const std::string& script, int expected_records) {
-    const fs::path where = folder();
-    put_text(where / "region.vsk", script);
+    const fs::path where = test_folder();
+    put_file(where / "region.vsk", script);
     const ProgramRun check = run(VESKAR_EXECUTABLE, "--check -W region.vsk", where);
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.err, "");
@@ -82,16 +65,16 @@ void expect_compiles_clean(const std::string& script, int expected_records) {
         records += count_lines_starting(script, keyword);
     }
     EXPECT_EQ(records, expected_records);
-    put_text(where / "again.vsk", dump.out);
+    put_file(where / "again.vsk", dump.out);
     const ProgramRun again = run(VESKAR_EXECUTABLE, "-q again.vsk again.bgl", where);
     ASSERT_EQ(again.status, 0);
-    EXPECT_EQ(text_of(where / "again.bgl"), text_of(where / "region.bgl"));
+    EXPECT_EQ(file_text(where / "again.bgl"), file_text(where / "region.bgl"));
 }
 
 TEST(ImportEndToEnd, ABoxOfTheFixturesCompilesCleanAndRoundTrips) {
     const ProgramRun import =
         run(VESKAR_IMPORT_EXECUTABLE, fixtures_arguments() + " --box 47 8 48 9 --area TESTLAND",
-            folder());
+            test_folder());
     ASSERT_EQ(import.status, 0) << import.err;
     EXPECT_EQ(import.err, "");
     // 1 area, 3 airports, 5 runways, 4 VOR, 2 ILS, 2 NDB, 3 markers.
@@ -115,12 +98,12 @@ TEST(ImportEndToEnd, ABoxOfTheFixturesCompilesCleanAndRoundTrips) {
 }
 
 TEST(ImportEndToEnd, AirportsAcrossTheDateLineAndInTheSouthCompileClean) {
-    const fs::path where = folder();
-    put_text(where / "apt.dat",
+    const fs::path where = test_folder();
+    put_file(where / "apt.dat",
              apt_head + "1 10 0 0 XDAT Dateline Field\n"
                         "100 45 1 0 0.25 1 3 0 09 -16.8 179.99 0 0 3 4 1 1 27 -16.8 -179.97 0 0 "
                         "3 4 1 1\n54 11810 Dateline Tower\n99\n");
-    put_text(where / "nav.dat", nav_head + "3 -16.7 -179.9 30 11300 130 12.5 DAT DATELINE VOR-DME\n"
+    put_file(where / "nav.dat", nav_head + "3 -16.7 -179.9 30 11300 130 12.5 DAT DATELINE VOR-DME\n"
                                            "12 -16.7 -179.9 30 11300 130 0.0 DAT DATELINE VOR-DME\n"
                                            "2 -16.9 179.8 30 410 50 0.0 DL DATELINE NDB\n99\n");
     const ProgramRun by_box =
@@ -140,11 +123,11 @@ TEST(ImportEndToEnd, AirportsAcrossTheDateLineAndInTheSouthCompileClean) {
 }
 
 TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {
-    const fs::path where = folder();
+    const fs::path where = test_folder();
     const std::string odd = "data cycle 2099.01" + std::string(300, '7') + "\x1e\x01 \xff" +
                             std::string(260, 'w') + " either version 2 GNU General Public License";
-    put_text(where / "nav.dat", "I\n810 Version - " + odd + "\n2 47 8 0 344 25 0 AB NAME\n99\n");
-    put_text(where / "apt.dat", "I\n1000 Version - " + odd + "\n99\n");
+    put_file(where / "nav.dat", "I\n810 Version - " + odd + "\n2 47 8 0 344 25 0 AB NAME\n99\n");
+    put_file(where / "apt.dat", "I\n1000 Version - " + odd + "\n99\n");
     const ProgramRun import =
         run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --box 46 7 48 9", where);
     ASSERT_EQ(import.status, 0) << import.err;
@@ -152,8 +135,8 @@ TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {
 }
 
 TEST(ImportEndToEnd, StatsGoToStandardError) {
-    const ProgramRun import =
-        run(VESKAR_IMPORT_EXECUTABLE, fixtures_arguments() + " --airport XTST --stats", folder());
+    const ProgramRun import = run(VESKAR_IMPORT_EXECUTABLE,
+                                  fixtures_arguments() + " --airport XTST --stats", test_folder());
     ASSERT_EQ(import.status, 0);
     EXPECT_NE(import.err.find("nav.dat: 29 lines, 25 navaids, 0 lines skipped\n"),
               std::string::npos);
@@ -180,19 +163,19 @@ TEST(ImportEndToEnd, UsageErrorsExitWithTwo) {
         {"--frobnicate", "unknown argument \"--frobnicate\""},
     };
     for (const auto& c : cases) {
-        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c[0], folder());
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c[0], test_folder());
         EXPECT_EQ(result.status, 2) << c[0];
         EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
                   std::string("veskar-import: ") + c[1]);
         EXPECT_EQ(result.out, "");
     }
-    const ProgramRun help = run(VESKAR_IMPORT_EXECUTABLE, "--help", folder());
+    const ProgramRun help = run(VESKAR_IMPORT_EXECUTABLE, "--help", test_folder());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: veskar-import", 0), 0u);
 }
 
 TEST(ImportEndToEnd, DataThatCannotBeReadEndsTheRun) {
-    const fs::path where = folder();
+    const fs::path where = test_folder();
     const ProgramRun missing =
         run(VESKAR_IMPORT_EXECUTABLE,
             "--nav none.dat --apt '" + fixture_path("apt.dat") + "' --box 0 0 1 1", where);
@@ -211,7 +194,7 @@ TEST(ImportEndToEnd, DataThatCannotBeReadEndsTheRun) {
 TEST(ImportEndToEnd, WithoutTheDataItSaysHowToGetIt) {
     if (fs::exists("/usr/share/games/flightgear/Navaids/nav.dat.gz"))
         GTEST_SKIP() << "the data is installed here";
-    const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, "--box 47 8 48 9", folder());
+    const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, "--box 47 8 48 9", test_folder());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "veskar-import: the navaid data is not at "
@@ -228,17 +211,15 @@ TEST(ImportEndToEnd, WithoutTheDataItSaysHowToGetIt) {
 }
 
 TEST(ImportEndToEnd, ACutShortFileIsAnErrorButWhatWasReadIsWritten) {
-    const fs::path where = folder();
+    const fs::path where = test_folder();
     std::string text = apt_head;
     for (int k = 0; k < 3000; ++k)
         text += "1 100 0 0 X" + std::to_string(k) + " Field " + std::to_string(k * 7919 % 10007) +
                 "\n100 30 1 0 0.25 0 0 0 09 47." + std::to_string(1000 + k) +
                 " 8.0 0 0 0 0 0 0 27 47." + std::to_string(1000 + k) + " 8.01 0 0 0 0 0 0\n";
-    gzFile file = gzopen((where / "apt.dat.gz").c_str(), "wb");
-    gzwrite(file, text.data(), static_cast<unsigned>(text.size()));
-    gzclose(file);
-    const std::string bytes = text_of(where / "apt.dat.gz");
-    put_text(where / "cut.dat.gz", bytes.substr(0, bytes.size() * 3 / 4));
+    put_gzip(where / "apt.dat.gz", text);
+    const std::string bytes = file_text(where / "apt.dat.gz");
+    put_file(where / "cut.dat.gz", bytes.substr(0, bytes.size() * 3 / 4));
     const ProgramRun result = run(
         VESKAR_IMPORT_EXECUTABLE,
         "--nav '" + fixture_path("nav.dat") + "' --apt cut.dat.gz --box 47.1 7.9 47.11 8.1", where);
@@ -250,13 +231,13 @@ TEST(ImportEndToEnd, ACutShortFileIsAnErrorButWhatWasReadIsWritten) {
 }
 
 TEST(ImportEndToEnd, ARegionPastASectionLimitIsRefused) {
-    const fs::path where = folder();
+    const fs::path where = test_folder();
     std::string text = apt_head;
     for (int k = 0; k < 361; ++k)
         text += "1 100 0 0 X" + std::to_string(k) + " Field\n100 30 1 0 0.25 0 0 0 09 " +
                 std::to_string(10 + k * 0.01) + " 8.0 0 0 0 0 0 0 27 " +
                 std::to_string(10 + k * 0.01) + " 8.01 0 0 0 0 0 0\n";
-    put_text(where / "apt.dat", text + "99\n");
+    put_file(where / "apt.dat", text + "99\n");
     const ProgramRun result =
         run(VESKAR_IMPORT_EXECUTABLE,
             "--nav '" + fixture_path("nav.dat") + "' --apt apt.dat --box 0 0 20 20", where);

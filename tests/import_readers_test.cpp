@@ -4,37 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
-#include <zlib.h>
 
 namespace {
 
 std::string scratch(const std::string& name) {
     return test_folder() + "/" + name;
-}
-
-void write_gzip(const std::string& path, const std::string& text) {
-    gzFile file = gzopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(gzwrite(file, text.data(), static_cast<unsigned>(text.size())),
-              static_cast<int>(text.size()));
-    gzclose(file);
-}
-
-std::string file_bytes(const std::string& path) {
-    std::string bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        bytes += static_cast<char>(c);
-    std::fclose(file);
-    return bytes;
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
 }
 
 TEST(NavReader, ReadsEveryRowCodeOfTheFixture) {
@@ -209,7 +184,7 @@ TEST(AptReader, PassesOverTheRowsItDoesNotNeed) {
 
 TEST(DataFiles, AGzipFileReadsAsThePlainOne) {
     const std::string path = scratch("nav.dat.gz");
-    write_gzip(path, fixture_text("nav.dat"));
+    put_gzip(path, fixture_text("nav.dat"));
     NavReader from_gzip;
     from_gzip.problems.file_name = path;
     const FileEnd end = read_nav_file(path.c_str(), from_gzip);
@@ -231,10 +206,10 @@ TEST(DataFiles, AGzipFileCutShortIsReportedAtItsLastLine) {
     for (int k = 0; k < 4000; ++k)
         text += "1 " + std::to_string(k) + " 0 0 X" + std::to_string(k) + " Field number " +
                 std::to_string(k * 7919 % 10007) + "\n";
-    write_gzip(whole, text + "99\n");
-    const std::string bytes = file_bytes(whole);
+    put_gzip(whole, text + "99\n");
+    const std::string bytes = file_text(whole);
     const std::string cut = scratch("apt-cut.dat.gz");
-    write_bytes(cut, bytes.substr(0, bytes.size() / 2));
+    put_file(cut, bytes.substr(0, bytes.size() / 2));
     AptReader reader;
     reader.problems.file_name = "apt-cut.dat.gz";
     const FileEnd end = read_apt_file(cut.c_str(), reader);

@@ -13,6 +13,11 @@ std::string test_folder();
 std::string fixture_path(const std::string& name);
 std::string fixture_text(const std::string& name);
 
+// The bytes of a file; a file of the bytes; a gzip file of the text.
+std::string file_text(const std::string& path);
+void put_file(const std::string& path, const std::string& bytes);
+void put_gzip(const std::string& path, const std::string& text);
+
 // The head both files begin with, for texts built in a test.
 inline const std::string nav_head = "I\n810 Version - test data\n";
 inline const std::string apt_head = "I\n1000 Version - test data\n";
