@@ -44,5 +44,21 @@ inline bool on_nav_channel(double product) {
     return product > -1.0 && product < nav_channel_count;
 }
 
+// Channel n's frequency in hundredths of a MHz: 10800 + 5 n.
+inline constexpr int first_channel_hundredths = 10800;
+inline constexpr int channel_step_hundredths = 5;
+
+inline constexpr long long channel_hundredths(long long channel) {
+    return first_channel_hundredths + channel_step_hundredths * channel;
+}
+
+// Below 112.00 MHz the channels alternate by tenths: even tenths for VORs, odd ones
+// for localizers; from 112.00 MHz on they are all VORs'.
+inline constexpr int shared_channels = 80;
+
+inline constexpr bool is_localizer_channel(int channel) {
+    return channel < shared_channels && (channel / 2) % 10 % 2 == 1;
+}
+
 // The 16-bit glide-slope value of an angle in degrees: 131072 times its sine.
 std::uint16_t glide_slope_value(double degrees);

@@ -642,14 +642,14 @@ bool check_station_frequency(const Parameter& parameter, Directive directive, co
     const double product = nav_channel_product(frequency);
     if (!on_nav_channel(product)) return false; // an error already
     const int channel = static_cast<int>(product);
-    const int hundredths = 10800 + 5 * channel;
+    const int hundredths = static_cast<int>(channel_hundredths(channel));
     const std::string shown(token, frequency_read_length(token));
     if (std::fabs(frequency * 100.0 - hundredths) > 1e-6)
         return report(WarningKind::frequency, token,
                       text_of("%s %s is off the 0.05 MHz grid: it is filed on the channel of "
                               "%d.%02d",
                               parameter.noun, shown.c_str(), hundredths / 100, hundredths % 100));
-    const bool localizer_channel = channel < 80 && (channel / 2) % 10 % 2 == 1;
+    const bool localizer_channel = is_localizer_channel(channel);
     if (directive == Directive::vor && localizer_channel)
         return report(WarningKind::frequency, token,
                       text_of("VOR frequency %s is a localizer channel: below 112.00 MHz, VORs "

@@ -241,7 +241,7 @@ std::string runway_ends_text(std::int64_t ident) {
 }
 
 std::string channel_mhz(std::int64_t channel) {
-    const std::int64_t hundredths = 10800 + 5 * channel;
+    const long long hundredths = channel_hundredths(channel);
     char text[32];
     std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
                   static_cast<long long>(hundredths % 100));

@@ -14,12 +14,6 @@
 
 namespace {
 
-// The text widths of the record fields, from their offsets.
-constexpr int station_ident_width = station_name - station_ident;
-constexpr int station_name_width = vor_size - station_name;
-constexpr int ndb_ident_width = ndb_name - ndb_ident;
-constexpr int ndb_name_width = ndb_size - ndb_name;
-
 constexpr int ils_flags_localizer = 128;
 constexpr int ils_flags_glide_slope = 64;
 constexpr int flag_dme = 1;

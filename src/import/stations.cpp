@@ -8,25 +8,15 @@
 
 namespace {
 
-constexpr long first_channel_hundredths = 10800;
-constexpr long channel_step_hundredths = 5;
-// Below 112.00 MHz the channels alternate by tenths: even tenths for VORs, odd for
-// localizers.
-constexpr int shared_channels = 80;
 constexpr long lowest_ndb_khz = 190;
 constexpr long highest_ndb_khz = 1750;
 constexpr double lowest_glide_slope_deg = 0.0;
 // The stored value is 2^17 times the sine in 16 bits: from 30 degrees it no longer fits.
 constexpr double highest_glide_slope_deg = 30.0;
 
-bool is_localizer_channel(int channel) {
-    return channel < shared_channels && (channel / 2) % 10 % 2 == 1;
-}
-
 // The channel of a frequency on the grid, or -1 with the fault.
 int channel_of(long hundredths, std::string* fault) {
-    const long highest =
-        first_channel_hundredths + channel_step_hundredths * (nav_channel_count - 1);
+    const long long highest = channel_hundredths(nav_channel_count - 1);
     if (hundredths <= 0) {
         *fault = "it has no frequency in the data";
         return -1;
