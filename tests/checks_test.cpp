@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -19,17 +20,34 @@ std::string line_of(const std::string& script, int n) {
 
 // A warning as it is printed: the place, the message and its option, then the line
 // as written and a caret under the column, with a tilde under the rest of the token.
+// The line is shown as a terminal takes it: a control byte as \xNN (four columns under
+// it), a UTF-8 character as it is (one column, whatever its bytes). The scripts here
+// hold only well-formed UTF-8.
 std::string warning_at(const std::string& script, int line, int column, const std::string& kind,
                        const std::string& message) {
     const std::string source = line_of(script, line);
-    std::string marks(static_cast<std::size_t>(column - 1), ' ');
-    marks += '^';
-    for (std::size_t i = static_cast<std::size_t>(column); i < source.size(); ++i) {
-        if (source[i] == ' ' || source[i] == '\t' || source[i] == '!') break;
-        marks += '~';
+    std::string shown;
+    std::string marks;
+    const auto at = static_cast<std::size_t>(column - 1);
+    bool in_token = true;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(source[i]);
+        const bool control = (byte < 0x20 && byte != '\t') || byte == 0x7F;
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        shown += control ? std::string(escaped) : std::string(1, source[i]);
+        if (byte >= 0x80 && byte < 0xC0) continue; // a UTF-8 continuation byte
+        const std::size_t width = control ? 4 : 1;
+        if (i > at && (byte == ' ' || byte == '\t' || byte == '!')) in_token = false;
+        if (i < at)
+            marks.append(width, ' ');
+        else if (i == at)
+            marks.append("^").append(width - 1, '~');
+        else if (in_token)
+            marks.append(width, '~');
     }
     return "script.vsk:" + std::to_string(line) + ":" + std::to_string(column) +
-           ": warning: " + message + " [-W" + kind + "]\n" + source + "\n" + marks + "\n";
+           ": warning: " + message + " [-W" + kind + "]\n" + shown + "\n" + marks + "\n";
 }
 
 struct WarningCase {

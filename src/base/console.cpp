@@ -1,5 +1,6 @@
 #include "base/console.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
@@ -22,4 +23,11 @@ void console_printf(const char* format, ...) {
 void console_flush() {
     console_pass_on();
     std::fflush(stdout);
+}
+
+bool console_flush_succeeded() {
+    console_pass_on();
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    return flushed && std::ferror(stdout) == 0;
 }

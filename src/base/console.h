@@ -71,3 +71,7 @@ void console_printf(const char* format, ...) VESKAR_PRINTF(1, 2);
 
 // Hands the buffer on and flushes standard output.
 void console_flush();
+
+// The same, and true when everything printed on standard output got there; errno then
+// tells why when it did not.
+bool console_flush_succeeded();

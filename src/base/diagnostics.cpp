@@ -1,5 +1,7 @@
 #include "base/diagnostics.h"
 
+#include "base/terminal_text.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,7 @@
 #define veskar_fileno fileno
 #endif
 
-std::uint32_t line_counter;
+std::uint64_t line_counter;
 DiagnosticSettings diagnostic_settings;
 DiagnosticCounts diagnostic_counts;
 LineContext line_context;
@@ -52,33 +54,51 @@ bool in_current_line(const char* character) {
 
 // The current line as written, and under it a caret at the column and a tilde under
 // each further character of the token there. Tabs of the line are kept in the caret
-// line, so that the caret stands under its character in any tab setting.
+// line, so that the caret stands under its character in any tab setting; a byte shown
+// as \xNN has four marks, a UTF-8 character one.
 void echo_line(const char* character) {
     const std::size_t at = static_cast<std::size_t>(character - line_context.split_start);
+    const char* const raw = line_context.raw;
+    const std::size_t length = line_context.length;
+    std::string shown;
     std::string marks;
-    for (std::size_t i = 0; i < at && i < line_context.length; ++i)
-        marks += line_context.raw[i] == '\t' ? '\t' : ' ';
-    marks += '^';
-    for (std::size_t i = at + 1; i < line_context.length; ++i) {
-        const char c = line_context.raw[i];
-        if (c == ' ' || c == '\t' || c == '!') break;
-        marks += '~';
+    bool in_token = false;
+    std::size_t i = 0;
+    while (i < length) {
+        const std::size_t step = shown_character_length(raw + i, length - i);
+        const std::size_t width = step > 0 ? 1 : escaped_byte_width;
+        const std::size_t bytes = step > 0 ? step : 1;
+        append_terminal_safe(shown, raw + i, bytes);
+        const bool here = at >= i && at < i + bytes;
+        if (here) {
+            marks.append(1, '^').append(width - 1, '~');
+            in_token = true;
+        } else if (i < at) {
+            marks.append(width, raw[i] == '\t' ? '\t' : ' ');
+        } else if (in_token && raw[i] != ' ' && raw[i] != '\t' && raw[i] != '!') {
+            marks.append(width, '~');
+        } else {
+            in_token = false;
+        }
+        i += bytes;
     }
-    std::fwrite(line_context.raw, 1, line_context.length, stderr);
-    std::fprintf(stderr, "\n%s\n", marks.c_str());
+    if (at >= length) marks += '^';
+    std::fprintf(stderr, "%s\n%s\n", shown.c_str(), marks.c_str());
 }
 
 void write_located(ScriptPlace place, const char* severity, const std::string& message,
                    const char* option) {
+    const std::string shown = terminal_safe(message.c_str());
+    const std::string name = terminal_safe(diagnostic_settings.script_name);
     if (place.line == 0)
-        std::fprintf(stderr, "VESKAR: %s: %s", severity, message.c_str());
+        std::fprintf(stderr, "VESKAR: %s: %s", severity, shown.c_str());
     else if (place.column == 0)
-        std::fprintf(stderr, "%s:%lu: %s: %s", diagnostic_settings.script_name,
-                     static_cast<unsigned long>(place.line), severity, message.c_str());
+        std::fprintf(stderr, "%s:%llu: %s: %s", name.c_str(),
+                     static_cast<unsigned long long>(place.line), severity, shown.c_str());
     else
-        std::fprintf(stderr, "%s:%lu:%lu: %s: %s", diagnostic_settings.script_name,
-                     static_cast<unsigned long>(place.line),
-                     static_cast<unsigned long>(place.column), severity, message.c_str());
+        std::fprintf(stderr, "%s:%llu:%llu: %s: %s", name.c_str(),
+                     static_cast<unsigned long long>(place.line),
+                     static_cast<unsigned long long>(place.column), severity, shown.c_str());
     if (option != nullptr) std::fprintf(stderr, " [-W%s]", option);
     std::fputc('\n', stderr);
     last_place = place;
@@ -99,14 +119,25 @@ void write_at_character(const char* character, const char* severity, const std::
     if (placed) echo_line(character);
 }
 
+bool stdout_is_terminal() {
+    static const bool terminal = veskar_isatty(veskar_fileno(stdout)) != 0;
+    return terminal;
+}
+
 void console_report(const char* message) {
     if (!diagnostic_settings.console_reports) return;
     if (line_counter != 0)
-        console_printf("VESKAR : Error in line %lu\n", static_cast<unsigned long>(line_counter));
+        console_printf("VESKAR : Error in line %llu\n",
+                       static_cast<unsigned long long>(line_counter));
     // 79 characters and the zero byte: a longer message is cut there.
     char cut[80];
     std::snprintf(cut, sizeof cut, "%s", message);
-    console_printf("VESKAR : %s\n", cut);
+    // The message may quote the script; a terminal gets it with its control bytes
+    // escaped, a file or pipe byte for byte.
+    if (stdout_is_terminal())
+        console_printf("VESKAR : %s\n", terminal_safe(cut).c_str());
+    else
+        console_printf("VESKAR : %s\n", cut);
     console_puts("Press <Enter> to continue...");
     wait_for_enter();
 }
@@ -168,7 +199,7 @@ bool any_warning_wanted() {
 
 ScriptPlace place_of(const char* character) {
     if (!in_current_line(character)) return ScriptPlace{line_context.physical_line, 0};
-    const auto column = static_cast<std::uint32_t>(character - line_context.split_start) + 1;
+    const auto column = static_cast<std::uint64_t>(character - line_context.split_start) + 1;
     return ScriptPlace{line_context.physical_line, line_context.column_offset + column};
 }
 

@@ -14,9 +14,8 @@
 #include <cstdint>
 
 // Lines read so far; 1 for the first line while it is processed. The line loop counts
-// it; script_error names it. 32 bits wide, so that long scripts still name the right
-// line.
-extern std::uint32_t line_counter;
+// it; script_error names it. 64 bits wide, so that no script is long enough to wrap it.
+extern std::uint64_t line_counter;
 
 // The kinds of warning, each with its name for -W<name> and -Wno-<name>.
 enum class WarningKind : int {
@@ -66,15 +65,15 @@ struct LineContext {
     const char* split_start;
     const char* raw;
     std::size_t length; // of raw, line feed left out
-    std::uint32_t physical_line;
-    std::uint32_t column_offset;
+    std::uint64_t physical_line;
+    std::uint64_t column_offset;
 };
 extern LineContext line_context;
 
 // A place in the script: line and 1-based column (0 for the line as a whole).
 struct ScriptPlace {
-    std::uint32_t line;
-    std::uint32_t column;
+    std::uint64_t line;
+    std::uint64_t column;
 };
 
 // The place of a character of the current line (a token, or a character inside one).

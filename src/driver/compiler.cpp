@@ -4,10 +4,12 @@
 #include "base/banner.h"
 #include "base/console.h"
 #include "base/diagnostics.h"
+#include "base/terminal_text.h"
 #include "directives/handlers.h"
 #include "directives/script_checks.h"
 #include "driver/command_table.h"
 #include "driver/options.h"
+#include "driver/output_file.h"
 #include "driver/script_reader.h"
 #include "fields/real_text.h"
 #include "image/scenery_writer.h"
@@ -17,7 +19,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,9 +29,9 @@
 static_assert(sizeof BannerText == signature_size, "the banner is the file's signature");
 
 static ScriptReader script;
-static std::FILE* output_stream;
-// The output a failed --strict run must not leave behind; nullptr otherwise.
-static const char* output_to_remove_on_failure;
+static OutputFile output;
+// Set by --strict: a failed run leaves no output file.
+static bool strict_run;
 
 static void reset_run_state() {
     line_counter = 0;
@@ -97,9 +101,9 @@ static void report_unknown_command(const char* keyword) {
     else
         script_error_detailed(keyword, console_message.c_str(), "unknown command '%s'", keyword);
     if (diagnostic_settings.to_stderr) {
-        const std::uint32_t rest = count_remaining_lines(script);
-        diagnostic_note("the rest of the script (%lu line%s) is not read",
-                        static_cast<unsigned long>(rest), rest == 1 ? "" : "s");
+        const std::uint64_t rest = count_remaining_lines(script);
+        diagnostic_note("the rest of the script (%llu line%s) is not read",
+                        static_cast<unsigned long long>(rest), rest == 1 ? "" : "s");
     }
 }
 
@@ -150,8 +154,8 @@ static void run_line_loop(const char* script_path) {
 static void run_placed_line_loop(const char* script_path, bool checked) {
     TokenTable tokens;
     RawLine raw;
-    std::uint32_t physical_line = 1;
-    std::uint32_t column_offset = 0;
+    std::uint64_t physical_line = 1;
+    std::uint64_t column_offset = 0;
     for (;;) {
         const LineRead read = read_script_line_as_written(script, tokens, &raw);
         if (read == LineRead::end) break;
@@ -161,16 +165,16 @@ static void run_placed_line_loop(const char* script_path, bool checked) {
             LineContext{raw.split_start, raw.text, raw.length, physical_line, column_offset};
         if (column_offset > 0 && raw.length > 0)
             script_warning(WarningKind::truncated, raw.split_start,
-                           "this line is longer than %d characters: from column %lu on it is "
+                           "this line is longer than %d characters: from column %llu on it is "
                            "read as a line of its own",
-                           line_capacity, static_cast<unsigned long>(column_offset) + 1);
+                           line_capacity, static_cast<unsigned long long>(column_offset) + 1);
         if (checked) check_line_text(raw.text, raw.length);
         const bool go_on = carry_out(tokens, checked);
         if (raw.ended_by_line_feed) {
             ++physical_line;
             column_offset = 0;
         } else {
-            column_offset += static_cast<std::uint32_t>(raw.length);
+            column_offset += raw.length;
         }
         if (!go_on) break;
     }
@@ -186,25 +190,17 @@ static void print_frequency_range(const ChannelSpan& span) {
     console_printf("Frequency range: %d - %d = %s - %s\n", span.lowest, span.highest, low, high);
 }
 
-// A failed write leaves no partial file behind that could pass for a complete one:
-// the output is emptied, as after any other fatal error.
-[[noreturn]] static void fail_output(const char* output_path) {
-    std::FILE* emptied = std::fopen(output_path, "wb");
-    if (emptied != nullptr) std::fclose(emptied);
-    fatal_error("Can't write %s", output_path);
-}
-
 void close_run_files() {
     close_script(script);
-    if (output_stream != nullptr) std::fclose(output_stream);
-    output_stream = nullptr;
+    discard_output_file(output);
 }
 
-static void remove_output_of_failed_run() {
-    if (output_stream != nullptr) std::fclose(output_stream);
-    output_stream = nullptr;
-    if (output_to_remove_on_failure != nullptr) std::remove(output_to_remove_on_failure);
-    output_to_remove_on_failure = nullptr;
+// What a fatal error leaves: an empty output file, or none under --strict.
+static void settle_output_of_fatal_run() {
+    if (strict_run)
+        remove_output_file(output);
+    else
+        empty_output_file(output);
 }
 
 static int report_usage_error(const std::string& error) {
@@ -221,7 +217,7 @@ static void apply_settings(const Options& options) {
     diagnostic_settings.to_stderr = options.check || options.strict || any_warning_wanted();
     diagnostic_settings.script_name = options.input != nullptr ? options.input : "";
     console_show_trace(!options.quiet && !options.check);
-    output_to_remove_on_failure = nullptr;
+    strict_run = options.strict;
     before_fatal_exit = nullptr;
 }
 
@@ -230,10 +226,32 @@ static bool found_problems(const Options& options) {
            (options.warnings_as_errors && diagnostic_counts.warnings > 0);
 }
 
+// A BGL file named as the script: most likely the two paths were swapped, and the
+// script itself named as the output. Refused before the output is touched.
+static bool is_scenery_file(const ScriptReader& reader) {
+    return begins_as_scenery_file(reinterpret_cast<const std::uint8_t*>(reader.buffer),
+                                  reader.filled);
+}
+
+// The console's "Can't open" report, and why on standard error whatever the settings.
+static void report_unusable_path(const char* path, const std::string& why) {
+    const std::string console_message = std::string("Can't open ") + path;
+    if (!diagnostic_settings.to_stderr)
+        std::fprintf(stderr, "VESKAR: error: %s\n", terminal_safe(why.c_str()).c_str());
+    script_error_detailed(nullptr, console_message.c_str(), "%s", why.c_str());
+}
+
 // The script, opened; otherwise the report and false.
 static bool open_input(const char* script_path) {
     errno = 0;
-    if (open_script(script, script_path)) return true;
+    if (open_script(script, script_path)) {
+        if (!is_scenery_file(script)) return true;
+        close_script(script);
+        report_unusable_path(script_path, std::string("'") + script_path +
+                                              "' is a BGL scenery file, not a script: were the "
+                                              "input and output swapped?");
+        return false;
+    }
     const int why = errno;
     const std::string console_message = std::string("Can't open ") + script_path;
     script_error_detailed(nullptr, console_message.c_str(), "can't open the script '%s': %s",
@@ -250,12 +268,38 @@ static bool open_output(const char* script_path, const char* output_path) {
         return false;
     }
     errno = 0;
-    output_stream = std::fopen(output_path, "wb");
-    if (output_stream != nullptr) return true;
+    if (open_output_file(output, output_path)) return true;
     const int why = errno;
     script_error_detailed(nullptr, console_message.c_str(), "can't open the output '%s': %s",
                           output_path, why != 0 ? std::strerror(why) : "unknown reason");
     return false;
+}
+
+// Standard output took everything printed on it; otherwise the report on standard
+// error and false. A run whose text was lost must not pass for one that was shown.
+static bool console_delivered() {
+    if (console_flush_succeeded()) return true;
+    const int why = errno;
+    std::fprintf(stderr, "VESKAR: error: can't write to standard output: %s\n",
+                 why != 0 ? std::strerror(why) : "write error");
+    return false;
+}
+
+// The memory that is given back when an allocation fails, so that the report of it
+// can still be made.
+static void* memory_reserve;
+
+static void report_out_of_memory() {
+    std::free(memory_reserve);
+    memory_reserve = nullptr;
+    std::set_new_handler(nullptr);
+    fatal_error("Malloc failure");
+}
+
+void prepare_process() {
+    keep_standard_streams_apart();
+    memory_reserve = std::malloc(1 << 16);
+    std::set_new_handler(report_out_of_memory);
 }
 
 int run_compiler(int argc, char** argv) {
@@ -265,12 +309,12 @@ int run_compiler(int argc, char** argv) {
     if (options.help) {
         std::fputs(usage_text, stdout);
         std::fputs(help_text, stdout);
-        return exit_done;
+        return console_delivered() ? exit_done : exit_fatal;
     }
     if (options.version) {
         std::printf("VESKAR %s (built %s %s)\n", veskar_version, veskar_build_date,
                     veskar_build_time);
-        return exit_done;
+        return console_delivered() ? exit_done : exit_fatal;
     }
     apply_settings(options);
     const bool quiet = options.quiet || options.check;
@@ -294,10 +338,7 @@ int run_compiler(int argc, char** argv) {
             close_script(script);
             return exit_no_output;
         }
-        if (options.strict) {
-            output_to_remove_on_failure = output_path;
-            before_fatal_exit = remove_output_of_failed_run;
-        }
+        before_fatal_exit = settle_output_of_fatal_run;
     }
     const bool checked = any_warning_wanted();
     if (script.had_byte_order_mark)
@@ -317,18 +358,17 @@ int run_compiler(int argc, char** argv) {
     const ChannelSpan span = close_channel_sections();
     if (span.highest >= 0 && !quiet) print_frequency_range(span);
     const FileLayout layout = lay_out_file(span);
-    const bool written = write_scenery_file(output_stream, layout,
-                                            reinterpret_cast<const std::uint8_t*>(BannerText));
-    const bool closed = std::fclose(output_stream) == 0;
-    output_stream = nullptr;
-    if (!written || !closed) fail_output(output_path);
-
     if (options.strict && found_problems(options)) {
-        remove_output_of_failed_run();
+        remove_output_file(output);
+        before_fatal_exit = nullptr;
         console_flush();
         return exit_fatal;
     }
+    const bool written = write_scenery_file(output.stream, layout,
+                                            reinterpret_cast<const std::uint8_t*>(BannerText));
+    if (!written || !finish_output_file(output)) fatal_error("Can't write %s", output_path);
+    before_fatal_exit = nullptr;
+
     if (!quiet) console_puts("DONE\n");
-    console_flush();
-    return exit_done;
+    return console_delivered() ? exit_done : exit_fatal;
 }

@@ -9,6 +9,10 @@ constexpr int exit_no_output = 253;
 constexpr int exit_no_script = 254;
 constexpr int exit_usage = 255;
 
+// Before the first run of a process: the standard streams kept apart from the files a
+// run opens, and an allocation that fails reported as a fatal error.
+void prepare_process();
+
 int run_compiler(int argc, char** argv);
 
 // Closes the script and the output file if a run left them open (a fatal error ends

@@ -158,10 +158,10 @@ LineRead read_script_line_as_written(ScriptReader& reader, TokenTable& tokens, R
     return read;
 }
 
-std::uint32_t count_remaining_lines(ScriptReader& reader) {
+std::uint64_t count_remaining_lines(ScriptReader& reader) {
     TokenTable tokens;
     RawLine raw{};
-    std::uint32_t lines = 0;
+    std::uint64_t lines = 0;
     bool in_line = false;
     while (read_script_line_as_written(reader, tokens, &raw) == LineRead::line) {
         in_line = !raw.ended_by_line_feed;

@@ -57,4 +57,4 @@ LineRead read_script_line_as_written(ScriptReader& reader, TokenTable& tokens, R
 
 // Reads the rest of the script without splitting it and gives the number of its lines
 // (a line longer than a read counts once).
-std::uint32_t count_remaining_lines(ScriptReader& reader);
+std::uint64_t count_remaining_lines(ScriptReader& reader);

@@ -11,6 +11,9 @@
 //   last        the trailer 3B 70 BB EF
 #pragma once
 
+#include "image/record_bytes.h"
+
+#include <cstddef>
 #include <cstdint>
 
 // SceneryHeader fields (byte offsets).
@@ -87,3 +90,23 @@ inline constexpr std::uint8_t middle_marker_record_type = 5;
 inline constexpr std::uint8_t outer_marker_record_type = 6;
 inline constexpr std::uint8_t synth_record_type = 0x16; // never 0: a zero ends the header list
 inline constexpr std::uint8_t block_record_type = 4;
+
+// The header bytes that no field uses, zero in every file: 16 behind the slot of
+// section 15 and 2 behind the slot of section 21.
+inline constexpr int header_zero_gap = header_slot_of(15) + 4;
+inline constexpr int header_zero_gap_size = header_slots_16_to_21 - header_zero_gap;
+inline constexpr int header_zero_tail = header_slot_of(last_written_section) + 4;
+inline constexpr int header_zero_tail_size = header_size - header_zero_tail;
+
+// True when the first count bytes of a file begin as a scenery file of this format: the
+// header and signature are there, the header's unused bytes are zero, and its NAV index
+// is either absent or at its place. Text, such as a script, never does.
+inline bool begins_as_scenery_file(const std::uint8_t* bytes, std::size_t count) {
+    if (count < static_cast<std::size_t>(smallest_file_size)) return false;
+    for (int i = 0; i < header_zero_gap_size; ++i)
+        if (bytes[header_zero_gap + i] != 0) return false;
+    for (int i = 0; i < header_zero_tail_size; ++i)
+        if (bytes[header_zero_tail + i] != 0) return false;
+    const std::uint32_t nav_index = get_u32(bytes + header_nav_index_offset);
+    return nav_index == 0 || nav_index == nav_index_file_offset;
+}
