@@ -124,8 +124,8 @@ fs::path followed_links(const char* path) {
 // A new file beside the final one, whose name no other run is using.
 std::FILE* create_temporary_beside(const fs::path& final_path, std::string* temporary_path) {
     const fs::path folder = final_path.parent_path();
-    const std::string stem = "." + final_path.filename().string() + "." +
-                             std::to_string(process_number());
+    const std::string stem =
+        "." + final_path.filename().string() + "." + std::to_string(process_number());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = stem + (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".tmp";
         *temporary_path = (folder / name).string();
