@@ -124,10 +124,13 @@ fs::path followed_links(const char* path) {
 // A new file beside the final one, whose name no other run is using.
 std::FILE* create_temporary_beside(const fs::path& final_path, std::string* temporary_path) {
     const fs::path folder = final_path.parent_path();
-    const std::string stem =
-        "." + final_path.filename().string() + "." + std::to_string(process_number());
+    std::string stem(1, '.');
+    stem.append(final_path.filename().string()).append(1, '.');
+    stem.append(std::to_string(process_number()));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = stem + (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".tmp";
+        std::string name = stem;
+        if (attempt > 0) name.append(1, '-').append(std::to_string(attempt));
+        name.append(".tmp");
         *temporary_path = (folder / name).string();
         const int descriptor = open_new_file(temporary_path->c_str());
         if (descriptor >= 0) {
