@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,8 +124,19 @@ TEST(OutputSafety, StrictRemovesOnlyTheFileItReplaces) {
     close(reader);
     EXPECT_TRUE(fs::is_fifo(fifo));
 
-    EXPECT_EQ(names_in(folder), (std::set<std::string>{"bad.vsk", "console.txt", "errors.txt",
-                                                       "good.vsk", "link.bgl", "pipe.bgl"}));
+    // A device stays; made here (as root only) as a null device of its own, so that
+    // a fault could not remove the system's.
+    std::set<std::string> left = {"bad.vsk",  "console.txt", "errors.txt",
+                                  "good.vsk", "link.bgl",    "pipe.bgl"};
+    const std::string device = folder + "/null.bgl";
+    if (geteuid() == 0 && mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_EQ(run_in(folder, "--strict bad.vsk null.bgl"), 1);
+        EXPECT_TRUE(fs::is_character_file(device));
+        EXPECT_EQ(run_in(folder, "good.vsk null.bgl"), 0);
+        EXPECT_TRUE(fs::is_character_file(device));
+        left.insert("null.bgl");
+    }
+    EXPECT_EQ(names_in(folder), left);
 }
 
 // Stopped by a signal while it reads (its console output held up by a pipe that nobody
