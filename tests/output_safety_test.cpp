@@ -19,7 +19,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#ifdef __linux__
 #include <sys/sysmacros.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +130,7 @@ TEST(OutputSafety, StrictRemovesOnlyTheFileItReplaces) {
     // a fault could not remove the system's.
     std::set<std::string> left = {"bad.vsk",  "console.txt", "errors.txt",
                                   "good.vsk", "link.bgl",    "pipe.bgl"};
+#ifdef __linux__
     const std::string device = folder + "/null.bgl";
     if (geteuid() == 0 && mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
         EXPECT_EQ(run_in(folder, "--strict bad.vsk null.bgl"), 1);
@@ -136,6 +139,7 @@ TEST(OutputSafety, StrictRemovesOnlyTheFileItReplaces) {
         EXPECT_TRUE(fs::is_character_file(device));
         left.insert("null.bgl");
     }
+#endif
     EXPECT_EQ(names_in(folder), left);
 }
 
