@@ -73,19 +73,47 @@ TEST(Options, CheckWithoutAScriptIsAUsageError) {
 
 // Paths come after the options: what follows the first path is a path, as it has
 // always been, and "--" lets a script's name begin with "-".
-TEST(Options, OptionsComeBeforeThePaths) {
+// Options stand before, between or after the paths; "--" ends them, and behind both
+// paths an argument that is no option is one to spare, said on standard error.
+TEST(Options, OptionsComeBeforeOrAfterThePaths) {
     const std::string folder = scratch_folder();
     write_file(folder + "/-odd.vsk", vor);
-    RunResult run = run_veskar_args("-q -- '" + folder + "/-odd.vsk' '" + folder + "/o.bgl'",
-                                    folder + "/o.bgl");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.console, "");
-    EXPECT_EQ(run.output.size(), 274u);
     write_file(folder + "/s.vsk", vor);
-    run = run_veskar_args("'" + folder + "/s.vsk' '" + folder + "/p.bgl' -x --check",
-                          folder + "/p.bgl");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(after_banner(run.console), trace + summary + "DONE\n");
+    write_file(folder + "/bad.vsk", vor + "VOR 1\n");
+    write_file(folder + "/warn.vsk", "SYNTH 1 2\n");
+    const std::string compiled = banner_lines() + trace + summary + "DONE\n";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string console;
+        std::string errors; // how standard error begins
+        bool written;
+    } cases[] = {
+        {"-q -- -odd.vsk o.bgl", 0, "", "", true},
+        {"s.vsk -q o.bgl", 0, "", "", true},
+        {"s.vsk o.bgl -q", 0, "", "", true},
+        {"bad.vsk o.bgl --strict", 1,
+         banner_lines() + trace + error_at(2, "VOR needs 9 parameters") + summary,
+         "bad.vsk:2:1: error: VOR needs 9 parameters", false},
+        {"warn.vsk o.bgl -W", 0, banner_lines() + "DONE\n", "warn.vsk:1:1: warning:", true},
+        {"s.vsk o.bgl -x", 0, compiled, "VESKAR: warning: '-x' behind the paths is ignored\n",
+         true},
+        {"-- s.vsk o.bgl -q", 0, compiled, "VESKAR: warning: '-q' behind the paths is ignored\n",
+         true},
+        {"--check s.vsk", 0, "", "", false},
+        {"s.vsk --check", 0, "", "", false},
+    };
+    for (const auto& c : cases) {
+        std::error_code error;
+        std::filesystem::remove(folder + "/o.bgl", error);
+        const std::string command = "cd '" + folder + "' && '" VESKAR_EXECUTABLE "' " +
+                                    c.arguments + " < /dev/null > console.txt 2> errors.txt";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << c.arguments;
+        EXPECT_EQ(read_file(folder + "/console.txt"), c.console) << c.arguments;
+        EXPECT_TRUE(read_file(folder + "/errors.txt").starts_with(c.errors)) << c.arguments;
+        EXPECT_EQ(std::filesystem::exists(folder + "/o.bgl"), c.written) << c.arguments;
+    }
 }
 
 // The same script, with errors, under each option that changes only what is printed:
@@ -103,10 +131,14 @@ TEST(Options, PrintingOptionsNeverChangeTheOutput) {
         const RunResult run = run_script_with(options, script);
         EXPECT_EQ(run.status, 0) << options;
         EXPECT_EQ(run.output, plain.output) << options;
+        // Errors still appear; without pauses, without their prompts.
+        const bool unpaused = std::string(options).find("-q") != std::string::npos ||
+                              std::string(options).find("--no-pause") != std::string::npos;
         if (std::string(options).find("-q") != std::string::npos)
-            EXPECT_EQ(run.console, errors) << options; // errors still appear, nothing else
+            EXPECT_EQ(run.console, without_prompts(errors)) << options;
         else
-            EXPECT_EQ(run.console, plain.console) << options;
+            EXPECT_EQ(run.console, unpaused ? without_prompts(plain.console) : plain.console)
+                << options;
     }
 }
 
@@ -125,6 +157,10 @@ TEST(Options, CheckWritesNothingAndSaysWhatItFound) {
         {"--check -Werror", synth, 1, true},
         {"--check -Werror -Wno-unused", synth, 0, false},
         {"--check", std::string(300, 'R') + "\n", 1, true},
+        // Named kinds narrow --check (and --strict) to those kinds; errors still count.
+        {"--check -Wrange -Werror", synth, 0, false},
+        {"--check -Wunused -Werror", synth, 1, true},
+        {"--check -Wrange", "VOR 1\n", 1, true},
     };
     for (const auto& c : cases) {
         const RunResult run = run_script_with(c.options, c.script, false);
@@ -163,7 +199,9 @@ TEST(Options, StrictLeavesNoOutputAfterAnError) {
     EXPECT_EQ(warned.status, 1);
     EXPECT_FALSE(warned.output_exists);
     EXPECT_EQ(run_script_with("--strict -W", "SYNTH 1 2\n").status, 0);
-    EXPECT_EQ(run_script_with("--strict -Werror", "SYNTH 1 2\n").status, 0); // no -W: no warning
+    // --strict reports every warning, as --check does, and -Werror counts them.
+    EXPECT_EQ(run_script_with("--strict -Werror", "SYNTH 1 2\n").status, 1);
+    EXPECT_EQ(run_script_with("--strict -Werror -Wno-unused", "SYNTH 1 2\n").status, 0);
 }
 
 // What standard error shows for each kind of error: the place, the message, the line
@@ -191,8 +229,7 @@ TEST(Diagnostics, ErrorsArePlacedAtTheirColumn) {
          "script.vsk:3:1: note: the rest of the script (2 lines) is not read\n"},
         {"RUNWAYS 1\n", "script.vsk:1:1: error: unknown command 'RUNWAYS'; did you mean RUNWAY?\n"
                         "RUNWAYS 1\n"
-                        "^~~~~~~\n"
-                        "script.vsk:1:1: note: the rest of the script (0 lines) is not read\n"},
+                        "^~~~~~~\n"},
         {"X 1\nVOR\n", "script.vsk:1:1: error: unknown command 'X'\n"
                        "X 1\n"
                        "^\n"
@@ -242,7 +279,7 @@ TEST(Diagnostics, LongLinesKeepTheirLineNumbersAndColumns) {
     EXPECT_EQ(run.status, 0);
     // The console counts the pieces, as it always has.
     EXPECT_EQ(after_banner(run.console),
-              trace + error_at(3, "VOR needs 9 parameters") + summary + "DONE\n");
+              trace + without_prompts(error_at(3, "VOR needs 9 parameters")) + summary + "DONE\n");
     const std::string rest(padded.size() - 1 - 255, ' ');
     EXPECT_EQ(run.errors, "script.vsk:1:256: warning: this line is longer than 255 characters: "
                           "from column 256 on it is read as a line of its own [-Wtruncated]\n" +
@@ -370,10 +407,17 @@ TEST(Pause, OnATerminalEachPauseWaitsForEnter) {
     run = run_on_terminal("", script, "");
     EXPECT_EQ(run.status, -1) << run.shown;
     EXPECT_EQ(run.prompts, 1);
-    // --no-pause: it never waits, and the prompts are printed all the same.
-    run = run_on_terminal("--no-pause", script, "");
-    EXPECT_EQ(run.status, 0) << run.shown;
-    EXPECT_EQ(run.prompts, 3);
+    // --no-pause and -q: it never waits, and no prompt is printed.
+    for (const char* options : {"--no-pause", "-q"}) {
+        run = run_on_terminal(options, script, "");
+        EXPECT_EQ(run.status, 0) << options << run.shown;
+        EXPECT_EQ(run.prompts, 0) << options;
+        EXPECT_NE(run.shown.find("VOR needs 9 parameters"), std::string::npos) << options;
+    }
+    // Control bytes of the script reach the terminal escaped; a file gets them as they
+    // are (OutputSafety).
+    run = run_on_terminal("--no-pause", "X\x1B[2J\n", "");
+    EXPECT_NE(run.shown.find("Unknown command: X\\x1B[2J"), std::string::npos) << run.shown;
 }
 #endif
 

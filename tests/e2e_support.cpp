@@ -179,3 +179,13 @@ std::uint32_t le32(const Bytes& bytes, std::size_t offset) {
 std::uint16_t le16(const Bytes& bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
 }
+
+std::string without_prompts(const std::string& console) {
+    std::string shown = console;
+    for (std::size_t at = 0; (at = shown.find(enter_prompt, at)) != std::string::npos;)
+        shown.erase(at, enter_prompt.size());
+    const std::string fatal_prompt = "FATAL Error - Press <Enter> to exit";
+    for (std::size_t at = 0; (at = shown.find(fatal_prompt, at)) != std::string::npos;)
+        shown.replace(at, fatal_prompt.size(), "FATAL Error");
+    return shown;
+}

@@ -50,6 +50,9 @@ std::string after_banner(const std::string& console);
 extern const std::string enter_prompt; // the prompt behind every script error
 std::string error_at(int line, const std::string& message);
 std::string fatal(const std::string& message);
+// The same console text as a run without pauses shows it (--no-pause, -q): without the
+// prompts.
+std::string without_prompts(const std::string& console);
 
 // Parses "04 28 6C" into bytes.
 Bytes hex_bytes(const std::string& text);

@@ -143,31 +143,45 @@ TEST(CommandLine, Statuses) {
         std::string arguments;
         std::string output; // the file that must not come to exist, or is written
         int status;
+        std::string why;     // on standard error, behind the banner
         std::string console; // behind the banner
         long size;           // of the output, -1 when it must not exist
     } cases[] = {
-        {"no arguments", "", "", 255, usage, -1},
-        {"only the script", s, folder + "/s.bgl", 255, usage, -1},
+        {"no arguments", "", "", 255, "", usage, -1},
+        {"only the script", s, folder + "/s.bgl", 255, "", usage, -1},
         {"a missing script", "'" + folder + "/none.txt' '" + folder + "/o.bgl'", folder + "/o.bgl",
-         254, can_not_open(folder + "/none.txt"), -1},
+         254, "can't open the script '" + folder + "/none.txt': No such file or directory",
+         can_not_open(folder + "/none.txt"), -1},
         {"a folder as script", "'" + folder + "' '" + folder + "/o.bgl'", folder + "/o.bgl", 254,
-         can_not_open(folder), -1},
+         "can't open the script '" + folder + "': Is a directory", can_not_open(folder), -1},
         {"an empty script name", "'' '" + folder + "/o.bgl'", folder + "/o.bgl", 254,
-         can_not_open(""), -1},
+         "can't open the script '': No such file or directory", can_not_open(""), -1},
         {"an output in a missing folder", s + "'" + folder + "/missing/o.bgl'",
-         folder + "/missing/o.bgl", 253, can_not_open(folder + "/missing/o.bgl"), -1},
-        {"a folder as output", s + "'" + folder + "'", "", 253, can_not_open(folder), -1},
-        {"an empty output name", s + "''", "", 253, can_not_open(""), -1},
-        // Creating the output would empty the script before it was read.
+         folder + "/missing/o.bgl", 253,
+         "can't open the output '" + folder + "/missing/o.bgl': No such file or directory",
+         can_not_open(folder + "/missing/o.bgl"), -1},
+        {"a folder as output", s + "'" + folder + "'", "", 253,
+         "can't open the output '" + folder + "': Is a directory", can_not_open(folder), -1},
+        {"an empty output name", s + "''", "", 253,
+         "can't open the output '': No such file or directory", can_not_open(""), -1},
+        // The compiled file would replace the script.
         {"the script as output", s + "'" + folder + "/./s.txt'", "", 253,
+         "the output '" + folder + "/./s.txt' is the script itself; it is left as it is",
          can_not_open(folder + "/./s.txt"), -1},
-        {"arguments to spare", s + "'" + folder + "/written.bgl' extra arguments",
-         folder + "/written.bgl", 0, written, 274},
+        {"arguments to spare", s + "'" + folder + "/written.bgl' extra -x", folder + "/written.bgl",
+         0,
+         "warning: 'extra' behind the paths is ignored\nVESKAR: warning: '-x' behind the paths is "
+         "ignored",
+         written, 274},
     };
     for (const auto& c : cases) {
         const RunResult run = run_veskar_args(c.arguments, c.output);
         EXPECT_EQ(run.status, c.status) << c.name;
-        EXPECT_EQ(run.console, banner_lines() + c.console) << c.name;
+        const std::string errors = c.why.empty() ? ""
+                                   : c.why.starts_with("warning")
+                                       ? "VESKAR: " + c.why + "\n"
+                                       : "VESKAR: error: " + c.why + "\n";
+        EXPECT_EQ(run.console, banner_lines() + errors + c.console) << c.name;
         if (!c.output.empty()) {
             EXPECT_EQ(run.output_exists, c.size >= 0) << c.name;
             if (c.size >= 0) {

@@ -2,11 +2,13 @@
 
 #include "base/terminal_text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -56,7 +58,7 @@ bool in_current_line(const char* character) {
 // each further character of the token there. Tabs of the line are kept in the caret
 // line, so that the caret stands under its character in any tab setting; a byte shown
 // as \xNN has four marks, a UTF-8 character one.
-void echo_line(const char* character) {
+void echo_line(const char* character, std::string& text) {
     const std::size_t at = static_cast<std::size_t>(character - line_context.split_start);
     const char* const raw = line_context.raw;
     const std::size_t length = line_context.length;
@@ -83,24 +85,64 @@ void echo_line(const char* character) {
         i += bytes;
     }
     if (at >= length) marks += '^';
-    std::fprintf(stderr, "%s\n%s\n", shown.c_str(), marks.c_str());
+    text.append(shown).append(1, '\n').append(marks).append(1, '\n');
+}
+
+// The diagnostics of the line being processed, in the order they were raised; they are
+// written in column order once the line is done, or before a console report.
+struct PendingDiagnostic {
+    std::uint64_t column;
+    std::string text;
+};
+std::vector<PendingDiagnostic> pending;
+bool last_is_pending; // the last diagnostic waits in pending, so its notes join it
+
+void write_pending() {
+    if (pending.empty()) return;
+    std::stable_sort(
+        pending.begin(), pending.end(),
+        [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.column < b.column; });
+    for (const PendingDiagnostic& diagnostic : pending)
+        std::fwrite(diagnostic.text.data(), 1, diagnostic.text.size(), stderr);
+    pending.clear();
+    last_is_pending = false;
+}
+
+// A diagnostic about the current line waits for the others of the line; one about any
+// other place is written at once, behind those that wait.
+void deliver(ScriptPlace place, std::string text) {
+    if (line_context.raw != nullptr && place.line == line_context.physical_line) {
+        pending.push_back(PendingDiagnostic{place.column, std::move(text)});
+        last_is_pending = true;
+        return;
+    }
+    write_pending();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+std::string located_text(ScriptPlace place, const char* severity, const std::string& message,
+                         const char* option) {
+    const std::string shown = terminal_safe(message.c_str());
+    const std::string name = terminal_safe(diagnostic_settings.script_name);
+    char where[64];
+    if (place.line == 0)
+        std::snprintf(where, sizeof where, "VESKAR");
+    else if (place.column == 0)
+        std::snprintf(where, sizeof where, ":%llu", static_cast<unsigned long long>(place.line));
+    else
+        std::snprintf(where, sizeof where, ":%llu:%llu",
+                      static_cast<unsigned long long>(place.line),
+                      static_cast<unsigned long long>(place.column));
+    std::string text = place.line == 0 ? std::string(where) : name + where;
+    text.append(": ").append(severity).append(": ").append(shown);
+    if (option != nullptr) text.append(" [-W").append(option).append("]");
+    text.append(1, '\n');
+    return text;
 }
 
 void write_located(ScriptPlace place, const char* severity, const std::string& message,
                    const char* option) {
-    const std::string shown = terminal_safe(message.c_str());
-    const std::string name = terminal_safe(diagnostic_settings.script_name);
-    if (place.line == 0)
-        std::fprintf(stderr, "VESKAR: %s: %s", severity, shown.c_str());
-    else if (place.column == 0)
-        std::fprintf(stderr, "%s:%llu: %s: %s", name.c_str(),
-                     static_cast<unsigned long long>(place.line), severity, shown.c_str());
-    else
-        std::fprintf(stderr, "%s:%llu:%llu: %s: %s", name.c_str(),
-                     static_cast<unsigned long long>(place.line),
-                     static_cast<unsigned long long>(place.column), severity, shown.c_str());
-    if (option != nullptr) std::fprintf(stderr, " [-W%s]", option);
-    std::fputc('\n', stderr);
+    deliver(place, located_text(place, severity, message, option));
     last_place = place;
     last_place_known = true;
 }
@@ -115,8 +157,11 @@ void write_at_character(const char* character, const char* severity, const std::
     const bool placed = in_current_line(character);
     const ScriptPlace place =
         placed ? place_of(character) : ScriptPlace{line_context.physical_line, 0};
-    write_located(place, severity, message, option);
-    if (placed) echo_line(character);
+    std::string text = located_text(place, severity, message, option);
+    if (placed) echo_line(character, text);
+    deliver(place, std::move(text));
+    last_place = place;
+    last_place_known = true;
 }
 
 bool stdout_is_terminal() {
@@ -138,7 +183,7 @@ void console_report(const char* message) {
         console_printf("VESKAR : %s\n", terminal_safe(cut).c_str());
     else
         console_printf("VESKAR : %s\n", cut);
-    console_puts("Press <Enter> to continue...");
+    if (diagnostic_settings.pause) console_puts("Press <Enter> to continue...");
     wait_for_enter();
 }
 
@@ -158,6 +203,8 @@ void report_error(const char* character, const char* console_message,
         console_flush();
         write_at_character(character != nullptr ? character : first_token_of_line(), "error",
                            located_message, nullptr);
+        // Standard error tells the details before the console's report and its pause.
+        if (diagnostic_settings.console_reports) write_pending();
     }
     console_report(console_message);
 }
@@ -259,7 +306,15 @@ void diagnostic_note(const char* format, ...) {
     va_start(args, format);
     const std::string message = formatted(format, args);
     va_end(args);
-    write_located(last_place, "note", message, nullptr);
+    std::string text = located_text(last_place, "note", message, nullptr);
+    if (last_is_pending)
+        pending.back().text += text;
+    else
+        deliver(last_place, std::move(text));
+}
+
+void flush_line_diagnostics() {
+    write_pending();
 }
 
 void fatal_error(const char* format, ...) {
@@ -274,11 +329,13 @@ void fatal_error(const char* format, ...) {
     if (diagnostic_settings.to_stderr) {
         console_flush();
         write_at_character(nullptr, "error", message, nullptr);
+        write_pending();
     }
     if (diagnostic_settings.console_reports) {
         console_puts("VESKAR -- ");
         console_puts(message);
-        console_puts("\nFATAL Error - Press <Enter> to exit\n");
+        console_puts(diagnostic_settings.pause ? "\nFATAL Error - Press <Enter> to exit\n"
+                                               : "\nFATAL Error\n");
         wait_for_enter();
     }
     if (before_fatal_exit != nullptr) before_fatal_exit();

@@ -35,7 +35,7 @@ int warning_kind_named(const char* name);
 // What a run reports, and how. Set once by the driver before the script is read.
 struct DiagnosticSettings {
     bool console_reports = true; // the reports on standard output
-    bool pause = true;           // the wait for Enter behind a console report
+    bool pause = true;           // the prompt and the wait for Enter behind a console report
     bool to_stderr = false;      // the located form on standard error
     bool wanted[warning_kind_count] = {};
     const char* script_name = ""; // as given on the command line
@@ -103,6 +103,10 @@ void script_warning_at_place(WarningKind kind, ScriptPlace place, const char* fo
 
 // A note that follows the last diagnostic on standard error, at the same place.
 void diagnostic_note(const char* format, ...) VESKAR_PRINTF(1, 2);
+
+// Writes the diagnostics of the line just processed, in column order. The line loop
+// calls it behind each line; diagnostics about other places are written at once.
+void flush_line_diagnostics();
 
 // A condition after which the run cannot go on: pauses, then ends the process with
 // exit status 1. Nothing is written or closed here.

@@ -102,6 +102,7 @@ static void report_unknown_command(const char* keyword) {
         script_error_detailed(keyword, console_message.c_str(), "unknown command '%s'", keyword);
     if (diagnostic_settings.to_stderr) {
         const std::uint64_t rest = count_remaining_lines(script);
+        if (rest == 0) return;
         diagnostic_note("the rest of the script (%llu line%s) is not read",
                         static_cast<unsigned long long>(rest), rest == 1 ? "" : "s");
     }
@@ -170,6 +171,7 @@ static void run_placed_line_loop(const char* script_path, bool checked) {
                            line_capacity, static_cast<unsigned long long>(column_offset) + 1);
         if (checked) check_line_text(raw.text, raw.length);
         const bool go_on = carry_out(tokens, checked);
+        flush_line_diagnostics();
         if (raw.ended_by_line_feed) {
             ++physical_line;
             column_offset = 0;
@@ -212,7 +214,8 @@ static int report_usage_error(const std::string& error) {
 static void apply_settings(const Options& options) {
     diagnostic_settings = DiagnosticSettings{};
     diagnostic_settings.console_reports = !options.check;
-    diagnostic_settings.pause = !options.no_pause && !options.check;
+    // A quiet run does not stop for a prompt that it would not show.
+    diagnostic_settings.pause = !options.no_pause && !options.check && !options.quiet;
     wanted_warnings(options, diagnostic_settings.wanted);
     diagnostic_settings.to_stderr = options.check || options.strict || any_warning_wanted();
     diagnostic_settings.script_name = options.input != nullptr ? options.input : "";
@@ -236,8 +239,10 @@ static bool is_scenery_file(const ScriptReader& reader) {
 // The console's "Can't open" report, and why on standard error whatever the settings.
 static void report_unusable_path(const char* path, const std::string& why) {
     const std::string console_message = std::string("Can't open ") + path;
-    if (!diagnostic_settings.to_stderr)
+    if (!diagnostic_settings.to_stderr) {
+        console_flush();
         std::fprintf(stderr, "VESKAR: error: %s\n", terminal_safe(why.c_str()).c_str());
+    }
     script_error_detailed(nullptr, console_message.c_str(), "%s", why.c_str());
 }
 
@@ -253,25 +258,22 @@ static bool open_input(const char* script_path) {
         return false;
     }
     const int why = errno;
-    const std::string console_message = std::string("Can't open ") + script_path;
-    script_error_detailed(nullptr, console_message.c_str(), "can't open the script '%s': %s",
-                          script_path, why != 0 ? std::strerror(why) : "it can't be read");
+    report_unusable_path(script_path, std::string("can't open the script '") + script_path + "': " +
+                                          (why != 0 ? std::strerror(why) : "it can't be read"));
     return false;
 }
 
 static bool open_output(const char* script_path, const char* output_path) {
-    const std::string console_message = std::string("Can't open ") + output_path;
     if (names_same_file(script_path, output_path)) {
-        script_error_detailed(nullptr, console_message.c_str(),
-                              "the output '%s' is the script itself; it is left as it is",
-                              output_path);
+        report_unusable_path(output_path, std::string("the output '") + output_path +
+                                              "' is the script itself; it is left as it is");
         return false;
     }
     errno = 0;
     if (open_output_file(output, output_path)) return true;
     const int why = errno;
-    script_error_detailed(nullptr, console_message.c_str(), "can't open the output '%s': %s",
-                          output_path, why != 0 ? std::strerror(why) : "unknown reason");
+    report_unusable_path(output_path, std::string("can't open the output '") + output_path + "': " +
+                                          (why != 0 ? std::strerror(why) : "unknown reason"));
     return false;
 }
 
@@ -322,6 +324,10 @@ int run_compiler(int argc, char** argv) {
         console_puts(BannerText);
         console_puts("\n");
     }
+    if (!options.ignored.empty()) console_flush();
+    for (const char* spare : options.ignored)
+        std::fprintf(stderr, "VESKAR: warning: '%s' behind the paths is ignored\n",
+                     terminal_safe(spare).c_str());
     reset_run_state();
 
     if (options.paths < (options.check ? 1 : 2)) {

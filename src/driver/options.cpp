@@ -17,13 +17,15 @@ const char help_text[] =
     "  -W<name>        report the warnings of one kind (the names are below)\n"
     "  -Wno-<name>     do not report the warnings of one kind\n"
     "  -Werror         count warnings as errors for the exit status\n"
-    "      --check     check the script only: report every error and warning, write no\n"
-    "                  file, never wait; exit 1 when anything was found\n"
-    "      --strict    exit 1 and leave no output file when an error was reported\n"
+    "      --check     check the script only: report every error and warning (or the\n"
+    "                  kinds named with -W<name>), write no file, never wait; exit 1\n"
+    "                  when anything was found\n"
+    "      --strict    report every warning too, and exit 1 and leave no output file\n"
+    "                  when an error (with -Werror, a warning) was reported\n"
     "  --              end of the options\n"
     "\n"
-    "With -W, --check or --strict every error and warning is also written to standard\n"
-    "error as file:line:column: message.\n"
+    "Options may come before or after the paths. With -W, --check or --strict every\n"
+    "error and warning is also written to standard error as file:line:column: message.\n"
     "\n"
     "Warnings: unread, range, truncated, frequency, encoding, unused.\n"
     "\n"
@@ -92,28 +94,37 @@ Options parse_options(int argc, char** argv) {
     bool in_options = true;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        // A lone "-" is a path, as in most tools; once a path is given, the rest are
-        // paths too, so that "VESKAR a b -x" runs as it always has.
+        // Options may stand before, between and after the paths, as in GNU tools; "--"
+        // ends them, and a lone "-" is a path.
         if (in_options && is(argument, "--")) {
             in_options = false;
         } else if (in_options && argument[0] == '-' && argument[1] != '\0') {
-            if (!read_option(argument, options)) {
-                options.error = std::strncmp(argument, "-W", 2) == 0
-                                    ? std::string("unknown warning option '") + argument +
-                                          "' (the warnings are " + warning_names_listed() + ")"
-                                    : std::string("unknown option '") + argument + "'";
-                return options;
+            if (read_option(argument, options)) continue;
+            // Behind both paths an argument is one to spare, as it has always been.
+            if (options.paths >= 2) {
+                options.ignored.push_back(argument);
+                continue;
             }
+            options.error = std::strncmp(argument, "-W", 2) == 0
+                                ? std::string("unknown warning option '") + argument +
+                                      "' (the warnings are " + warning_names_listed() + ")"
+                                : std::string("unknown option '") + argument + "'";
+            return options;
         } else {
-            in_options = false;
+            if (options.paths >= 2) options.ignored.push_back(argument);
             take_path(argument, options);
         }
     }
     return options;
 }
 
+// -W asks for every kind; so do --check and --strict, unless kinds are named with
+// -W<name>, which then narrow them to those kinds.
 void wanted_warnings(const Options& options, bool wanted[warning_kind_count]) {
-    const bool all = options.all_warnings || options.check;
+    bool any_named = false;
+    for (bool named : options.named_on)
+        any_named = any_named || named;
+    const bool all = options.all_warnings || ((options.check || options.strict) && !any_named);
     for (int k = 0; k < warning_kind_count; ++k)
         wanted[k] = (all || options.named_on[k]) && !options.named_off[k];
 }

@@ -1,11 +1,12 @@
 // The command line: "VESKAR [options] <input> <output>" and
-// "VESKAR --check [options] <input>". Options come before the paths, and "--" ends
-// them; with no option the run is the one it has always been.
+// "VESKAR --check [options] <input>". Options may come before, between or after the
+// paths, and "--" ends them; with no option the run is the one it has always been.
 #pragma once
 
 #include "base/diagnostics.h"
 
 #include <string>
+#include <vector>
 
 struct Options {
     bool quiet = false;              // -q, --quiet
@@ -21,8 +22,9 @@ struct Options {
     bool named_off[warning_kind_count] = {};
     const char* input = nullptr;
     const char* output = nullptr;
-    int paths = 0;     // paths given (further ones are ignored)
-    std::string error; // a usage error, or empty
+    int paths = 0;                    // paths given (further ones are ignored)
+    std::vector<const char*> ignored; // the arguments to spare behind both paths
+    std::string error;                // a usage error, or empty
 };
 
 // Reads the arguments; on a usage error, options.error says what is wrong.
