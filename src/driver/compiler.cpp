@@ -9,7 +9,7 @@
 #include "directives/script_checks.h"
 #include "driver/command_table.h"
 #include "driver/options.h"
-#include "driver/output_file.h"
+#include "base/output_file.h"
 #include "driver/script_reader.h"
 #include "fields/real_text.h"
 #include "image/scenery_writer.h"
