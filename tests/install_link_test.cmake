@@ -1,5 +1,6 @@
 # Installs the build into a scratch folder, once with --prefix and once with DESTDIR,
-# and checks that each tree's bin/veskar is a relative link that leads to its VESKAR.
+# and checks that each tree's bin/veskar is a relative link that leads to its VESKAR,
+# and that the editors' files and the examples are there.
 # cmake -DBUILD_DIR=<build> -DSCRATCH=<folder> -DPREFIX=<configured prefix>
 #       -DBINDIR=<relative bindir> [-DCONFIG=<config>] -P install_link_test.cmake
 
@@ -31,6 +32,15 @@ function(install_and_check label bin)
   if(NOT status EQUAL 0 OR NOT version MATCHES "^VESKAR ")
     message(FATAL_ERROR "${label}: ${link} --version gives ${status}: ${version}")
   endif()
+  # The editors' files and the examples, where the README says they go.
+  get_filename_component(root "${bin}/.." ABSOLUTE)
+  foreach(file share/vim/vimfiles/syntax/veskar.vim share/vim/vimfiles/ftdetect/veskar.vim
+               share/vim/vimfiles/compiler/veskar.vim share/veskar/editors/vscode/package.json
+               share/veskar/editors/notepad++/VESKAR.xml share/doc/veskar/examples/egll.vsk)
+    if(NOT EXISTS "${root}/${file}")
+      message(FATAL_ERROR "${label}: ${root}/${file} is not installed:\n${output}")
+    endif()
+  endforeach()
 endfunction()
 
 file(REMOVE_RECURSE "${SCRATCH}")
