@@ -92,13 +92,16 @@ TEST(NavReader, RefusesAnotherVersion) {
               "version 810 only, and reads no further");
 }
 
-TEST(NavReader, NotesAFileWithoutItsEnd) {
+TEST(NavReader, AFileWithoutItsEndIsCutShort) {
     const NavReader without_end = nav_of(nav_head + "2 1 2 0 344 25 0 AB NAME\n");
     ASSERT_EQ(without_end.problems.messages.size(), 1u);
     EXPECT_EQ(without_end.problems.messages[0],
-              "nav.dat:3: warning: the file ends without its closing line \"99\": it may be "
+              "nav.dat:3: error: the data ends without its closing line \"99\": the file is "
               "cut short");
+    EXPECT_FALSE(is_read_whole(without_end.head));
+    EXPECT_FALSE(is_refused(without_end.head));
     EXPECT_EQ(without_end.data.records.size(), 1u);
+    EXPECT_TRUE(is_read_whole(nav_of(nav_head + "2 1 2 0 344 25 0 AB NAME\n99").head));
     const NavReader empty = nav_of("");
     EXPECT_TRUE(is_refused(empty.head));
     EXPECT_EQ(empty.problems.messages,
@@ -186,8 +189,7 @@ TEST(DataFiles, AGzipFileReadsAsThePlainOne) {
     const std::string path = scratch("nav.dat.gz");
     put_gzip(path, fixture_text("nav.dat"));
     NavReader from_gzip;
-    from_gzip.problems.file_name = path;
-    const FileEnd end = read_nav_file(path.c_str(), from_gzip);
+    const FileEnd end = read_nav_path(path, from_gzip);
     EXPECT_TRUE(end.complete);
     EXPECT_TRUE(from_gzip.problems.messages.empty());
     const NavReader plain = nav_of(fixture_text("nav.dat"));
@@ -195,7 +197,7 @@ TEST(DataFiles, AGzipFileReadsAsThePlainOne) {
     for (std::size_t k = 0; k < plain.data.records.size(); ++k)
         EXPECT_EQ(from_gzip.data.records[k].name, plain.data.records[k].name);
     NavReader from_plain_file;
-    EXPECT_TRUE(read_nav_file(fixture_path("nav.dat").c_str(), from_plain_file).complete);
+    EXPECT_TRUE(read_nav_path(fixture_path("nav.dat"), from_plain_file).complete);
     EXPECT_EQ(from_plain_file.data.records.size(), plain.data.records.size());
 }
 
@@ -211,23 +213,21 @@ TEST(DataFiles, AGzipFileCutShortIsReportedAtItsLastLine) {
     const std::string cut = scratch("apt-cut.dat.gz");
     put_file(cut, bytes.substr(0, bytes.size() / 2));
     AptReader reader;
-    reader.problems.file_name = "apt-cut.dat.gz";
-    const FileEnd end = read_apt_file(cut.c_str(), reader);
-    EXPECT_TRUE(end.opened);
+    const FileEnd end = read_apt_path(cut, reader);
     EXPECT_FALSE(end.complete);
+    EXPECT_FALSE(is_read_whole(reader.head));
     ASSERT_EQ(reader.problems.messages.size(), 1u);
     EXPECT_EQ(reader.problems.messages[0],
-              "apt-cut.dat.gz:" + std::to_string(reader.head.line) +
+              cut + ":" + std::to_string(reader.head.line) +
                   ": error: the compressed data ends early: the file is cut short");
     EXPECT_GT(reader.data.airports.size(), 100u);
     EXPECT_LT(reader.data.airports.size(), 4000u);
 }
 
 TEST(DataFiles, AFileThatCannotBeOpenedSaysWhy) {
-    NavReader reader;
-    const FileEnd end = read_nav_file(scratch("none.dat.gz").c_str(), reader);
-    EXPECT_FALSE(end.opened);
-    EXPECT_EQ(end.fault, "it can't be opened: No such file or directory");
+    const DataFile file = open_data_file(scratch("none.dat.gz").c_str());
+    EXPECT_EQ(file.file, nullptr);
+    EXPECT_EQ(file.fault, "it can't be opened: No such file or directory");
 }
 
 struct NumberCase {
