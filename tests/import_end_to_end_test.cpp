@@ -368,11 +368,27 @@ TEST(ImportEndToEnd, BadLinesAreShownAsShortExcerptsWithControlBytesEscaped) {
 }
 
 // A small address space, far below what data that grows memory needs: set in the
-// shell that runs the program. AddressSanitizer's shadow memory would not fit in it.
-#ifndef VESKAR_SANITIZED
+// shell that runs the program. AddressSanitizer's shadow memory would not fit in it:
+// that build runs without it.
+#ifdef VESKAR_SANITIZED
+constexpr const char* small_address_space = "";
+#else
 constexpr const char* small_address_space = "ulimit -v 32768 && ";
 #endif
 
+TEST(ImportEndToEnd, AnEndlessLineIsRefusedAtOnce) {
+    const ProgramRun zero =
+        run(VESKAR_IMPORT_EXECUTABLE,
+            "--nav /dev/zero --apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9",
+            test_folder(), Shell{small_address_space});
+    EXPECT_EQ(zero.status, 1);
+    EXPECT_EQ(zero.err, "/dev/zero:1: error: the line has more than 4096 bytes "
+                        "(\"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+                        "\\x00...\"): it is no data file, and it is read no further\n");
+    EXPECT_EQ(zero.out, "");
+}
+
+#ifndef VESKAR_SANITIZED
 // NDB rows, count of them, from latitude south northward in steps of a thousandth.
 std::string ndb_rows(int count, double south) {
     std::string rows = nav_head;
@@ -383,6 +399,7 @@ std::string ndb_rows(int count, double south) {
                 std::to_string(k % 100) + " SOME NDB\n";
     return rows + "99\n";
 }
+#endif
 
 TEST(ImportEndToEnd, MemoryStaysBoundedAndRunsOutWithAMessage) {
 #ifdef VESKAR_SANITIZED
@@ -391,23 +408,16 @@ TEST(ImportEndToEnd, MemoryStaysBoundedAndRunsOutWithAMessage) {
     const fs::path where = test_folder();
     const std::string apt = " --apt '" + fixture_path("apt.dat") + "'";
     const Shell limited{small_address_space};
-    // An endless line, and 400,000 rows outside the box (some 16 MB): neither is held.
-    const ProgramRun zero =
-        run(VESKAR_IMPORT_EXECUTABLE, "--nav /dev/zero" + apt + " --box 47 8 48 9", where, limited);
-    EXPECT_EQ(zero.status, 1);
-    EXPECT_EQ(zero.err, "/dev/zero:1: error: the line has more than 4096 bytes "
-                        "(\"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
-                        "\\x00...\"): it is no data file, and it is read no further\n");
-    EXPECT_EQ(zero.out, "");
-    put_file(where / "outside.dat", ndb_rows(400000, -10.9));
-    const ProgramRun outside = run(VESKAR_IMPORT_EXECUTABLE,
-                                   "--nav outside.dat" + apt + " --box 47 8 48 9", where, limited);
+    // 400,000 rows outside the box (some 16 MB): they are not held.
+    put_file(where / "rows.dat", ndb_rows(400000, -10.9));
+    const ProgramRun outside =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav rows.dat" + apt + " --box 47 8 48 9", where, limited);
     EXPECT_EQ(outside.status, 0) << outside.err;
     EXPECT_EQ(outside.err, "");
     EXPECT_EQ(count_lines_starting(outside.out, "RUNWAY"), 5);
     // The same rows inside the region are its records: held, they pass the limit.
     const ProgramRun inside =
-        run(VESKAR_IMPORT_EXECUTABLE, "--nav outside.dat" + apt + " --box -90 -180 90 180", where,
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav rows.dat" + apt + " --box -90 -180 90 180", where,
             limited);
     EXPECT_EQ(inside.status, 1);
     EXPECT_EQ(inside.err, "veskar-import: out of memory\n");
