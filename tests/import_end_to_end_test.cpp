@@ -1,7 +1,9 @@
 // veskar-import as a user runs it: the script of each fixture region compiles with
 // VESKAR --check -W without an error or a warning, and veskar-dump --script of the
 // compiled file compiles back into the same bytes; usage errors, data that can't be
-// read, and regions past a section limit.
+// read, cut short or damaged, bad lines shown as short escaped excerpts, memory that
+// stays bounded and runs out with a message, standard output that can't be written,
+// and regions past a section limit.
 #include "import_test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +23,17 @@ struct ProgramRun {
     std::string err;
 };
 
+// How the shell runs the program.
+struct Shell {
+    std::string before;               // run first in the same shell, such as a ulimit
+    std::string output = "> out.txt"; // where standard output goes
+};
+
 // Runs the program with the arguments (already quoted) in a folder of its own.
-ProgramRun run(const std::string& program, const std::string& arguments, const fs::path& where) {
-    const std::string command = "cd '" + where.string() + "' && '" + program + "' " + arguments +
-                                " > out.txt 2> err.txt < /dev/null";
+ProgramRun run(const std::string& program, const std::string& arguments, const fs::path& where,
+               const Shell& shell = {}) {
+    const std::string command = "cd '" + where.string() + "' && " + shell.before + "'" + program +
+                                "' " + arguments + " " + shell.output + " 2> err.txt < /dev/null";
     const int status = std::system(command.c_str());
     ProgramRun result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -43,6 +52,15 @@ int count_lines_starting(const std::string& text, const std::string& keyword) {
     for (std::string line; std::getline(lines, line);)
         if (line.rfind(keyword + " ", 0) == 0) ++count;
     return count;
+}
+
+// Every byte of the text is printable ASCII or a line end.
+bool is_terminal_safe(const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte != '\n' && (byte < 0x20 || byte >= 0x7f)) return false;
+    }
+    return true;
 }
 
 // The script compiles without a diagnostic, and the dump of the file gives it back.
@@ -132,6 +150,9 @@ TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {
         run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --box 46 7 48 9", where);
     ASSERT_EQ(import.status, 0) << import.err;
     expect_compiles_clean(import.out, 1);
+    // The header quotes them in printable ASCII: no raw byte reaches a terminal.
+    EXPECT_TRUE(is_terminal_safe(import.out));
+    EXPECT_NE(import.out.find("Data cycle: 2099.01777"), std::string::npos);
 }
 
 TEST(ImportEndToEnd, StatsGoToStandardError) {
@@ -248,6 +269,188 @@ TEST(ImportEndToEnd, ARegionPastASectionLimitIsRefused) {
               "(31743 bytes of 88 each), and VESKAR would stop with \"Section too "
               "long\"; choose a smaller box or radius, or leave out the smaller airports "
               "with --min-runway\n");
+}
+
+TEST(ImportEndToEnd, DataCutShortOrDamagedIsAnErrorAndTheScriptHoldsWhatWasRead) {
+    const fs::path where = test_folder();
+    const std::string nav = fixture_text("nav.dat");
+    const std::string apt = "--apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9";
+    const ProgramRun whole =
+        run(VESKAR_IMPORT_EXECUTABLE, fixtures_arguments() + " --box 47 8 48 9", where);
+    ASSERT_EQ(whole.status, 0);
+    // Cut at a line end: without its "99", at the line before it.
+    put_file(where / "cut.dat", nav.substr(0, nav.rfind("99\n")));
+    put_gzip(where / "whole.dat.gz", nav);
+    const std::string gzip = file_text(where / "whole.dat.gz");
+    std::string garbage;
+    for (int k = 0; k < 500; ++k)
+        garbage += static_cast<char>(k * 37 % 251);
+    put_file(where / "garbage.dat.gz", gzip + garbage);
+    put_file(where / "stray-byte.dat.gz", gzip + std::string(1, '\x1f'));
+    put_file(where / "bad-member.dat.gz", gzip + "\x1f\x8b\x63 not deflate");
+    // Concatenated members are gzip too: read on to the end.
+    const std::size_t half = nav.find("\n4 ") + 1;
+    put_gzip(where / "first.gz", nav.substr(0, half));
+    put_gzip(where / "second.gz", nav.substr(half));
+    put_file(where / "members.dat.gz",
+             file_text(where / "first.gz") + file_text(where / "second.gz"));
+    const char* const damaged =
+        "bytes that are not gzip data follow the end of the compressed data: the file is damaged";
+    const struct {
+        const char* file;
+        int status;
+        std::string error; // the one line on standard error
+    } cases[] = {
+        {"cut.dat", 1,
+         "cut.dat:28: error: the data ends without its closing line \"99\": the file is cut short"},
+        {"garbage.dat.gz", 1, std::string("garbage.dat.gz:29: error: ") + damaged},
+        {"stray-byte.dat.gz", 1, std::string("stray-byte.dat.gz:29: error: ") + damaged},
+        {"bad-member.dat.gz", 1,
+         "bad-member.dat.gz:29: error: the compressed data is damaged (unknown compression "
+         "method)"},
+        {"members.dat.gz", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun result =
+            run(VESKAR_IMPORT_EXECUTABLE, "--nav " + std::string(c.file) + " " + apt, where);
+        EXPECT_EQ(result.status, c.status) << c.file;
+        EXPECT_EQ(result.err, c.error.empty() ? "" : c.error + "\n") << c.file;
+        // Every row was read before the fault: the script is the whole file's.
+        EXPECT_EQ(result.out.substr(result.out.find("!  Region:")),
+                  whole.out.substr(whole.out.find("!  Region:")))
+            << c.file;
+    }
+}
+
+TEST(ImportEndToEnd, BadLinesAreShownAsShortExcerptsWithControlBytesEscaped) {
+    const fs::path where = test_folder();
+    const std::string two_mb(2 << 20, 'x');
+    put_file(where / "nav.dat", nav_head + "2 47.5 8.4 1400 344 25 0.0 KL " + two_mb + "\n" +
+                                    "2 47\x1b[2J\x07.5 8.4 1400 344 25 0.0 KL NAME\n" +
+                                    "2 47.5 8.4 1400 344 25 0.0 KL KLOTEN NDB\n99\n");
+    const ProgramRun rows =
+        run(VESKAR_IMPORT_EXECUTABLE,
+            "--nav nav.dat --apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9", where);
+    EXPECT_EQ(rows.status, 0);
+    EXPECT_EQ(rows.err,
+              // The excerpt's 60 characters: the row's first 30 and 30 of the name.
+              "nav.dat:3: warning: the line has more than 4096 bytes (\"2 47.5 8.4 1400 344 25 "
+              "0.0 KL " +
+                  std::string(30, 'x') +
+                  "...\"); the line is skipped\n"
+                  "nav.dat:4: warning: field 2 (latitude) \"47\\x1B[2J\\x07.5\" is not a number; "
+                  "the line is skipped\n");
+    EXPECT_EQ(count_lines_starting(rows.out, "NDB"), 1);
+    // A file that is no data file: its first line, of 2 MB, or with control bytes.
+    put_file(where / "two-mb.dat", two_mb);
+    put_file(where / "escape.dat",
+             "I\n\x1b]0;title\x07 Version - " + std::string(1000, 'y') + "\n99\n");
+    const struct {
+        const char* file;
+        const char* error;
+    } files[] = {
+        {"two-mb.dat", "two-mb.dat:1: error: the line has more than 4096 bytes "
+                       "(\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"): it "
+                       "is no data file, and it is read no further\n"},
+        {"escape.dat", "escape.dat:2: error: the version line begins with "
+                       "\"\\x1B]0;title\\x07\": this reader knows version 810 only, and reads "
+                       "no further\n"},
+    };
+    for (const auto& f : files) {
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE,
+                                      "--nav " + std::string(f.file) + " --apt '" +
+                                          fixture_path("apt.dat") + "' --box 47 8 48 9",
+                                      where);
+        EXPECT_EQ(result.status, 1) << f.file;
+        EXPECT_EQ(result.err, f.error);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+// A small address space, far below what data that grows memory needs: set in the
+// shell that runs the program. AddressSanitizer's shadow memory would not fit in it:
+// that build runs without it.
+#ifdef VESKAR_SANITIZED
+constexpr const char* small_address_space = "";
+#else
+constexpr const char* small_address_space = "ulimit -v 32768 && ";
+#endif
+
+TEST(ImportEndToEnd, AnEndlessLineIsRefusedAtOnce) {
+    const ProgramRun zero =
+        run(VESKAR_IMPORT_EXECUTABLE,
+            "--nav /dev/zero --apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9",
+            test_folder(), Shell{small_address_space});
+    EXPECT_EQ(zero.status, 1);
+    EXPECT_EQ(zero.err, "/dev/zero:1: error: the line has more than 4096 bytes "
+                        "(\"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+                        "\\x00...\"): it is no data file, and it is read no further\n");
+    EXPECT_EQ(zero.out, "");
+}
+
+#ifndef VESKAR_SANITIZED
+// NDB rows, count of them, from latitude south northward in steps of a thousandth.
+std::string ndb_rows(int count, double south) {
+    std::string rows = nav_head;
+    rows.reserve(static_cast<std::size_t>(count) * 48);
+    for (int k = 0; k < count; ++k)
+        rows += "2 " + std::to_string(south + (k % 1000) * 0.001) + " " +
+                std::to_string(10 + (k / 1000) * 0.001) + " 0 344 25 0 N" +
+                std::to_string(k % 100) + " SOME NDB\n";
+    return rows + "99\n";
+}
+#endif
+
+TEST(ImportEndToEnd, MemoryStaysBoundedAndRunsOutWithAMessage) {
+#ifdef VESKAR_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    const fs::path where = test_folder();
+    const std::string apt = " --apt '" + fixture_path("apt.dat") + "'";
+    const Shell limited{small_address_space};
+    // 400,000 rows outside the box (some 16 MB): they are not held.
+    put_file(where / "rows.dat", ndb_rows(400000, -10.9));
+    const ProgramRun outside =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav rows.dat" + apt + " --box 47 8 48 9", where, limited);
+    EXPECT_EQ(outside.status, 0) << outside.err;
+    EXPECT_EQ(outside.err, "");
+    EXPECT_EQ(count_lines_starting(outside.out, "RUNWAY"), 5);
+    // The same rows inside the region are its records: held, they pass the limit.
+    const ProgramRun inside =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav rows.dat" + apt + " --box -90 -180 90 180", where,
+            limited);
+    EXPECT_EQ(inside.status, 1);
+    EXPECT_EQ(inside.err, "veskar-import: out of memory\n");
+    EXPECT_EQ(inside.out, "");
+#endif
+}
+
+TEST(ImportEndToEnd, StandardOutputThatCannotBeWrittenEndsWithOne) {
+    const struct {
+        std::string arguments;
+        const char* what;
+    } commands[] = {
+        {"--help", "the usage"},
+        {"--version", "the version"},
+        {fixtures_arguments() + " --box 47 8 48 9", "the script"},
+    };
+    const struct {
+        const char* output;
+        const char* reason;
+    } outputs[] = {
+        {"> /dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+    };
+    for (const auto& command : commands) {
+        for (const auto& output : outputs) {
+            const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, command.arguments,
+                                          test_folder(), Shell{"", output.output});
+            EXPECT_EQ(result.status, 1) << command.arguments << " " << output.output;
+            EXPECT_EQ(result.err, std::string("veskar-import: ") + command.what +
+                                      " can't be written: " + output.reason + "\n")
+                << command.arguments << " " << output.output;
+        }
+    }
 }
 
 } // namespace

@@ -129,6 +129,9 @@ TEST(RunwayGeometry, NumbersWithTheirLetters) {
         {"xxx", 9, "number 9 from the heading, the data gives \"xxx\""},
         {"00", 9, "number 9 from the heading, the data gives \"00\""},
         {"45", 9, "number 9 from the heading, the data gives \"45\""},
+        // What the data writes is quoted as a message quotes it: no raw byte.
+        {"\xff\xff\x1b", 9, "number 9 from the heading, the data gives \"\\xFF\\xFF\\x1B\""},
+        {"09\x07", 9, "the letter \"\\x07\" of 09\\x07 has no place in the field"},
     };
     for (const NumberCase& c : cases) {
         const RunwayPlan plan = plan_runway(runway_between(c.written, {47, 8}, {47, 8.01}));

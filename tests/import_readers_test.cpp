@@ -1,5 +1,7 @@
 // The two readers: every row code they take, the head and the end of the files, bad
-// lines reported with file and line and skipped, and gzip files whole and cut short.
+// lines reported with file and line and skipped (as short excerpts, escaped), lines
+// too long for any data line, the airports and navaids a reader keeps, and gzip files
+// whole and cut short.
 #include "import_test_support.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,19 @@ TEST(NavReader, ReportsBadLinesWithFileAndLineAndSkipsThem) {
         {"14 47 8 0 0 0 0 X NAME", "unknown row code 14"},
         {"X3 47 8 0 0 0 0 X NAME", "row code \"X3\" is not a number"},
         {"3.0 47 8 0 0 0 0 X NAME", "row code \"3.0\" is not a number"},
+        // What the messages quote of the data: escaped, and cut short.
+        {"3\x1b[31m 47 8 0 0 0 0 X NAME", "row code \"3\\x1B[31m\" is not a number"},
+        {"3  4\a7 8.55 1420 11490 130 2.0 TST NAME",
+         "field 2 (latitude) \"4\\x077\" is not a number"},
+        {"3  47 8 1e3\\ 11490 130 2 TST NAME", "field 4 (elevation) \"1e3\\\\\" is not a number"},
+        {"3  47 8 0 \xc3\xa9 130 2 TST NAME",
+         "field 5 (frequency) \"\\xC3\\xA9\" is not a whole number"},
+        {"3  47 8 0 11490 1234567890123456789012345678901234567890123456789012345678901234 2 X N",
+         "field 6 (range) 123456789012345678901234567890123456789012345678901234567890... is "
+         "outside 0 to 100000"},
+        {"123456789012345678901234567890123456789012345678901234567890123456789 47 8 0 0 0 0 X N",
+         "row code \"123456789012345678901234567890123456789012345678901234567890...\" is not a "
+         "number"},
     };
     for (const BadLine& bad : cases) {
         const NavReader reader = nav_of(nav_head + bad.line + "\n2 1 2 0 344 25 0 AB NAME\n99\n");
@@ -82,6 +97,28 @@ TEST(NavReader, ReportsBadLinesWithFileAndLineAndSkipsThem) {
     }
 }
 
+TEST(ReadProblems, ExcerptsAreShortAndEscaped) {
+    const struct {
+        std::string data;
+        std::string excerpt;
+    } cases[] = {
+        {"KLOTEN NDB", "KLOTEN NDB"},
+        {"", ""},
+        {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},
+        {std::string("a\0b\x7f\xff\\", 6), "a\\x00b\\x7F\\xFF\\\\"},
+        {"Z\xDCRICH", "Z\\xDCRICH"},
+        {std::string(60, 'x'), std::string(60, 'x')},
+        {std::string(61, 'x'), std::string(60, 'x') + "..."},
+        {std::string(2 << 20, 'x'), std::string(60, 'x') + "..."},
+        // An escape is never cut: what does not fit whole is left out.
+        {std::string(57, 'x') + "\x01", std::string(57, 'x') + "..."},
+        {std::string(56, 'x') + "\x01", std::string(56, 'x') + "\\x01"},
+        {std::string(59, 'x') + "\\", std::string(59, 'x') + "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(data_excerpt(c.data), c.excerpt) << c.excerpt;
+}
+
 TEST(NavReader, RefusesAnotherVersion) {
     const NavReader reader = nav_of("I\n1150 Version - newer\n2 1 2 0 344 25 0 AB NAME\n99\n");
     EXPECT_TRUE(is_refused(reader.head));
@@ -90,15 +127,27 @@ TEST(NavReader, RefusesAnotherVersion) {
     EXPECT_EQ(reader.problems.messages[0],
               "nav.dat:2: error: the version line begins with \"1150\": this reader knows "
               "version 810 only, and reads no further");
+    // A line longer than any data line, before the version line: no data file.
+    const NavReader long_first =
+        nav_of(std::string(5000, 'x') + "\n" + nav_head + "2 1 2 0 344 25 0 AB NAME\n99\n");
+    EXPECT_TRUE(is_refused(long_first.head));
+    EXPECT_TRUE(long_first.data.records.empty());
+    EXPECT_EQ(long_first.problems.messages,
+              std::vector<std::string>{"nav.dat:1: error: the line has more than 4096 bytes (\"" +
+                                       std::string(60, 'x') +
+                                       "...\"): it is no data file, and it is read no further"});
 }
 
-TEST(NavReader, NotesAFileWithoutItsEnd) {
+TEST(NavReader, AFileWithoutItsEndIsCutShort) {
     const NavReader without_end = nav_of(nav_head + "2 1 2 0 344 25 0 AB NAME\n");
     ASSERT_EQ(without_end.problems.messages.size(), 1u);
     EXPECT_EQ(without_end.problems.messages[0],
-              "nav.dat:3: warning: the file ends without its closing line \"99\": it may be "
+              "nav.dat:3: error: the data ends without its closing line \"99\": the file is "
               "cut short");
+    EXPECT_FALSE(is_read_whole(without_end.head));
+    EXPECT_FALSE(is_refused(without_end.head));
     EXPECT_EQ(without_end.data.records.size(), 1u);
+    EXPECT_TRUE(is_read_whole(nav_of(nav_head + "2 1 2 0 344 25 0 AB NAME\n99").head));
     const NavReader empty = nav_of("");
     EXPECT_TRUE(is_refused(empty.head));
     EXPECT_EQ(empty.problems.messages,
@@ -182,12 +231,60 @@ TEST(AptReader, PassesOverTheRowsItDoesNotNeed) {
     EXPECT_EQ(reader.data.airports.size(), 1u);
 }
 
+// Keeps the airports whose code begins with "K".
+bool keeps_k(void*, const Airport& airport) {
+    return airport.icao[0] == 'K';
+}
+
+TEST(AptReader, KeepsTheAirportsTheFilterTakesEachWithAllItsRows) {
+    const std::string runway =
+        "100 30 1 0 0.25 0 0 0 09 47 8.0 0 0 0 0 0 0 27 47 8.01 0 0 0 0 0 0\n";
+    AptReader reader;
+    reader.problems.file_name = "apt.dat";
+    reader.keeps = keeps_k;
+    // A header that can't be read leaves the rows behind it to the airport before.
+    read_apt_text(apt_head + "1 100 0 0 XAAA Field\n" + runway + "1 100 0 0 KBBB Field\n" + runway +
+                      "1 high 0 0 XCCC Field\n" + runway + "54 12345 Tower\n" +
+                      "1 100 0 0 XDDD Field\n" + runway + "1 100 0 0 KEEE Field\n" + runway +
+                      runway + "99\n",
+                  reader);
+    ASSERT_EQ(reader.data.airports.size(), 2u);
+    EXPECT_EQ(reader.data.airports[0].icao, "KBBB");
+    EXPECT_EQ(reader.data.airports[0].runways.size(), 2u);
+    EXPECT_EQ(reader.data.airports[0].frequencies.size(), 1u);
+    EXPECT_EQ(reader.data.airports[1].icao, "KEEE");
+    EXPECT_EQ(reader.data.airports[1].runways.size(), 2u);
+    EXPECT_EQ(reader.airports, 4u);
+    EXPECT_EQ(reader.land_runways, 6u);
+    EXPECT_EQ(reader.problems.count, 1u);
+}
+
+TEST(AptReader, AnAirportHoldsAThousandRunwaysAndFrequenciesAtMost) {
+    std::string text = apt_head + "1 100 0 0 XAAA Field\n";
+    for (std::size_t k = 0; k <= most_rows_of_an_airport; ++k)
+        text += "100 30 1 0 0.25 0 0 0 09 47 8.0 0 0 0 0 0 0 27 47 8.01 0 0 0 0 0 0\n"
+                "54 12345 Tower\n";
+    const AptReader reader = apt_of(text + "1 100 0 0 XBBB Field\n51 12280 Unicom\n99\n");
+    ASSERT_EQ(reader.data.airports.size(), 2u);
+    EXPECT_EQ(reader.data.airports[0].runways.size(), most_rows_of_an_airport);
+    EXPECT_EQ(reader.data.airports[0].frequencies.size(), most_rows_of_an_airport);
+    EXPECT_EQ(reader.data.airports[1].frequencies.size(), 1u);
+    const std::string last = std::to_string(3 + 2 * most_rows_of_an_airport + 1);
+    EXPECT_EQ(reader.problems.messages,
+              (std::vector<std::string>{
+                  "apt.dat:" + last +
+                      ": warning: the airport has 1000 land runways already, "
+                      "more than any airport has; the line is skipped",
+                  "apt.dat:" + std::to_string(std::stoul(last) + 1) +
+                      ": warning: the airport has 1000 frequencies already, more than any "
+                      "airport has; the line is skipped"}));
+}
+
 TEST(DataFiles, AGzipFileReadsAsThePlainOne) {
     const std::string path = scratch("nav.dat.gz");
     put_gzip(path, fixture_text("nav.dat"));
     NavReader from_gzip;
-    from_gzip.problems.file_name = path;
-    const FileEnd end = read_nav_file(path.c_str(), from_gzip);
+    const FileEnd end = read_nav_path(path, from_gzip);
     EXPECT_TRUE(end.complete);
     EXPECT_TRUE(from_gzip.problems.messages.empty());
     const NavReader plain = nav_of(fixture_text("nav.dat"));
@@ -195,7 +292,7 @@ TEST(DataFiles, AGzipFileReadsAsThePlainOne) {
     for (std::size_t k = 0; k < plain.data.records.size(); ++k)
         EXPECT_EQ(from_gzip.data.records[k].name, plain.data.records[k].name);
     NavReader from_plain_file;
-    EXPECT_TRUE(read_nav_file(fixture_path("nav.dat").c_str(), from_plain_file).complete);
+    EXPECT_TRUE(read_nav_path(fixture_path("nav.dat"), from_plain_file).complete);
     EXPECT_EQ(from_plain_file.data.records.size(), plain.data.records.size());
 }
 
@@ -211,23 +308,116 @@ TEST(DataFiles, AGzipFileCutShortIsReportedAtItsLastLine) {
     const std::string cut = scratch("apt-cut.dat.gz");
     put_file(cut, bytes.substr(0, bytes.size() / 2));
     AptReader reader;
-    reader.problems.file_name = "apt-cut.dat.gz";
-    const FileEnd end = read_apt_file(cut.c_str(), reader);
-    EXPECT_TRUE(end.opened);
+    const FileEnd end = read_apt_path(cut, reader);
     EXPECT_FALSE(end.complete);
+    EXPECT_FALSE(is_read_whole(reader.head));
     ASSERT_EQ(reader.problems.messages.size(), 1u);
     EXPECT_EQ(reader.problems.messages[0],
-              "apt-cut.dat.gz:" + std::to_string(reader.head.line) +
+              cut + ":" + std::to_string(reader.head.line) +
                   ": error: the compressed data ends early: the file is cut short");
     EXPECT_GT(reader.data.airports.size(), 100u);
     EXPECT_LT(reader.data.airports.size(), 4000u);
 }
 
 TEST(DataFiles, AFileThatCannotBeOpenedSaysWhy) {
-    NavReader reader;
-    const FileEnd end = read_nav_file(scratch("none.dat.gz").c_str(), reader);
-    EXPECT_FALSE(end.opened);
-    EXPECT_EQ(end.fault, "it can't be opened: No such file or directory");
+    const DataFile file = open_data_file(scratch("none.dat.gz").c_str());
+    EXPECT_EQ(file.file, nullptr);
+    EXPECT_EQ(file.fault, "it can't be opened: No such file or directory");
+}
+
+// Lines of many lengths about the bound, and one longer than a whole piece of reading,
+// each behind a row that must be read: wherever the pieces of reading fall, each long
+// line is one problem, the right one, and the row behind it is read.
+struct LongLines {
+    std::string text = nav_head;
+    std::vector<std::string> messages;
+    std::size_t rows = 0;
+};
+
+LongLines long_lines() {
+    LongLines lines;
+    const std::size_t lengths[] = {1, 4095, 4096, 4097, 4098, 9000, 300000};
+    std::uint64_t line = 2;
+    for (int round = 0; round < 8; ++round) {
+        for (const std::size_t length : lengths) {
+            for (const bool carriage_return : {false, true}) {
+                const std::string x(length + static_cast<std::size_t>(round), 'x');
+                lines.text += x + (carriage_return ? "\r\n" : "\n");
+                lines.text += "2 47 8 0 344 25 0 AB NAME\n";
+                ++line;
+                lines.messages.push_back(
+                    "nav.dat:" + std::to_string(line) + ": warning: " +
+                    (x.size() > longest_line
+                         ? "the line has more than 4096 bytes (\"" + data_excerpt(x) + "\")"
+                         : "row code \"" + data_excerpt(x) + "\" is not a number") +
+                    "; the line is skipped");
+                ++line;
+                ++lines.rows;
+            }
+        }
+    }
+    lines.text += "99\n";
+    return lines;
+}
+
+void expect_long_lines_read(const NavReader& reader, const LongLines& lines, const char* how) {
+    EXPECT_TRUE(is_read_whole(reader.head)) << how;
+    EXPECT_EQ(reader.data.records.size(), lines.rows) << how;
+    EXPECT_EQ(reader.problems.messages, lines.messages) << how;
+}
+
+TEST(DataFiles, LinesTooLongAreReportedAndSkippedWhereverTheReadingCutsThem) {
+    const LongLines lines = long_lines();
+    ASSERT_LT(lines.messages.size(), kept_problems);
+    expect_long_lines_read(nav_of(lines.text), lines, "text");
+    const std::string plain = scratch("long.dat");
+    put_file(plain, lines.text);
+    const std::string gzip = scratch("long.dat.gz");
+    put_gzip(gzip, lines.text);
+    for (const std::string& path : {plain, gzip}) {
+        NavReader reader;
+        EXPECT_TRUE(read_nav_path(path, reader).complete) << path;
+        for (std::string& message : reader.problems.messages)
+            message.replace(0, path.size(), "nav.dat");
+        expect_long_lines_read(reader, lines, path.c_str());
+    }
+}
+
+TEST(DataFiles, ConcatenatedGzipMembersAreReadOnAndWhatIsNotGzipIsDamage) {
+    const std::string text = fixture_text("nav.dat");
+    const std::size_t half = text.find("\n4 ") + 1;
+    const std::string folder = test_folder();
+    put_gzip(folder + "/first.gz", text.substr(0, half));
+    put_gzip(folder + "/second.gz", text.substr(half));
+    const std::string first = file_text(folder + "/first.gz");
+    const std::string second = file_text(folder + "/second.gz");
+    const struct {
+        std::string bytes;
+        const char* fault; // nullptr when the file is read whole
+    } cases[] = {
+        {first + second, nullptr},
+        {first + second + std::string(3, '\0'),
+         "bytes that are not gzip data follow the end of the compressed data: the file is "
+         "damaged"},
+        {first + second.substr(0, second.size() - 4), "the compressed data ends early: the file is "
+                                                      "cut short"},
+        {first + second.substr(0, 2), "the compressed data ends early: the file is cut short"},
+    };
+    const std::size_t all = nav_of(text).data.records.size();
+    for (const auto& c : cases) {
+        const std::string path = folder + "/members.dat.gz";
+        put_file(path, c.bytes);
+        NavReader reader;
+        const FileEnd end = read_nav_path(path, reader);
+        EXPECT_EQ(end.complete, c.fault == nullptr);
+        EXPECT_EQ(end.fault, c.fault == nullptr ? "" : c.fault);
+        EXPECT_EQ(is_read_whole(reader.head), c.fault == nullptr);
+        // The first member is read whole in every case.
+        EXPECT_GE(reader.data.records.size(), nav_of(text.substr(0, half)).data.records.size());
+        if (c.fault == nullptr) {
+            EXPECT_EQ(reader.data.records.size(), all);
+        }
+    }
 }
 
 struct NumberCase {

@@ -78,6 +78,24 @@ TEST_F(FixtureStations, WhatCannotBeWrittenIsLeftOutWithTheReason) {
     EXPECT_EQ(stations.ndbs.size(), 3u);
 }
 
+TEST(StationParts, AreTheFirstOfTheirKeyWithinReachOfTheLocalizer) {
+    // 0.2 degrees of latitude are 12 NM: beyond part_reach_nm; 0.1 are 6 NM, within it.
+    const NavReader nav =
+        nav_of(nav_head + "6  47.20 8.0 1410 10950 10 300090.0 IFA XFAR 09 GS\n"
+                          "12 47.20 8.0 1410 10950 18 0.2 IFA XFAR 09 DME-ILS\n"
+                          "4  47.00 8.0 1410 10950 18 90.0 IFA XFAR 09 ILS-cat-I\n"
+                          "6  46.90 8.0 1410 10950 10 325090.0 IFA XFAR 09 GS\n"
+                          "4  47.00 9.0 1410 11110 18 90.0 IFB XFAR 27 ILS-cat-I\n"
+                          "6  47.00 9.3 1410 11110 10 300090.0 IFB XFAR 27 GS\n99\n");
+    const Stations stations = assemble_stations(nav.data);
+    ASSERT_EQ(stations.ils.size(), 1u);
+    EXPECT_EQ(stations.ils[0].localizer->ident, "IFA");
+    EXPECT_DOUBLE_EQ(stations.ils[0].glide_slope_deg, 3.25); // the near one, though second
+    EXPECT_EQ(stations.ils[0].dme, nullptr);
+    EXPECT_EQ(reason_of(stations, "IFB"), "the data has no glide slope for it");
+    EXPECT_EQ(stations.lone_dmes.size(), 1u);
+}
+
 TEST(StationFrequencies, AsTheChecksOfVeskarTakeThem) {
     struct Case {
         long hundredths;

@@ -74,3 +74,19 @@ AptReader apt_of(const std::string& text) {
     read_apt_text(text, reader);
     return reader;
 }
+
+FileEnd read_nav_path(const std::string& path, NavReader& reader) {
+    DataFile file = open_data_file(path.c_str());
+    EXPECT_NE(file.file, nullptr) << path << ": " << file.fault;
+    if (file.file == nullptr) return FileEnd{false, file.fault};
+    reader.problems.file_name = path;
+    return read_nav_file(file, reader);
+}
+
+FileEnd read_apt_path(const std::string& path, AptReader& reader) {
+    DataFile file = open_data_file(path.c_str());
+    EXPECT_NE(file.file, nullptr) << path << ": " << file.fault;
+    if (file.file == nullptr) return FileEnd{false, file.fault};
+    reader.problems.file_name = path;
+    return read_apt_file(file, reader);
+}

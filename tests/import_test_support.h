@@ -24,3 +24,7 @@ inline const std::string apt_head = "I\n1000 Version - test data\n";
 
 NavReader nav_of(const std::string& text);
 AptReader apt_of(const std::string& text);
+
+// A file through a reader, its problems named after the path.
+FileEnd read_nav_path(const std::string& path, NavReader& reader);
+FileEnd read_apt_path(const std::string& path, AptReader& reader);

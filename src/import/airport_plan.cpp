@@ -1,5 +1,7 @@
 #include "import/airport_plan.h"
 
+#include "import/read_problems.h"
+
 #include <cmath>
 
 namespace {
@@ -23,6 +25,8 @@ int number_of_heading(double heading_deg) {
     return number == 0 ? highest_runway_number : number;
 }
 
+// A note quotes what the data writes as an excerpt: the script's comments hold no raw
+// byte of the data.
 void read_number(RunwayPlan& plan, const std::string& written) {
     std::size_t digits = 0;
     int number = 0;
@@ -32,7 +36,7 @@ void read_number(RunwayPlan& plan, const std::string& written) {
     if (digits == 0 || number < 1 || number > highest_runway_number) {
         number = number_of_heading(plan.heading_deg);
         plan.note = "number " + std::to_string(number) + " from the heading, the data gives \"" +
-                    written + "\"";
+                    data_excerpt(written) + "\"";
         plan.number_byte = number;
         return;
     }
@@ -44,7 +48,8 @@ void read_number(RunwayPlan& plan, const std::string& written) {
     else if (letter == "C")
         plan.number_byte += centre_runway;
     else if (!letter.empty())
-        plan.note = "the letter \"" + letter + "\" of " + written + " has no place in the field";
+        plan.note = "the letter \"" + data_excerpt(letter) + "\" of " + data_excerpt(written) +
+                    " has no place in the field";
 }
 
 bool is_frequency_of(const AirportFrequency& frequency, int code) {
@@ -67,12 +72,16 @@ void choose_com(AirportPlan& plan) {
     }
 }
 
-// The two ILS with different frequencies that come first in the data.
+// The two ILS with different frequencies that come first in the data, of those within
+// part_reach_nm.
 void choose_nav(AirportPlan& plan, const IlsByAirport& ils) {
     plan.nav[0] = plan.nav[1] = nullptr;
     const auto found = ils.find(plan.airport->icao);
     if (found == ils.end()) return;
     for (const IlsStation* station : found->second) {
+        if (distance_m(plan.reference, position_of(*station->localizer)) >
+            part_reach_nm * metres_per_nm)
+            continue;
         if (plan.nav[0] == nullptr) {
             plan.nav[0] = station;
         } else if (station->localizer->frequency != plan.nav[0]->localizer->frequency) {

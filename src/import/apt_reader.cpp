@@ -26,6 +26,14 @@ bool is_passed_over(int code) {
            (code >= 1200 && code <= 1204) || (code >= 1300 && code <= 1302);
 }
 
+// The airport read last has all its rows: kept or dropped.
+void settle_last_airport(AptReader& reader) {
+    if (!reader.airport_open) return;
+    reader.airport_open = false;
+    if (reader.keeps != nullptr && !reader.keeps(reader.keep_context, reader.data.airports.back()))
+        reader.data.airports.pop_back();
+}
+
 void take_header(AptReader& reader, RowReading& row, std::string_view line) {
     if (!has_fields(row, header_fields)) return;
     Airport airport;
@@ -36,7 +44,11 @@ void take_header(AptReader& reader, RowReading& row, std::string_view line) {
     airport.icao = std::string(row.fields.field[4]);
     airport.name = words_from(line, row.fields, 5);
     airport.line = row.line;
+    // A header that can't be read leaves the rows behind it to the airport before.
+    settle_last_airport(reader);
     reader.data.airports.push_back(std::move(airport));
+    reader.airport_open = true;
+    ++reader.airports;
 }
 
 RunwayEnd read_end(RowReading& row, int first) {
@@ -52,10 +64,19 @@ RunwayEnd read_end(RowReading& row, int first) {
 }
 
 bool has_airport(AptReader& reader, RowReading& row) {
-    if (!reader.data.airports.empty()) return true;
+    if (reader.airport_open) return true;
     note_problem(reader.problems, row.line,
                  "a row of code " + std::to_string(row.code) +
                      " before any airport header; the line is skipped");
+    return false;
+}
+
+// Rows of one kind beyond most_rows_of_an_airport are skipped.
+bool has_room(AptReader& reader, RowReading& row, std::size_t held, const char* what) {
+    if (held < most_rows_of_an_airport) return true;
+    note_problem(reader.problems, row.line,
+                 "the airport has " + std::to_string(most_rows_of_an_airport) + " " + what +
+                     " already, more than any airport has; the line is skipped");
     return false;
 }
 
@@ -69,8 +90,11 @@ void take_runway(AptReader& reader, RowReading& row) {
     runway.ends[0] = read_end(row, 9);
     runway.ends[1] = read_end(row, 9 + end_fields);
     if (!row.good) return;
+    std::vector<LandRunway>& runways = reader.data.airports.back().runways;
+    if (!has_room(reader, row, runways.size(), "land runways")) return;
     runway.line = row.line;
-    reader.data.airports.back().runways.push_back(std::move(runway));
+    runways.push_back(std::move(runway));
+    ++reader.land_runways;
 }
 
 void take_frequency(AptReader& reader, RowReading& row, std::string_view line) {
@@ -79,8 +103,10 @@ void take_frequency(AptReader& reader, RowReading& row, std::string_view line) {
     frequency.code = row.code;
     frequency.ten_khz = integer_field(row, 2, "frequency");
     if (!row.good) return;
+    std::vector<AirportFrequency>& frequencies = reader.data.airports.back().frequencies;
+    if (!has_room(reader, row, frequencies.size(), "frequencies")) return;
     frequency.name = words_from(line, row.fields, 2);
-    reader.data.airports.back().frequencies.push_back(std::move(frequency));
+    frequencies.push_back(std::move(frequency));
 }
 
 void take_row(AptReader& reader, std::string_view line) {
@@ -103,10 +129,13 @@ void take_row(AptReader& reader, std::string_view line) {
 
 } // namespace
 
-FileEnd read_apt_file(const char* path, AptReader& reader) {
-    return read_data_file<AptReader, apt_version, take_row>(path, reader);
+FileEnd read_apt_file(DataFile& file, AptReader& reader) {
+    const FileEnd end = read_data_file<AptReader, apt_version, take_row>(file, reader);
+    settle_last_airport(reader);
+    return end;
 }
 
 void read_apt_text(std::string_view text, AptReader& reader) {
     read_data_text<AptReader, apt_version, take_row>(text, reader);
+    settle_last_airport(reader);
 }

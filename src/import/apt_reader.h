@@ -44,7 +44,7 @@ struct LandRunway {
     int centre_lights;
     int edge_lights;
     RunwayEnd ends[2];
-    std::uint32_t line;
+    std::uint64_t line;
 };
 
 struct AirportFrequency {
@@ -60,7 +60,7 @@ struct Airport {
     std::string name; // its words, one blank between them, the bytes as in the file
     std::vector<LandRunway> runways;
     std::vector<AirportFrequency> frequencies;
-    std::uint32_t line;
+    std::uint64_t line;
 };
 
 struct AptData {
@@ -68,14 +68,26 @@ struct AptData {
     std::vector<Airport> airports; // in the order of the file
 };
 
+// An airport's rows are held until its last one is read; each of its runways and of
+// its frequencies is kept up to this many, far more than any airport has.
+inline constexpr std::size_t most_rows_of_an_airport = 1000;
+
 struct AptReader {
     AptData data;
     ReadProblems problems;
     FileHead head;
+    // Which airports are kept, each judged when its last row is read, so that a region
+    // holds only the airports it can write: every one when keeps is nullptr.
+    bool (*keeps)(void* context, const Airport& airport) = nullptr;
+    void* keep_context = nullptr;
+    bool airport_open = false;      // the last airport of data.airports takes the rows read
+    std::uint64_t airports = 0;     // the headers read, kept or not
+    std::uint64_t land_runways = 0; // the land runways read, kept or not
 };
 
 inline constexpr char apt_version[] = "1000";
 
-// The whole file (gzip or plain) or the whole text; problems go to reader.problems.
-FileEnd read_apt_file(const char* path, AptReader& reader);
+// The whole file (gzip or plain; it is closed) or the whole text; problems go to
+// reader.problems.
+FileEnd read_apt_file(DataFile& file, AptReader& reader);
 void read_apt_text(std::string_view text, AptReader& reader);

@@ -10,6 +10,16 @@ bool is_blank_line(std::string_view line) {
     return true;
 }
 
+std::string too_long_text(DataLine line) {
+    return "the line has more than " + std::to_string(longest_line) + " bytes (\"" +
+           data_excerpt(line.text) + "\")";
+}
+
+void refuse(FileHead& head, ReadProblems& problems, const std::string& text) {
+    head.stage = FileStage::refused;
+    note_file_fault(problems, head.line, text);
+}
+
 void take_version_line(FileHead& head, std::string_view line, const char* version,
                        ReadProblems& problems) {
     LineFields fields;
@@ -19,38 +29,46 @@ void take_version_line(FileHead& head, std::string_view line, const char* versio
         head.stage = FileStage::data;
         return;
     }
-    head.stage = FileStage::refused;
-    note_file_fault(problems, head.line,
-                    "the version line begins with \"" + std::string(fields.field[0]) +
-                        "\": this reader knows version " + version + " only, and reads no further");
+    refuse(head, problems,
+           "the version line begins with \"" + data_excerpt(fields.field[0]) +
+               "\": this reader knows version " + version + " only, and reads no further");
 }
 
 } // namespace
 
-bool is_data_row(FileHead& head, std::string_view line, const char* version,
-                 ReadProblems& problems) {
+bool is_data_row(FileHead& head, DataLine line, const char* version, ReadProblems& problems) {
     ++head.line;
+    if (line.too_long) {
+        if (head.stage == FileStage::origin || head.stage == FileStage::version)
+            refuse(head, problems,
+                   too_long_text(line) + ": it is no data file, and it is read no further");
+        else if (head.stage == FileStage::data)
+            note_problem(problems, head.line, too_long_text(line) + "; the line is skipped");
+        return false;
+    }
+    const std::string_view text = line.text;
     switch (head.stage) {
     case FileStage::origin:
-        if (is_blank_line(line)) return false;
-        if (line == "I" || line == "A") {
+        if (is_blank_line(text)) return false;
+        if (text == "I" || text == "A") {
             head.stage = FileStage::version;
             return false;
         }
-        take_version_line(head, line, version, problems); // a copy without its origin line
+        take_version_line(head, text, version, problems); // a copy without its origin line
         return false;
     case FileStage::version:
-        if (is_blank_line(line)) return false;
-        take_version_line(head, line, version, problems);
+        if (is_blank_line(text)) return false;
+        take_version_line(head, text, version, problems);
         return false;
     case FileStage::data:
-        if (is_blank_line(line)) return false;
-        if (line == "99" || line.substr(0, 3) == "99 " || line.substr(0, 3) == "99\t") {
+        if (is_blank_line(text)) return false;
+        if (text == "99" || text.substr(0, 3) == "99 " || text.substr(0, 3) == "99\t") {
             head.stage = FileStage::ended;
             return false;
         }
         return true;
     case FileStage::ended:
+    case FileStage::faulty:
     case FileStage::refused:
         return false;
     }
@@ -59,16 +77,18 @@ bool is_data_row(FileHead& head, std::string_view line, const char* version,
 
 void finish_file(FileHead& head, ReadProblems& problems) {
     if (head.stage == FileStage::origin || head.stage == FileStage::version) {
-        note_file_fault(problems, head.line, "the file holds no version line: it is no data file");
-        head.stage = FileStage::refused;
+        refuse(head, problems, "the file holds no version line: it is no data file");
     } else if (head.stage == FileStage::data) {
-        note_problem(problems, head.line,
-                     "the file ends without its closing line \"99\": it may be cut short");
+        head.stage = FileStage::faulty;
+        note_file_fault(problems, head.line,
+                        cut_short_fault("the data ends without its closing line \"99\""));
     }
 }
 
-void note_cut_short(const FileEnd& end, FileHead& head, ReadProblems& problems) {
-    if (!end.opened || end.complete) return;
+void note_read_fault(const FileEnd& end, FileHead& head, ReadProblems& problems) {
+    if (end.complete) return;
     note_file_fault(problems, head.line, end.fault);
-    if (head.stage == FileStage::data) head.stage = FileStage::ended;
+    // Before the version line the file is refused when its reading is finished.
+    if (head.stage == FileStage::data || head.stage == FileStage::ended)
+        head.stage = FileStage::faulty;
 }

@@ -1,27 +1,54 @@
-// The two data files as lines. A file is read through zlib, which reads a gzip file
-// and a plain one alike; text in memory (the tests, the fuzzer) goes through the same
-// splitting. Each line is handed on without its line end ("\n", or "\r\n").
+// The two data files as lines. A file that begins as gzip does is inflated through zlib,
+// member after member as gzip reads them; any other file is read as it is. Text in
+// memory (the tests, the fuzzer) goes through the same splitting. Each line is handed on
+// without its line end ("\n", or "\r\n"), and no line is held whole beyond longest_line:
+// the memory of reading is the same for a file of any size.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
-// Takes one line; context is the caller's reader.
-using LineSink = void (*)(void* context, std::string_view line);
+// Far above the longest line of either format (a version line of some 300 bytes, a
+// runway row of some 200): a longer line is no data line, and only its first bytes are
+// handed on.
+inline constexpr std::size_t longest_line = 4096;
+
+struct DataLine {
+    std::string_view text; // without its line end; the first longest_line bytes when too_long
+    bool too_long;         // the line has more than longest_line bytes
+};
+
+// Takes one line; context is the caller's reader. Gives false when no more is to be read.
+using LineSink = bool (*)(void* context, DataLine line);
+
+// A data file opened for reading; when file is nullptr, fault says why it could not be.
+struct DataFile {
+    std::FILE* file = nullptr;
+    std::string fault;
+};
+
+DataFile open_data_file(const char* path);
+
+// A file opened but not to be read.
+void close_data_file(DataFile& file);
 
 // How the reading of a file ended.
 struct FileEnd {
-    bool opened = false;
-    bool complete = false;   // read to its end without a fault
-    std::uint32_t lines = 0; // lines handed on
-    std::string fault;       // why the file could not be opened or read to its end
+    bool complete = false; // read to its end (or as far as the sink wanted) without a fault
+    std::string fault;     // why it could not be read to its end
 };
 
-FileEnd read_lines_of_file(const char* path, LineSink sink, void* context);
+// A file whose data stop before their end, reported alike for both kinds of file: "HOW:
+// the file is cut short".
+std::string cut_short_fault(const char* how);
+
+// Reads the file to its end, or until the sink asks for no more, and closes it.
+FileEnd read_lines_of_file(DataFile& file, LineSink sink, void* context);
 
 // The lines of text; a last line without a line end is handed on as well.
-std::uint32_t read_lines_of_text(std::string_view text, LineSink sink, void* context);
+void read_lines_of_text(std::string_view text, LineSink sink, void* context);
 
 // The fields of a data line: runs of blanks and tabs separate them. Only the first
 // field_capacity are taken apart; a line with more keeps count at the capacity.

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,20 @@ struct Options {
     bool stats = false;
     std::string command;
 };
+
+// Every allocation that fails ends here, wherever it is made.
+void say_out_of_memory() {
+    std::fputs("veskar-import: out of memory\n", stderr);
+    std::_Exit(status_failed);
+}
+
+// False, having said so, when standard output does not take the text whole.
+bool put_standard_output(const std::string& text, const char* what) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return true;
+    std::fprintf(stderr, "veskar-import: %s can't be written: %s\n", what, std::strerror(errno));
+    return false;
+}
 
 int usage_error(const std::string& text) {
     std::fprintf(stderr, "veskar-import: %s\n%s", text.c_str(), usage_text);
@@ -154,14 +170,13 @@ int read_options(int argc, char** argv, Options* options) {
         options->command += " " + quoted_argument(argv[i]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(usage_text, stdout);
-            return status_done;
-        }
-        if (arg == "--version") {
-            std::printf("veskar-import %s\n", veskar_version);
-            return status_done;
-        }
+        if (arg == "-h" || arg == "--help")
+            return put_standard_output(usage_text, "the usage") ? status_done : status_failed;
+        if (arg == "--version")
+            return put_standard_output("veskar-import " + std::string(veskar_version) + "\n",
+                                       "the version")
+                       ? status_done
+                       : status_failed;
         if (arg == "--stats") {
             options->stats = true;
             continue;
@@ -206,38 +221,30 @@ void show_problems(const ReadProblems& problems) {
     for (std::size_t k = 0; k < problems.messages.size() && k < shown_problems; ++k)
         std::fprintf(stderr, "%s\n", problems.messages[k].c_str());
     if (problems.count > shown_problems)
-        std::fprintf(stderr, "%s: %u more problems are not shown\n", problems.file_name.c_str(),
-                     static_cast<unsigned>(problems.count - shown_problems));
-}
-
-bool read_fully(const FileEnd& end, const char* path) {
-    if (end.opened) return end.complete;
-    std::fprintf(stderr, "veskar-import: %s: %s\n", path, end.fault.c_str());
-    return false;
+        std::fprintf(stderr, "%s: %llu more problems are not shown\n", problems.file_name.c_str(),
+                     static_cast<unsigned long long>(problems.count - shown_problems));
 }
 
 void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stations,
                 const Region& region) {
-    long runways = 0;
-    for (const Airport& airport : apt.data.airports)
-        runways += static_cast<long>(airport.runways.size());
+    using Count = unsigned long long;
     const ScriptCounts counts = count_script(region);
     std::fprintf(stderr,
-                 "read %s: %u lines, %zu navaids, %u lines skipped\n"
-                 "read %s: %u lines, %zu airports, %ld land runways, %u lines skipped\n"
-                 "assembled: VOR %zu, ILS %zu, NDB %zu, marker beacons %zu; stations that "
-                 "can't be written %zu, DMEs of no station %zu\n"
+                 "read %s: %llu lines, %llu navaids, %llu lines skipped\n"
+                 "read %s: %llu lines, %llu airports, %llu land runways, %llu lines skipped\n"
+                 "assembled near the region: VOR %zu, ILS %zu, NDB %zu, marker beacons %zu; "
+                 "stations that can't be written %zu, DMEs of no station %zu\n"
                  "written: airports %ld, runways %ld, VOR %ld, ILS %ld, NDB %ld, marker "
                  "beacons %ld\n"
                  "left out with a comment: %ld; DMEs of no station in the region: %d; airports "
                  "without a runway of --min-runway: %ld\n",
-                 nav.problems.file_name.c_str(), nav.head.line, nav.data.records.size(),
-                 nav.problems.count, apt.problems.file_name.c_str(), apt.head.line,
-                 apt.data.airports.size(), runways, apt.problems.count, stations.vors.size(),
-                 stations.ils.size(), stations.ndbs.size(), stations.markers.size(),
-                 stations.left_out.size(), stations.lone_dmes.size(), counts.airports,
-                 counts.runways, counts.vors, counts.ils, counts.ndbs, counts.markers,
-                 counts.left_out, region.lone_dmes, region.airports_too_short);
+                 nav.problems.file_name.c_str(), Count{nav.head.line}, Count{nav.navaids},
+                 Count{nav.problems.count}, apt.problems.file_name.c_str(), Count{apt.head.line},
+                 Count{apt.airports}, Count{apt.land_runways}, Count{apt.problems.count},
+                 stations.vors.size(), stations.ils.size(), stations.ndbs.size(),
+                 stations.markers.size(), stations.left_out.size(), stations.lone_dmes.size(),
+                 counts.airports, counts.runways, counts.vors, counts.ils, counts.ndbs,
+                 counts.markers, counts.left_out, region.lone_dmes, region.airports_too_short);
 }
 
 // The two files, each where its option says or else where the package installs it.
@@ -262,24 +269,47 @@ bool find_data(const Options& options, DataFiles* files) {
     return true;
 }
 
+// False, having said why, when either file can't be opened; then neither is open.
+bool open_data(const DataFiles& files, DataFile* nav, DataFile* apt) {
+    *nav = open_data_file(files.nav);
+    *apt = open_data_file(files.apt);
+    if (nav->file != nullptr && apt->file != nullptr) return true;
+    if (nav->file == nullptr)
+        std::fprintf(stderr, "veskar-import: %s: %s\n", files.nav, nav->fault.c_str());
+    if (apt->file == nullptr)
+        std::fprintf(stderr, "veskar-import: %s: %s\n", files.apt, apt->fault.c_str());
+    close_data_file(*nav);
+    close_data_file(*apt);
+    return false;
+}
+
 struct DataRead {
+    RegionReach reach;
     NavReader nav;
     AptReader apt;
     bool complete; // both files read to their ends
     bool usable;   // of a version this reader knows, and with data
 };
 
-void read_data(const DataFiles& files, DataRead* read) {
-    read->nav.problems.file_name = files.nav;
-    const bool nav_read = read_fully(read_nav_file(files.nav, read->nav), files.nav);
-    show_problems(read->nav.problems);
+// The airports first: the named ones place the navaids that are kept.
+void read_data(const DataFiles& files, DataFile& nav_file, DataFile& apt_file,
+               const RegionRequest& request, DataRead* read) {
+    read->reach = reach_of(request);
     read->apt.problems.file_name = files.apt;
-    const bool apt_read = read_fully(read_apt_file(files.apt, read->apt), files.apt);
+    read->apt.keeps = reach_takes_airport;
+    read->apt.keep_context = &read->reach;
+    read_apt_file(apt_file, read->apt);
+    reach_named_airports(read->reach, read->apt.data);
+    read->nav.problems.file_name = files.nav;
+    read->nav.keeps = reach_takes_navaid;
+    read->nav.keep_context = &read->reach;
+    read_nav_file(nav_file, read->nav);
+    show_problems(read->nav.problems);
     show_problems(read->apt.problems);
-    read->complete = nav_read && apt_read;
+    read->complete = is_read_whole(read->nav.head) && is_read_whole(read->apt.head);
     read->usable = !is_refused(read->nav.head) && !is_refused(read->apt.head) &&
-                   (nav_read || !read->nav.data.records.empty()) &&
-                   (apt_read || !read->apt.data.airports.empty());
+                   (is_read_whole(read->nav.head) || read->nav.navaids > 0) &&
+                   (is_read_whole(read->apt.head) || read->apt.airports > 0);
 }
 
 // False, having said why, when the region can't be written.
@@ -294,31 +324,26 @@ bool can_write(const Region& region, const DataFiles& files) {
     return false;
 }
 
-bool put_script(const std::string& script) {
-    if (std::fwrite(script.data(), 1, script.size(), stdout) == script.size() &&
-        std::fflush(stdout) == 0)
-        return true;
-    std::fprintf(stderr, "veskar-import: the script can't be written: %s\n", std::strerror(errno));
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(say_out_of_memory);
     Options options;
     const int status = read_options(argc, argv, &options);
     if (status >= 0) return status;
     DataFiles files;
     if (!find_data(options, &files)) return status_failed;
+    DataFile nav_file, apt_file;
+    if (!open_data(files, &nav_file, &apt_file)) return status_failed;
     DataRead read;
-    read_data(files, &read);
+    read_data(files, nav_file, apt_file, options.request, &read);
     if (!read.usable) return status_failed;
     const Stations stations = assemble_stations(read.nav.data);
     const Region region = select_region(options.request, read.apt.data, stations);
     if (!can_write(region, files)) return status_failed;
     const ScriptOrigin origin{options.command, read.nav.data.version_line,
                               read.apt.data.version_line, options.area};
-    if (!put_script(write_script(region, origin))) return status_failed;
+    if (!put_standard_output(write_script(region, origin), "the script")) return status_failed;
     if (options.stats) show_stats(read.nav, read.apt, stations, region);
     // A file that could not be read to its end gave only part of its data.
     return read.complete ? status_done : status_failed;

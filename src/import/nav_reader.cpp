@@ -35,16 +35,18 @@ void take_row(NavReader& reader, std::string_view line) {
     record.range_nm = decimal_field_within(row, 6, "range", 0, highest_range_nm);
     record.extra = decimal_field_within(row, 7, "extra", -largest_extra, largest_extra);
     if (!row.good) return;
+    ++reader.navaids;
+    record.line = row.line;
+    if (reader.keeps != nullptr && !reader.keeps(reader.keep_context, record)) return;
     record.ident = std::string(fields.field[7]);
     record.name = words_from(line, fields, 8);
-    record.line = row.line;
     reader.data.records.push_back(std::move(record));
 }
 
 } // namespace
 
-FileEnd read_nav_file(const char* path, NavReader& reader) {
-    return read_data_file<NavReader, nav_version, take_row>(path, reader);
+FileEnd read_nav_file(DataFile& file, NavReader& reader) {
+    return read_data_file<NavReader, nav_version, take_row>(file, reader);
 }
 
 void read_nav_text(std::string_view text, NavReader& reader) {

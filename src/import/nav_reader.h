@@ -41,7 +41,7 @@ struct NavRecord {
     double extra;
     std::string ident;
     std::string name; // its words, one blank between them, the bytes as in the file
-    std::uint32_t line;
+    std::uint64_t line;
 };
 
 // The record's place, for the distances and the region.
@@ -58,10 +58,17 @@ struct NavReader {
     NavData data;
     ReadProblems problems;
     FileHead head;
+    // Which records are kept, so that a region holds only the rows it can need: every
+    // one when keeps is nullptr. It sees a record whole but for its ident and name, which
+    // are taken only for a record kept.
+    bool (*keeps)(void* context, const NavRecord& record) = nullptr;
+    void* keep_context = nullptr;
+    std::uint64_t navaids = 0; // the rows read as navaids, kept or not
 };
 
 inline constexpr char nav_version[] = "810";
 
-// The whole file (gzip or plain) or the whole text; problems go to reader.problems.
-FileEnd read_nav_file(const char* path, NavReader& reader);
+// The whole file (gzip or plain; it is closed) or the whole text; problems go to
+// reader.problems.
+FileEnd read_nav_file(DataFile& file, NavReader& reader);
 void read_nav_text(std::string_view text, NavReader& reader);

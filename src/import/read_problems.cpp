@@ -2,19 +2,46 @@
 
 namespace {
 
-void note(ReadProblems& problems, std::uint32_t line, const char* kind, const std::string& text) {
+void note(ReadProblems& problems, std::uint64_t line, const char* kind, const std::string& text) {
     ++problems.count;
     if (problems.messages.size() >= kept_problems) return;
     problems.messages.push_back(problems.file_name + ":" + std::to_string(line) + ": " + kind +
                                 ": " + text);
 }
 
+bool is_printable(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7f;
+}
+
 } // namespace
 
-void note_problem(ReadProblems& problems, std::uint32_t line, const std::string& text) {
+std::string data_excerpt(std::string_view text) {
+    constexpr char hex_digits[] = "0123456789ABCDEF";
+    std::string excerpt;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        char spelt[4] = {c};
+        std::size_t length = 1;
+        if (byte == '\\') {
+            spelt[1] = '\\';
+            length = 2;
+        } else if (!is_printable(byte)) {
+            spelt[0] = '\\';
+            spelt[1] = 'x';
+            spelt[2] = hex_digits[byte >> 4];
+            spelt[3] = hex_digits[byte & 0xF];
+            length = 4;
+        }
+        if (excerpt.size() + length > excerpt_width) return excerpt + "...";
+        excerpt.append(spelt, length);
+    }
+    return excerpt;
+}
+
+void note_problem(ReadProblems& problems, std::uint64_t line, const std::string& text) {
     note(problems, line, "warning", text);
 }
 
-void note_file_fault(ReadProblems& problems, std::uint32_t line, const std::string& text) {
+void note_file_fault(ReadProblems& problems, std::uint64_t line, const std::string& text) {
     note(problems, line, "error", text);
 }

@@ -6,8 +6,10 @@
 #include "directives/runway.h"
 #include "image/section_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <unordered_set>
 
 namespace {
@@ -153,6 +155,47 @@ bool holds_longitude(const RegionBox& box, std::int64_t longitude) {
     return modulo_circle(longitude - box.west) <= width_of(box);
 }
 
+// Beyond this latitude a box grown by the margin takes every longitude: near a pole the
+// bound of the longitudes below no longer holds.
+constexpr double polar_latitude = 80.0;
+
+std::int64_t centiseconds_above(double degrees) {
+    return static_cast<std::int64_t>(std::ceil(degrees * centiseconds_per_degree)) + 1;
+}
+
+// The box and every point within margin_m of it, and some more. A point within that
+// distance of the box lies within it of one of its edge meridians, at a latitude within
+// the grown box, and so no further in longitude than the angle whose sine is the
+// margin's over the cosine of that latitude.
+RegionBox grown_box(const RegionBox& box, double margin_m) {
+    constexpr double degrees_per_radian = 180.0 / std::numbers::pi;
+    const double arc = margin_m / earth_radius_m;
+    const std::int64_t latitude_step = centiseconds_above(arc * degrees_per_radian);
+    RegionBox grown = box;
+    grown.south = std::max(box.south - latitude_step, -half_circle / 2);
+    grown.north = std::min(box.north + latitude_step, half_circle / 2);
+    const double widest =
+        static_cast<double>(std::max(-grown.south, grown.north)) / centiseconds_per_degree;
+    const double sine = std::sin(arc) / std::cos(widest / degrees_per_radian);
+    if (widest < polar_latitude && sine < 1.0) {
+        const std::int64_t longitude_step =
+            centiseconds_above(std::asin(sine) * degrees_per_radian);
+        if (width_of(box) + 2 * longitude_step < circle) {
+            grown.west = normal_centiseconds(box.west - longitude_step);
+            grown.east = normal_centiseconds(box.east + longitude_step);
+            return grown;
+        }
+    }
+    grown.west = -half_circle;
+    grown.east = half_circle;
+    return grown;
+}
+
+bool is_named(const RegionRequest& request, const std::string& icao) {
+    return std::find(request.airports.begin(), request.airports.end(), icao) !=
+           request.airports.end();
+}
+
 } // namespace
 
 bool box_holds(const RegionBox& box, ScriptPoint point) {
@@ -192,6 +235,40 @@ Region select_region(const RegionRequest& request, const AptData& airports,
         take_in_airport(region, plan);
     take_in_stations(region);
     return region;
+}
+
+RegionReach reach_of(const RegionRequest& request) {
+    RegionReach reach;
+    reach.request = request;
+    if (request.has_box) reach.near_box = grown_box(request.box, reach_margin_nm * metres_per_nm);
+    return reach;
+}
+
+bool reach_takes_airport(void* context, const Airport& airport) {
+    RegionReach& reach = *static_cast<RegionReach*>(context);
+    if (airport.runways.empty()) return false;
+    // The first airport of a name with a land runway is the one named.
+    if (is_named(reach.request, airport.icao) && reach.named_found.insert(airport.icao).second)
+        return true;
+    return reach.request.has_box &&
+           box_holds(reach.request.box, script_point(airport_reference(airport)));
+}
+
+void reach_named_airports(RegionReach& reach, const AptData& airports) {
+    std::unordered_set<std::string> placed;
+    for (const Airport& airport : airports.airports)
+        if (is_named(reach.request, airport.icao) && placed.insert(airport.icao).second)
+            reach.named.push_back(airport_reference(airport));
+}
+
+bool reach_takes_navaid(void* context, const NavRecord& record) {
+    const RegionReach& reach = *static_cast<const RegionReach*>(context);
+    const GeoPoint point = position_of(record);
+    if (reach.request.has_box && box_holds(reach.near_box, script_point(point))) return true;
+    const double reach_m = (reach.request.radius_nm + reach_margin_nm) * metres_per_nm;
+    for (const GeoPoint& airport : reach.named)
+        if (distance_m(airport, point) <= reach_m) return true;
+    return false;
 }
 
 std::string section_overflow(const Region& region) {

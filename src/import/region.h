@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct ScriptPoint {
@@ -59,6 +60,39 @@ struct Region {
 
 Region select_region(const RegionRequest& request, const AptData& airports,
                      const Stations& stations);
+
+// What the readers keep of the data for a region: the airports it can write (those with
+// a land runway whose reference lies in the box, and the first with a land runway of
+// each code asked for) and the navaids within reach_margin_nm of it, which are all that
+// its stations, its airports' ILS and its DMEs are assembled from (see part_reach_nm).
+// The region chosen from what is kept is the one chosen from the whole data, and what
+// is held is bounded by the region, not by the data. The airports are read first: the
+// named ones place the navaids.
+struct RegionReach {
+    RegionRequest request;
+    RegionBox near_box{}; // the box grown by reach_margin_nm
+    std::unordered_set<std::string> named_found;
+    std::vector<GeoPoint> named; // the named airports' positions, once they are read
+};
+
+// An ILS takes its glide slope and DME from within part_reach_nm of it; whether the DME
+// went to an ILS before it depends on a localizer within part_reach_nm of the DME, and
+// that one's glide slope lies as far again: three reaches, and a mile for the rounding
+// of positions. (A VOR's DME within dme_match_nm may have gone to a VOR of the same ident
+// and frequency before it, and that one's to another: such a chain would need fifteen
+// of them to pass the margin.)
+inline constexpr double reach_margin_nm = 3 * part_reach_nm + 1;
+
+RegionReach reach_of(const RegionRequest& request);
+
+// For AptReader::keeps (the context is the reach): marks a named airport as found.
+bool reach_takes_airport(void* reach, const Airport& airport);
+
+// After the airports are read: the positions of the named ones, from what was kept.
+void reach_named_airports(RegionReach& reach, const AptData& airports);
+
+// For NavReader::keeps (the context is the reach).
+bool reach_takes_navaid(void* reach, const NavRecord& record);
 
 // The section limit that the region's records would pass, as a message naming the
 // section and what it holds; empty when every section fits.

@@ -5,7 +5,7 @@
 namespace {
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + data_excerpt(text) + "\"";
 }
 
 std::string_view field_text(const RowReading& row, int n) {
@@ -26,7 +26,7 @@ void skip_field(RowReading& row, int n, const char* what, const std::string& pro
 double bounded_field(RowReading& row, int n, const char* what, double limit) {
     const double value = decimal_field(row, n, what);
     if (row.good && !(std::fabs(value) <= limit))
-        skip_row(row, std::string(what) + " " + std::string(field_text(row, n)) + " is beyond " +
+        skip_row(row, std::string(what) + " " + data_excerpt(field_text(row, n)) + " is beyond " +
                           std::to_string(static_cast<int>(limit)) + " degrees");
     return value;
 }
@@ -46,7 +46,7 @@ bool code_field(RowReading& row) {
 }
 
 void skip_unknown_code(RowReading& row) {
-    skip_row(row, "unknown row code " + std::string(field_text(row, 1)));
+    skip_row(row, "unknown row code " + data_excerpt(field_text(row, 1)));
 }
 
 double decimal_field(RowReading& row, int n, const char* what) {
@@ -68,7 +68,7 @@ double decimal_field_within(RowReading& row, int n, const char* what, double low
     const double value = decimal_field(row, n, what);
     if (row.good && !(value >= lowest && value <= highest))
         skip_field(row, n, what,
-                   std::string(field_text(row, n)) + " is outside " +
+                   data_excerpt(field_text(row, n)) + " is outside " +
                        std::to_string(static_cast<long>(lowest)) + " to " +
                        std::to_string(static_cast<long>(highest)));
     return value;

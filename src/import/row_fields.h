@@ -10,7 +10,7 @@
 struct RowReading {
     const LineFields& fields;
     ReadProblems& problems;
-    std::uint32_t line;
+    std::uint64_t line;
     int code;
     bool good = true;
 };

@@ -61,24 +61,37 @@ bool is_ils_dme(const NavRecord& record) {
     return last_word(record.name) == "DME-ILS";
 }
 
+// The rows of each key, in the order of the data.
+using RowsByKey = std::unordered_map<std::string, std::vector<const NavRecord*>>;
+
 struct PartIndex {
-    std::unordered_map<std::string, const NavRecord*> glide_slopes; // by part_key
-    std::unordered_map<std::string, const NavRecord*> ils_dmes;     // by ident, frequency, airport
-    std::unordered_map<std::string, std::vector<const NavRecord*>> dmes; // by ident, frequency
+    RowsByKey glide_slopes; // by part_key
+    RowsByKey ils_dmes;     // by ident, frequency, airport
+    RowsByKey dmes;         // by ident, frequency
     std::unordered_map<const NavRecord*, bool> used;
 };
 
 PartIndex index_parts(const NavData& data) {
     PartIndex index;
     for (const NavRecord& record : data.records) {
-        if (record.code == nav_glide_slope) index.glide_slopes.emplace(part_key(record), &record);
+        if (record.code == nav_glide_slope) index.glide_slopes[part_key(record)].push_back(&record);
         if (record.code != nav_dme) continue;
         if (is_ils_dme(record))
-            index.ils_dmes.emplace(key_of(record, word_of(record.name, 0)), &record);
+            index.ils_dmes[key_of(record, word_of(record.name, 0))].push_back(&record);
         else
             index.dmes[key_of(record, "")].push_back(&record);
     }
     return index;
+}
+
+// The first row of the key within part_reach_nm of the station, or nullptr.
+const NavRecord* part_of(const RowsByKey& rows, const std::string& key, const NavRecord& station) {
+    const auto found = rows.find(key);
+    if (found == rows.end()) return nullptr;
+    for (const NavRecord* part : found->second)
+        if (distance_m(position_of(station), position_of(*part)) <= part_reach_nm * metres_per_nm)
+            return part;
+    return nullptr;
 }
 
 // The nearest DME of the VOR's ident and frequency within dme_match_nm, not yet taken.
@@ -111,13 +124,12 @@ void take_vor(Stations& stations, PartIndex& index, const NavRecord& record) {
 
 void take_localizer(Stations& stations, PartIndex& index, const NavRecord& record) {
     std::string fault = localizer_frequency_fault(record.frequency);
-    const auto glide_slope = index.glide_slopes.find(part_key(record));
-    if (fault.empty() && glide_slope == index.glide_slopes.end())
-        fault = "the data has no glide slope for it";
+    const NavRecord* glide_slope = part_of(index.glide_slopes, part_key(record), record);
+    if (fault.empty() && glide_slope == nullptr) fault = "the data has no glide slope for it";
     IlsStation ils{
         &record, nullptr, nullptr, 0.0, word_of(record.name, 0), word_of(record.name, 1)};
     if (fault.empty()) {
-        ils.glide_slope = glide_slope->second;
+        ils.glide_slope = glide_slope;
         // The angle is the field's value above the course, in hundredths of a degree.
         ils.glide_slope_deg = std::floor(ils.glide_slope->extra / 1000.0) / 100.0;
         if (!(ils.glide_slope_deg > lowest_glide_slope_deg &&
@@ -128,10 +140,10 @@ void take_localizer(Stations& stations, PartIndex& index, const NavRecord& recor
         stations.left_out.push_back({&record, fault});
         return;
     }
-    const auto dme = index.ils_dmes.find(key_of(record, ils.airport));
-    if (dme != index.ils_dmes.end() && !index.used[dme->second]) {
-        ils.dme = dme->second;
-        index.used[dme->second] = true;
+    const NavRecord* dme = part_of(index.ils_dmes, key_of(record, ils.airport), record);
+    if (dme != nullptr && !index.used[dme]) {
+        ils.dme = dme;
+        index.used[dme] = true;
     }
     stations.ils.push_back(ils);
 }

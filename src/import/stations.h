@@ -4,8 +4,9 @@
 //
 // An ILS is a localizer row (code 4) with the glide-slope row (6) of the same ident and
 // frequency at the same airport and runway (the first two words of their names), and
-// the DME row (12, named ...DME-ILS) of the same ident and frequency at that airport. A
-// VOR's DME is a row 12 of the same ident and frequency within dme_match_nm of it.
+// the DME row (12, named ...DME-ILS) of the same ident and frequency at that airport,
+// each the first in the data within part_reach_nm of the localizer. A VOR's DME is a
+// row 12 of the same ident and frequency within dme_match_nm of it.
 #pragma once
 
 #include "import/nav_reader.h"
@@ -14,6 +15,10 @@
 #include <vector>
 
 inline constexpr double dme_match_nm = 1.0;
+// How far from each other the parts of a station, and an airport and its ILS, may lie:
+// more than twice the longest runway. What is assembled for a place thus depends only on
+// the rows near it, and a region needs only those.
+inline constexpr double part_reach_nm = 10.0;
 
 struct VorStation {
     const NavRecord* vor;

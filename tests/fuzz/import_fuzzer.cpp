@@ -1,7 +1,8 @@
 // libFuzzer target over veskar-import: any bytes as nav.dat and as apt.dat (the same
 // bytes go to both readers), then the stations assembled from them and the script of
 // the whole world written. Every line must be read or reported, never read out of
-// bounds; and every script that passes no section limit must compile with
+// bounds; every script is printable ASCII and line ends, whatever bytes the data's
+// texts hold; and every script that passes no section limit must compile with
 // VESKAR --check -W -Werror without a single diagnostic. Fatal errors of the compile
 // jump back here, and count as a fault.
 #include "base/diagnostics.h"
@@ -49,6 +50,14 @@ void check_compiles_clean(const std::string& script) {
     if (run_compiler(5, argv) != 0) std::abort();
 }
 
+// No byte of the data reaches a terminal raw through the script.
+void check_printable(const std::string& script) {
+    for (const char c : script) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte != '\n' && (byte < 0x20 || byte >= 0x7f)) std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -69,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string script =
         write_script(region, ScriptOrigin{"veskar-import --box -90 -180 90 180",
                                           nav.data.version_line, apt.data.version_line, "AREA"});
+    check_printable(script);
     check_compiles_clean(script);
     return 0;
 }
