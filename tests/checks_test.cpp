@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -92,7 +93,6 @@ const WarningCase warning_cases[] = {
      "frequency \"128.075\" is read as 128.07: the text from \"5\" on is not read"},
     {"OM 51:28:39 -0:27:41 high\n", 1, 22, "unread",
      "elevation \"high\" is read as 0: it does not begin with a number"},
-
     // range
     {"SCENERY 1 1:00 -1:00 1:00 -1:00\nVOR 40 0:30 122:22:26 1400 2 113.60 1 ABC LAKE_VIEW\n", 2,
      13, "range",
@@ -141,8 +141,10 @@ const WarningCase warning_cases[] = {
     {"OM 51:28:39 -0:27:41 99999999999\n", 1, 22, "truncated",
      "elevation 99999999999 does not fit its 16-bit field (-32768 to 32767): it is stored as "
      "-6145"},
-    {"SYNTH 1 7\nBLOCK 100 1F 2 ABCD 200\n", 2, 21, "truncated",
-     "altitude 200 does not fit its 8-bit field (-128 to 127): it is stored as -56"},
+    {"SYNTH 1 7\nBLOCK 100 1F 2 ABCD 70000\n", 2, 21, "truncated",
+     "altitude 70000 does not fit its 16-bit field (-32768 to 65535): it is stored as 4464"},
+    {"SYNTH 1 7\nBLOCK 100 1F 2 ABCD -40000\n", 2, 21, "truncated",
+     "altitude -40000 does not fit its 16-bit field (-32768 to 65535): it is stored as 25536"},
     {"SCENERY 12345 52:00 51:00 0:15 -1:15\n", 1, 9, "truncated",
      "world-set number 12345 does not fit its 16-bit field (0 to FFFF): it is stored as 2345"},
     {"SYNTH 65537 7\nBLOCK 100 1F 2 ABCD 20\n", 1, 7, "truncated",
@@ -150,6 +152,21 @@ const WarningCase warning_cases[] = {
     {"ATIS 600 51:28:39 -0:27:41 128.07 0 0 0 0 INFORMATION_ALPHA\n", 1, 6, "truncated",
      "parameter 1 600 does not fit its 8-bit field once halved (-257 to 511): it is stored as "
      "44"},
+    {"ATIS -258 51:28:39 -0:27:41 128.07 0 0 0 0 INFORMATION_ALPHA\n", 1, 6, "truncated",
+     "parameter 1 -258 does not fit its 8-bit field once halved (-257 to 511): it is stored as "
+     "127"},
+    {"ILS 23 51:27:53 -0:26:15 23 0 109.50 192 ILL HEATHROW_27L 269.72 35\n", 1, 66, "truncated",
+     "glide slope 35 does not fit its 16-bit field (-32768 to 65535): 131072 times its sine is "
+     "75179, stored as 9643"},
+    {"ILS 23 51:27:53 -0:26:15 23 0 109.50 192 ILL HEATHROW_27L 269.72 -20\n", 1, 66, "truncated",
+     "glide slope -20 does not fit its 16-bit field (-32768 to 65535): 131072 times its sine is "
+     "-44829, stored as 20707"},
+    {"ILS 23 51:27:53 -0:26:15 23 0 109.50 192 ILL HEATHROW_27L 269.72 1e400\n", 1, 66, "truncated",
+     "glide slope 1e400 is no angle that has a sine: it is stored as 0"},
+    {"LOC_AIRPORT 51:28:39 -0:27:41 2.53e7 269.7 1850 0950 270 1030 270 LONDON_HEATHROW\n", 1, 31,
+     "truncated",
+     "altitude 2.53e7 does not fit its 32-bit field of 1/256 m (-8388608 to 8388607.99609375): "
+     "it is stored as -8254432"},
 
     // frequency
     {"VOR 40 51:29:13 -0:27:59 24 0 109.50 1 LON LONDON\n", 1, 31, "frequency",
@@ -167,6 +184,26 @@ const WarningCase warning_cases[] = {
      "NDB frequency 3790 kHz is outside the NDB band (190 to 1750 kHz)"},
     {"NDB 23 51:31:05 -0:40:43 40 42.1 BUR BURNHAM\n", 1, 29, "frequency",
      "NDB frequency 42.1 kHz is outside the NDB band (190 to 1750 kHz)"},
+    // Numbers of any length, and the forms whose stored digits are no frequency of the band.
+    {"NDB 25 51:30 -0:30 80 3955555555555555559 LHR HEATHROW\n", 1, 23, "frequency",
+     "NDB frequency 3955555555555555559 kHz is outside the NDB band (190 to 1750 kHz)"},
+    {"NDB 25 51:30 -0:30 80 9223372036854775807.5 LHR HEATHROW\n", 1, 23, "frequency",
+     "NDB frequency 9223372036854775807.5 kHz is outside the NDB band (190 to 1750 kHz)"},
+    {"NDB 25 51:30 -0:30 80 "
+     "1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000344."
+     "5 LHR HEATHROW\n",
+     1, 23, "frequency",
+     "NDB frequency "
+     "1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000344."
+     "5 kHz is outside the NDB band (190 to 1750 kHz)"},
+    {"NDB 25 51:30 -0:30 80 00017501 LHR HEATHROW\n", 1, 23, "frequency",
+     "NDB frequency 00017501 kHz is outside the NDB band (190 to 1750 kHz)"},
+    {"NDB 25 51:30 -0:30 80 1750.1 LHR HEATHROW\n", 1, 23, "frequency",
+     "NDB frequency 1750.1 kHz is outside the NDB band (190 to 1750 kHz)"},
+    {"NDB 25 51:30 -0:30 80 -344.5 LHR HEATHROW\n", 1, 23, "frequency",
+     "NDB frequency -344.5 kHz is outside the NDB band (190 to 1750 kHz)"},
+    {"NDB 25 51:30 -0:30 80 3A5.0 LHR HEATHROW\n", 1, 23, "frequency",
+     "NDB frequency 3A5.0 kHz is outside the NDB band (190 to 1750 kHz)"},
     {"LOC_AIRPORT 51:28:39 -0:27:41 25.3 269.7 118.50 0950 270 1030 270 LONDON_HEATHROW\n", 1, 42,
      "frequency",
      "COM frequency \"118.50\" is read as 0118: the field takes the four digits after the "
@@ -177,6 +214,28 @@ const WarningCase warning_cases[] = {
      "leading 1 (1030 for 110.3 MHz)"},
     {"ATIS 40 51:28:39 -0:27:41 28.07 0 0 0 0 INFORMATION_ALPHA\n", 1, 27, "frequency",
      "frequency \"28.07\" is not written 1DD.DD: it is stored as 180.70 MHz"},
+
+    // Numbers of any length, signed and with exponents, in the checks' arithmetic
+    {"VOR 40 51:29:13 -0:27:59 24 0 1.1362e2 1 LON LONDON\n", 1, 31, "frequency",
+     "frequency 1.1362e2 is off the 0.05 MHz grid: it is filed on the channel of 113.60"},
+    {"LOC_AIRPORT 51:28:39 -0:27:41 1e400 269.7 1850 0950 270 1030 270 LONDON_HEATHROW\n", 1, 31,
+     "truncated",
+     "altitude 1e400 does not fit its 32-bit field of 1/256 m (-8388608 to 8388607.99609375): "
+     "it is stored as 0"},
+    {"LOC_AIRPORT 51:28:39 -0:27:41 -8.4D6 269.7 1850 0950 270 1030 270 LONDON_HEATHROW\n", 1, 31,
+     "truncated",
+     "altitude -8.4D6 does not fit its 32-bit field of 1/256 m (-8388608 to 8388607.99609375): "
+     "it is stored as 8377216"},
+    {"ILS 23 51:27:53 -0:26:15 23 0 109.50 192 ILL HEATHROW_27L 269.72 3.1e1\n", 1, 66, "truncated",
+     "glide slope 3.1e1 does not fit its 16-bit field (-32768 to 65535): 131072 times its sine is "
+     "67507, stored as 1971"},
+    {"OM 9.5e1 -0:27:41 24\n", 1, 4, "range",
+     "latitude 9.5e1 is beyond 90 degrees: latitudes run from -90 to 90"},
+    {"OM 51:28:39 -1e400 24\n", 1, 13, "range",
+     "longitude -1e400 is beyond 180 degrees: longitudes run from -180 to 180"},
+    {"OM 51:28:39 -0:27:41 -99999999999999999999999999999999999999999\n", 1, 22, "truncated",
+     "elevation -99999999999999999999999999999999999999999 does not fit its 16-bit field (-32768 "
+     "to 32767): it is stored as 1"},
 
     // encoding
     {"LOC_AREA UNITED\xC2\xA0KINGDOM\n", 1, 16, "encoding",
@@ -223,6 +282,37 @@ TEST(Checks, OneTokenGivesOneWarning) {
     EXPECT_EQ(run_script_with("--check -W -Wno-unread", script, false).errors,
               warning_at(script, 2, 4, "range",
                          "latitude 0 is outside the SCENERY bounds (51:00 to 52:00)"));
+}
+
+// The runway letter's value is added to the number in front of it, which may be as long
+// as a line allows; the number's fit in its byte is the next finding.
+TEST(Checks, RunwayLetterBehindANumberOfAnyLength) {
+    const struct {
+        const char* number;
+        const char* unread;
+        const char* truncated;
+    } cases[] = {
+        {"2147483647R",
+         "runway number \"2147483647R\" is read as 2147483647: the \"R\" is not read; write "
+         "2147483775 (2147483647 + 128 for R)",
+         "runway number 2147483647 does not fit its 8-bit field (0 to 255): it is stored as 255"},
+        {"-9223372036854775809C",
+         "runway number \"-9223372036854775809C\" is read as -9223372036854775809: the \"C\" is "
+         "not read; add 192 for C",
+         "runway number -9223372036854775809 does not fit its 8-bit field (0 to 255): it is stored "
+         "as 255"},
+    };
+    for (const auto& c : cases) {
+        const std::string script =
+            std::string("RUNWAY 100 51:28:39 -0:27:41 24 89.67 12802 164 FF ") + c.number +
+            " 0 0 000 000 2 3.0 2 3.0\n";
+        const int column = 52;
+        const int letter = column + static_cast<int>(std::strlen(c.number)) - 1;
+        EXPECT_EQ(run_script_with("--check -W", script, false).errors,
+                  warning_at(script, 1, letter, "unread", c.unread));
+        EXPECT_EQ(run_script_with("--check -W -Wno-unread", script, false).errors,
+                  warning_at(script, 1, column, "truncated", c.truncated));
+    }
 }
 
 // A SYNTH's entry is known to be empty only at the next SYNTH or at the end of the
@@ -283,7 +373,14 @@ TEST(Checks, CorrectScriptsGiveNoWarning) {
         "LOC_AREA ABCDEFGHIJKLMNOPQRST\n"
         "LOC_AIRPORT 51:28:39 -0:27:41 25.3 269.7 1850 0950 -1 1030 65535 "
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD\n"
-        "SYNTH 6 -32768\nBLOCK 65535 FF -80 FFFF -128\nBLOCK -32768 0 0 0 127\n"
+        "SYNTH 6 -32768\nBLOCK 65535 FF -80 FFFF -32768\nBLOCK -32768 0 0 0 65535\n"
+        "SYNTH 3 100\nBLOCK 7 01 02 0304 150\n"
+        "LOC_AIRPORT 51:28:39 -0:27:41 8388607.99 0 1850 0950 0 1030 0 A\n"
+        "LOC_AIRPORT 51:28:39 -0:27:41 -8388608.003 0 1850 0950 0 1030 0 A\n"
+        "ILS 23 51:27:53 -0:26:15 23 0 109.50 192 I I 269.72 30\n"
+        "ILS 23 51:27:53 -0:26:15 23 0 109.50 192 I I 269.72 -14.4\n"
+        "ILS 23 51:27:53 -0:26:15 23 0 1.095e2 192 I I 269.72 3e0\n"
+        "LOC_AIRPORT 51:28:39 -0:27:41 2.53D1 0 1850 0950 0 1030 0 A\n"
         "ATIS 511 51:28:39 -0:27:41 128.07 255 -128 0 0 CALM ! the comment after a blank\n",
         // frequency: the ends of each band and grid
         "VOR 40 51:29:13 -0:27:59 24 0 108.00 1 A A\nVOR 40 51:29:13 -0:27:59 24 0 108.05 1 A A\n"
@@ -291,6 +388,8 @@ TEST(Checks, CorrectScriptsGiveNoWarning) {
         "ILS 23 51:27:53 -0:26:15 23 0 108.10 192 I I 269.72 3.0\n"
         "ILS 23 51:27:53 -0:26:15 23 0 111.95 192 I I 269.72 3.0\n"
         "NDB 23 51:31:05 -0:40:43 40 190 BUR BURNHAM\nNDB 23 51:31:05 -0:40:43 40 1750.0 BUR B\n"
+        "NDB 23 51:31:05 -0:40:43 40 0000000000000000000000000000344.5 BUR B\n"
+        "NDB 23 51:31:05 -0:40:43 40 +344.5 BUR B\nNDB 23 51:31:05 -0:40:43 40 0x344.5 BUR B\n"
         "ATIS 40 51:28:39 -0:27:41 136.97 0 0 0 0 A\nATIS 40 51:28:39 -0:27:41 118 0 0 0 0 A\n",
         // encoding: tabs, and any byte at all in a comment
         "LOC_AREA\tUNITED_KINGDOM\t! Gro\xC3\x9F"
@@ -303,6 +402,18 @@ TEST(Checks, CorrectScriptsGiveNoWarning) {
         EXPECT_EQ(run.errors, "") << script;
         EXPECT_EQ(run.status, 0) << script;
     }
+}
+
+// A BLOCK's altitude is 16 bits wide and stored either way round: a valid script must
+// pass --strict -W -Werror and be compiled exactly as without the checks.
+TEST(Checks, StrictRunOfAValidScriptWritesItsFile) {
+    const std::string script = "SYNTH 3 100\nBLOCK 7 01 02 0304 150\n";
+    const RunResult plain = run_script_with("", script);
+    const RunResult strict = run_script_with("--strict -W -Werror", script);
+    EXPECT_EQ(strict.errors, "");
+    EXPECT_EQ(strict.status, 0);
+    ASSERT_TRUE(strict.output_exists);
+    EXPECT_EQ(strict.output, plain.output);
 }
 
 TEST(Checks, ExamplesGiveNoWarning) {

@@ -25,13 +25,16 @@ void handle_loc_airport(const TokenTable& tokens) {
     put_u16(record + airport_length, airport_size);
     put_u32(record + airport_latitude, bits_of(parse_latitude(tokens.token[1])));
     put_u32(record + airport_longitude, bits_of(parse_longitude(tokens.token[2])));
-    put_u32(record + airport_altitude, bits_of(truncate_real(parse_real(tokens.token[3]) * 256.0)));
+    put_u32(record + airport_altitude,
+            bits_of(truncate_real(parse_real(tokens.token[3]) * airport_altitude_scale)));
     put_u16(record + airport_heading, parse_angle(tokens.token[4]));
-    put_u16(record + airport_com, bits_of(parse_hex(tokens.token[5])));
-    put_u16(record + airport_nav_1, bits_of(parse_hex(tokens.token[6])));
-    put_u16(record + airport_course_1, bits_of(parse_integer(tokens.token[7])));
-    put_u16(record + airport_nav_2, bits_of(parse_hex(tokens.token[8])));
-    put_u16(record + airport_course_2, bits_of(parse_integer(tokens.token[9])));
+    put_field(record + airport_com, airport_frequency_field, bits_of(parse_hex(tokens.token[5])));
+    put_field(record + airport_nav_1, airport_frequency_field, bits_of(parse_hex(tokens.token[6])));
+    put_field(record + airport_course_1, airport_course_field,
+              bits_of(parse_integer(tokens.token[7])));
+    put_field(record + airport_nav_2, airport_frequency_field, bits_of(parse_hex(tokens.token[8])));
+    put_field(record + airport_course_2, airport_course_field,
+              bits_of(parse_integer(tokens.token[9])));
     fill_text_field(record + airport_name, tokens.token[10], airport_name_width,
                     TextFieldKind::name_field);
     section_append(airport_section, record, airport_size);

@@ -29,3 +29,9 @@ inline constexpr int airport_nav_2 = 23;    // 16-bit, hexadecimal
 inline constexpr int airport_course_2 = 25; // 16-bit, decimal
 inline constexpr int airport_name = 27;     // 40-character name field; 67 stays zero
 inline constexpr int airport_name_width = 40;
+// The COM and NAV frequencies are packed decimal written in hexadecimal; the courses
+// are degrees, of either sign.
+inline constexpr IntegerField airport_frequency_field{16, FieldSign::either};
+inline constexpr IntegerField airport_course_field{16, FieldSign::either};
+// The altitude in 1/256 m, a signed 32-bit field.
+inline constexpr double airport_altitude_scale = 256.0;

@@ -65,11 +65,11 @@ void handle_atis(const TokenTable& tokens) {
     put_u16(record + atis_frequency, packed_frequency(tokens.token[4]));
     put_coord24(record + atis_latitude, parse_latitude(tokens.token[2]));
     put_coord24(record + atis_longitude, parse_longitude(tokens.token[3]));
-    const auto half =
-        static_cast<std::int16_t>(static_cast<std::int16_t>(parse_integer(tokens.token[1])) / 2);
-    put_u8(record + atis_half, bits_of(half));
+    const std::int32_t taken = signed_in(atis_taken_field, bits_of(parse_integer(tokens.token[1])));
+    put_field(record + atis_half, atis_half_field, bits_of(taken / 2));
     for (int k = 0; k < 4; ++k)
-        put_u8(record + atis_small_1 + k, bits_of(parse_integer(tokens.token[5 + k])));
+        put_field(record + atis_small_1 + k, atis_small_field,
+                  bits_of(parse_integer(tokens.token[5 + k])));
     const int message_length = code_message(tokens.token[9], record + atis_message);
     const int size = atis_head_size + message_length + 1;
     put_u16(record + atis_length, static_cast<std::uint32_t>(size));

@@ -24,12 +24,12 @@ int tenths_of(const char* frequency) {
 void handle_ndb(const TokenTable& tokens) {
     std::uint8_t record[ndb_size] = {};
     put_u8(record + ndb_type, ndb_record_type);
-    put_u16(record + ndb_khz, bits_of(parse_hex(tokens.token[5])));
+    put_field(record + ndb_khz, ndb_khz_field, bits_of(parse_hex(tokens.token[5])));
     put_u8(record + ndb_tenths, static_cast<std::uint32_t>(tenths_of(tokens.token[5])));
     put_coord24(record + ndb_latitude, parse_latitude(tokens.token[2]));
     put_coord24(record + ndb_longitude, parse_longitude(tokens.token[3]));
-    put_u16(record + ndb_elevation, bits_of(parse_integer(tokens.token[4])));
-    put_u8(record + ndb_range, bits_of(parse_integer(tokens.token[1])));
+    put_field(record + ndb_elevation, ndb_elevation_field, bits_of(parse_integer(tokens.token[4])));
+    put_field(record + ndb_range, ndb_range_field, bits_of(parse_integer(tokens.token[1])));
     fill_text_field(record + ndb_ident, tokens.token[6], ndb_ident_width,
                     TextFieldKind::ident_field);
     fill_text_field(record + ndb_name, tokens.token[7], ndb_name_width, TextFieldKind::name_field);
@@ -59,6 +59,7 @@ void handle_marker(const TokenTable& tokens) {
     put_u8(record + marker_length, marker_size);
     put_coord24(record + marker_latitude, parse_latitude(tokens.token[1]));
     put_coord24(record + marker_longitude, parse_longitude(tokens.token[2]));
-    put_u16(record + marker_elevation, bits_of(parse_integer(tokens.token[3])));
+    put_field(record + marker_elevation, marker_elevation_field,
+              bits_of(parse_integer(tokens.token[3])));
     section_append(marker_section, record, marker_size);
 }

@@ -19,6 +19,10 @@ inline constexpr int ndb_ident = 13;     // 5-character ident field
 inline constexpr int ndb_name = 18;      // 24-character name field
 inline constexpr int ndb_ident_width = 5;
 inline constexpr int ndb_name_width = 24;
+inline constexpr IntegerField ndb_range_field{8, FieldSign::unsigned_value};
+inline constexpr IntegerField ndb_elevation_field{16, FieldSign::signed_value};
+// Four packed decimal digits: the whole kHz up to 9999.
+inline constexpr IntegerField ndb_khz_field{16, FieldSign::unsigned_value};
 
 // MarkerRecord, 11 bytes.
 inline constexpr int marker_size = 11;
@@ -27,3 +31,4 @@ inline constexpr int marker_length = 1;    // 11
 inline constexpr int marker_latitude = 2;  // Coord24
 inline constexpr int marker_longitude = 5; // Coord24
 inline constexpr int marker_elevation = 8; // 16-bit; 10 stays zero
+inline constexpr IntegerField marker_elevation_field{16, FieldSign::signed_value};

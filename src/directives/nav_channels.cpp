@@ -27,12 +27,13 @@ VESKAR_ALWAYS_INLINE void fill_station(const TokenTable& tokens, std::uint8_t* r
                                        std::uint8_t type) {
     char* const* token = tokens.token;
     put_u8(record + station_type, type);
-    put_u8(record + station_range, bits_of(parse_integer(token[1])));
+    put_field(record + station_range, station_range_field, bits_of(parse_integer(token[1])));
     put_u16(record + station_variation, parse_angle(token[5]));
-    put_u8(record + station_flags, bits_of(parse_integer(token[7])));
+    put_field(record + station_flags, station_flags_field, bits_of(parse_integer(token[7])));
     put_coord24(record + station_latitude, parse_latitude(token[2]));
     put_coord24(record + station_longitude, parse_longitude(token[3]));
-    put_u16(record + station_elevation, bits_of(parse_integer(token[4])));
+    put_field(record + station_elevation, station_elevation_field,
+              bits_of(parse_integer(token[4])));
     fill_text_field(record + station_ident, token[8], station_ident_width,
                     TextFieldKind::ident_field);
     fill_text_field(record + station_name, token[9], station_name_width, TextFieldKind::name_field);
@@ -95,14 +96,17 @@ VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
 
 } // namespace
 
+double glide_slope_product(double degrees) {
+    return sine(degrees * glide_slope_degree) * glide_slope_scale;
+}
+
 // Most ILS lines of a script share one glide-slope angle, so the last value is kept.
 std::uint16_t glide_slope_value(double degrees) {
     static bool known = false;
     static double last_degrees;
     static std::uint16_t last_value;
     if (!known || degrees != last_degrees) {
-        last_value = static_cast<std::uint16_t>(
-            truncate_real(sine(degrees * glide_slope_degree) * glide_slope_scale));
+        last_value = static_cast<std::uint16_t>(truncate_real(glide_slope_product(degrees)));
         last_degrees = degrees;
         known = true;
     }
@@ -122,7 +126,8 @@ void handle_ils(const TokenTable& tokens) {
     put_u16(record + ils_course, parse_angle(tokens.token[10]));
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
-    put_u16(record + ils_glide_slope, glide_slope_value(parse_real(tokens.token[11])));
+    put_field(record + ils_glide_slope, ils_glide_slope_field,
+              glide_slope_value(parse_real(tokens.token[11])));
     const int channel = station_channel(tokens.token[6]);
     if (channel >= 0) section_append(channel_section(channel), record, ils_size);
 }

@@ -25,6 +25,9 @@ inline constexpr int station_position_first = 5;
 inline constexpr int station_position_bytes = 8;
 inline constexpr int station_ident_width = 5;
 inline constexpr int station_name_width = 24;
+inline constexpr IntegerField station_range_field{8, FieldSign::unsigned_value};
+inline constexpr IntegerField station_flags_field{8, FieldSign::unsigned_value};
+inline constexpr IntegerField station_elevation_field{16, FieldSign::signed_value};
 
 // The double nearest to 3.1415926535 / 180, not to pi / 180.
 inline constexpr double glide_slope_degree = 0.017453292519444445;
@@ -60,5 +63,13 @@ inline constexpr bool is_localizer_channel(int channel) {
     return channel < shared_channels && (channel / 2) % 10 % 2 == 1;
 }
 
-// The 16-bit glide-slope value of an angle in degrees: 131072 times its sine.
+// The glide slope is stored as 131072 times the sine of its angle, in 16 bits of
+// either sign (up to about 30 degrees, down to about -14).
+inline constexpr IntegerField ils_glide_slope_field{16, FieldSign::either};
+
+// 131072 times the sine of the angle in degrees, before it is truncated and cut to its
+// field.
+double glide_slope_product(double degrees);
+
+// The glide-slope field's bits for an angle in degrees.
 std::uint16_t glide_slope_value(double degrees);

@@ -19,8 +19,8 @@ void put_digit_triple(std::uint8_t* at, const char* token) {
     }
 }
 
-std::int16_t half(std::int16_t v) {
-    return static_cast<std::int16_t>(v / 2);
+std::int32_t half(std::int32_t v) {
+    return v / 2;
 }
 
 struct RunwayEnd {
@@ -30,11 +30,11 @@ struct RunwayEnd {
     int side_sign; // group 2 holds the negatives of group 1's offsets
 };
 
-void put_group(std::uint8_t* group, const RunwayEnd& end, std::int16_t length, std::int16_t width) {
+void put_group(std::uint8_t* group, const RunwayEnd& end, std::int32_t length, std::int32_t width) {
     put_digit_triple(group + group_digits, end.digits);
-    const auto count = static_cast<std::uint8_t>(parse_integer(end.count));
-    put_u8(group + group_count, count);
-    if (static_cast<std::int8_t>(count) <= 0) return;
+    const std::uint32_t count = bits_of(parse_integer(end.count));
+    put_field(group + group_count, group_count_field, count);
+    if (!stores_vasi(count)) return;
     put_u16(group + group_angle, parse_angle(end.angle));
     put_u16(group + group_side, static_cast<std::uint32_t>(-end.side_sign * (half(width) + 50)));
     put_u16(group + group_along, static_cast<std::uint32_t>(end.side_sign * (200 - half(length))));
@@ -50,7 +50,8 @@ void handle_runway(const TokenTable& tokens) {
     put_u8(position + position_type, runway_position_record_type);
     put_u32(position + position_latitude, latitude);
     put_u32(position + position_longitude, longitude);
-    put_u8(position + position_power, bits_of(parse_integer(tokens.token[1])));
+    put_field(position + position_power, position_power_field,
+              bits_of(parse_integer(tokens.token[1])));
     put_u16(position + position_block, runway_block_size);
     section_append(runway_section, position, position_size);
     section_append(runway_section, runway_header_record, sizeof runway_header_record);
@@ -60,20 +61,25 @@ void handle_runway(const TokenTable& tokens) {
     put_u8(runway + runway_type, runway_record_type);
     put_u32(runway + runway_latitude, latitude);
     put_u32(runway + runway_longitude, longitude);
-    const auto elevation = static_cast<std::int16_t>(parse_integer(tokens.token[4]));
-    put_u16(runway + runway_elevation, bits_of(elevation));
+    const std::int32_t elevation =
+        signed_in(runway_elevation_field, bits_of(parse_integer(tokens.token[4])));
+    put_field(runway + runway_elevation, runway_elevation_field, bits_of(elevation));
     // The simulator reads the whole metres as a signed 32-bit count at 16..19, so the
     // upper word carries the sign: a runway below sea level stays below it.
     put_u16(runway + runway_elevation_sign, elevation < 0 ? 0xFFFFu : 0u);
     put_u16(runway + runway_heading, parse_angle(tokens.token[5]));
-    const auto length = static_cast<std::int16_t>(parse_integer(tokens.token[6]));
-    const auto width = static_cast<std::int16_t>(parse_integer(tokens.token[7]));
-    put_u16(runway + runway_length, bits_of(length));
-    put_u16(runway + runway_width, bits_of(width));
-    put_u8(runway + runway_markings, bits_of(parse_hex(tokens.token[8])));
-    put_u8(runway + runway_ident, bits_of(parse_integer(tokens.token[9])));
-    put_u16(runway + runway_surface, bits_of(parse_integer(tokens.token[10])));
-    put_u16(runway + runway_lights, bits_of(parse_integer(tokens.token[11])));
+    const std::int32_t length =
+        signed_in(runway_length_field, bits_of(parse_integer(tokens.token[6])));
+    const std::int32_t width =
+        signed_in(runway_width_field, bits_of(parse_integer(tokens.token[7])));
+    put_field(runway + runway_length, runway_length_field, bits_of(length));
+    put_field(runway + runway_width, runway_width_field, bits_of(width));
+    put_field(runway + runway_markings, runway_markings_field, bits_of(parse_hex(tokens.token[8])));
+    put_field(runway + runway_ident, runway_ident_field, bits_of(parse_integer(tokens.token[9])));
+    put_field(runway + runway_surface, runway_surface_field,
+              bits_of(parse_integer(tokens.token[10])));
+    put_field(runway + runway_lights, runway_lights_field,
+              bits_of(parse_integer(tokens.token[11])));
     put_group(runway + runway_group_1,
               RunwayEnd{tokens.token[12], tokens.token[14], tokens.token[15], 1}, length, width);
     put_group(runway + runway_group_2,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image/bgl_format.h"
+#include "image/record_bytes.h"
 
 #include <cstdint>
 
@@ -37,6 +38,17 @@ inline constexpr int runway_surface = 30;  // 16-bit, parameter 10
 inline constexpr int runway_group_1 = 40;
 inline constexpr int runway_group_2 = 52;
 
+inline constexpr IntegerField position_power_field{8, FieldSign::unsigned_value};
+// The elevation is signed, and its sign fills the word behind it. The length and
+// width are taken signed for the VASI offsets as well.
+inline constexpr IntegerField runway_elevation_field{16, FieldSign::signed_value};
+inline constexpr IntegerField runway_length_field{16, FieldSign::signed_value};
+inline constexpr IntegerField runway_width_field{16, FieldSign::signed_value};
+inline constexpr IntegerField runway_markings_field{8, FieldSign::either};
+inline constexpr IntegerField runway_ident_field{8, FieldSign::unsigned_value};
+inline constexpr IntegerField runway_surface_field{16, FieldSign::unsigned_value};
+inline constexpr IntegerField runway_lights_field{16, FieldSign::unsigned_value};
+
 // One group per runway end, offsets within the group.
 inline constexpr int group_digits = 0;       // three digit values
 inline constexpr int group_count = 3;        // 8-bit
@@ -44,3 +56,11 @@ inline constexpr int group_angle = 4;        // 16-bit angle
 inline constexpr int group_side = 6;         // 16-bit
 inline constexpr int group_along = 8;        // 16-bit
 inline constexpr int group_constant_30 = 10; // 16-bit
+
+// The VASI count: any value of either sign is kept, but only 1..127 (the byte taken
+// signed) stores the angle and the lights' position.
+inline constexpr IntegerField group_count_field{8, FieldSign::either};
+
+inline bool stores_vasi(std::uint32_t count) {
+    return signed_in(group_count_field, count) > 0;
+}

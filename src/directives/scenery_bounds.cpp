@@ -10,7 +10,8 @@
 
 void handle_scenery(const TokenTable& tokens) {
     std::uint8_t* header = scenery_header.bytes;
-    put_u16(header + header_scenery_word, bits_of(parse_hex(tokens.token[1])));
+    put_field(header + header_scenery_word, header_scenery_word_field,
+              bits_of(parse_hex(tokens.token[1])));
     put_u32(header + header_latitude_1, bits_of(metre_form(parse_latitude(tokens.token[2]))));
     put_u32(header + header_latitude_2, bits_of(metre_form(parse_latitude(tokens.token[3]))));
     put_u32(header + header_longitude_1, bits_of(parse_longitude(tokens.token[4])));

@@ -9,11 +9,15 @@
 #include "base/ascii.h"
 #include "base/diagnostics.h"
 #include "directives/airports.h"
+#include "directives/atis.h"
 #include "directives/beacons.h"
 #include "directives/nav_channels.h"
+#include "directives/runway.h"
+#include "directives/synth.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
 #include "fields/read_extent.h"
+#include "image/record_bytes.h"
 
 #include <charconv>
 #include <cmath>
@@ -29,36 +33,41 @@ namespace {
 enum class Field : std::uint8_t {
     latitude,
     longitude,
-    integer,           // decimal, in a field of size bits
+    integer,           // decimal, in its record's integer field
     runway_number,     // decimal, 8 bits: the number, plus 64, 128 or 192 for L, R or C
-    section_number,    // SYNTH: decimal, 16 bits, 1..6 (any other is an error already)
-    halved,            // ATIS parameter 1: decimal, stored halved in 8 bits
-    hex,               // hexadecimal, in a field of size bits
+    section_number,    // SYNTH: decimal, 1..6 (any other is an error already)
+    halved,            // ATIS parameter 1: decimal, stored halved
+    hex,               // hexadecimal, in its record's integer field
     packed_frequency,  // LOC_AIRPORT: the four digits after the leading 1, read as hexadecimal
     real,              // a real number or an angle in degrees
+    altitude,          // LOC_AIRPORT: metres, kept to 1/256 m in a signed 32-bit field
+    glide_slope,       // ILS: degrees, stored as 131072 times the sine
     vasi_angle,        // RUNWAY: an angle read only when the VASI count before it is 1..127
     station_frequency, // VOR and ILS: MHz, which picks the NAV channel
     ndb_frequency,     // kHz: packed decimal digits up to the point, then one tenths digit
     com_frequency,     // ATIS: written 1DD.DD, four digits packed
     digits,            // RUNWAY: three digit characters
-    ident,             // copied, size characters
-    name,              // copied, size characters, "_" for a blank
+    ident,             // copied, width characters
+    name,              // copied, width characters, "_" for a blank
     message,           // ATIS: copied and coded
-};
-
-// The values that a decimal or hexadecimal field of n bits holds as meant.
-enum class Span : std::uint8_t {
-    unsigned_value, // 0 to 2^n - 1
-    signed_value,   // -2^(n-1) to 2^(n-1) - 1
-    either,         // either reading: -2^(n-1) to 2^n - 1
 };
 
 struct Parameter {
     Field field;
     const char* noun; // how the messages call it
-    int size = 0;     // bits of a number's field, characters of a text field
-    Span span = Span::either;
+    int width = 0;    // characters of a text field
+    // The field a number is stored in, as its record names it: a check that a value
+    // fits reads the same bits and sign that the handler stores it with.
+    IntegerField number{0, FieldSign::either};
 };
+
+constexpr Parameter integer(const char* noun, IntegerField number) {
+    return Parameter{Field::integer, noun, 0, number};
+}
+
+constexpr Parameter hexadecimal(const char* noun, IntegerField number) {
+    return Parameter{Field::hex, noun, 0, number};
+}
 
 enum class Directive : std::uint8_t {
     scenery,
@@ -77,91 +86,98 @@ enum class Directive : std::uint8_t {
 
 constexpr Parameter latitude{Field::latitude, "latitude"};
 constexpr Parameter longitude{Field::longitude, "longitude"};
-constexpr Parameter elevation{Field::integer, "elevation", 16, Span::signed_value};
-// VOR, ILS and NDB: the range byte, and identifier and name fields of the same widths.
-constexpr Parameter navaid_range{Field::integer, "range", 8, Span::unsigned_value};
-static_assert(ndb_ident_width == station_ident_width && ndb_name_width == station_name_width);
-constexpr Parameter navaid_ident{Field::ident, "identifier", station_ident_width};
-constexpr Parameter navaid_name{Field::name, "name", station_name_width};
 
 constexpr Parameter scenery_parameters[] = {
-    {Field::hex, "world-set number", 16}, latitude, latitude, longitude, longitude,
+    hexadecimal("world-set number", header_scenery_word_field),
+    latitude,
+    latitude,
+    longitude,
+    longitude,
 };
 constexpr Parameter lat_range_parameters[] = {latitude, latitude};
 constexpr Parameter area_parameters[] = {{Field::name, "name", area_name_width}};
 constexpr Parameter airport_parameters[] = {
     latitude,
     longitude,
-    {Field::real, "altitude"},
+    {Field::altitude, "altitude"},
     {Field::real, "heading"},
-    {Field::packed_frequency, "COM frequency", 16},
-    {Field::packed_frequency, "NAV frequency", 16},
-    {Field::integer, "course", 16},
-    {Field::packed_frequency, "NAV frequency", 16},
-    {Field::integer, "course", 16},
+    {Field::packed_frequency, "COM frequency", 0, airport_frequency_field},
+    {Field::packed_frequency, "NAV frequency", 0, airport_frequency_field},
+    integer("course", airport_course_field),
+    {Field::packed_frequency, "NAV frequency", 0, airport_frequency_field},
+    integer("course", airport_course_field),
     {Field::name, "name", airport_name_width},
 };
 constexpr Parameter runway_parameters[] = {
-    {Field::integer, "power", 8, Span::unsigned_value},
+    integer("power", position_power_field),
     latitude,
     longitude,
-    elevation,
+    integer("elevation", runway_elevation_field),
     {Field::real, "heading"},
-    {Field::integer, "length", 16, Span::signed_value},
-    {Field::integer, "width", 16, Span::signed_value},
-    {Field::hex, "markings", 8},
-    {Field::runway_number, "runway number", 8, Span::unsigned_value},
-    {Field::integer, "surface", 16, Span::unsigned_value},
-    {Field::integer, "lights", 16, Span::unsigned_value},
+    integer("length", runway_length_field),
+    integer("width", runway_width_field),
+    hexadecimal("markings", runway_markings_field),
+    {Field::runway_number, "runway number", 0, runway_ident_field},
+    integer("surface", runway_surface_field),
+    integer("lights", runway_lights_field),
     {Field::digits, "light digits", 3},
     {Field::digits, "light digits", 3},
-    {Field::integer, "VASI count", 8},
+    integer("VASI count", group_count_field),
     {Field::vasi_angle, "VASI angle"},
-    {Field::integer, "VASI count", 8},
+    integer("VASI count", group_count_field),
     {Field::vasi_angle, "VASI angle"},
 };
 // An ILS line is a VOR line with a course and a glide slope behind it: VOR reads the
 // first vor_parameter_count rows.
 constexpr Parameter station_parameters[] = {
-    navaid_range,
+    integer("range", station_range_field),
     latitude,
     longitude,
-    elevation,
+    integer("elevation", station_elevation_field),
     {Field::real, "variation"},
     {Field::station_frequency, "frequency"},
-    {Field::integer, "flags", 8, Span::unsigned_value},
-    navaid_ident,
-    navaid_name,
+    integer("flags", station_flags_field),
+    {Field::ident, "identifier", station_ident_width},
+    {Field::name, "name", station_name_width},
     {Field::real, "course"},
-    {Field::real, "glide slope"},
+    {Field::glide_slope, "glide slope", 0, ils_glide_slope_field},
 };
 constexpr int vor_parameter_count = 9;
 constexpr Parameter atis_parameters[] = {
-    {Field::halved, "parameter 1", 8},
+    {Field::halved, "parameter 1", 0, atis_half_field},
     latitude,
     longitude,
     {Field::com_frequency, "frequency"},
-    {Field::integer, "parameter 5", 8},
-    {Field::integer, "parameter 6", 8},
-    {Field::integer, "parameter 7", 8},
-    {Field::integer, "parameter 8", 8},
+    integer("parameter 5", atis_small_field),
+    integer("parameter 6", atis_small_field),
+    integer("parameter 7", atis_small_field),
+    integer("parameter 8", atis_small_field),
     {Field::message, "message"},
 };
 constexpr Parameter ndb_parameters[] = {
-    navaid_range, latitude,    longitude, elevation, {Field::ndb_frequency, "frequency"},
-    navaid_ident, navaid_name,
+    integer("range", ndb_range_field),
+    latitude,
+    longitude,
+    integer("elevation", ndb_elevation_field),
+    {Field::ndb_frequency, "frequency"},
+    {Field::ident, "identifier", ndb_ident_width},
+    {Field::name, "name", ndb_name_width},
 };
-constexpr Parameter marker_parameters[] = {latitude, longitude, elevation};
+constexpr Parameter marker_parameters[] = {
+    latitude,
+    longitude,
+    integer("elevation", marker_elevation_field),
+};
 constexpr Parameter synth_parameters[] = {
-    {Field::section_number, "section number", 16, Span::signed_value},
-    {Field::integer, "row", 16},
+    {Field::section_number, "section number", 0, synth_level_field},
+    integer("row", synth_value_field),
 };
 constexpr Parameter block_parameters[] = {
-    {Field::integer, "column", 16},
-    {Field::hex, "seed type byte", 8},
-    {Field::hex, "seed type byte", 8},
-    {Field::hex, "class and status", 16},
-    {Field::integer, "altitude", 8, Span::signed_value},
+    integer("column", block_column_field),
+    hexadecimal("seed type byte", block_seed_field),
+    hexadecimal("seed type byte", block_seed_field),
+    hexadecimal("class and status", block_class_field),
+    integer("altitude", block_altitude_field),
 };
 
 struct DirectiveRow {
@@ -303,6 +319,8 @@ std::size_t read_length(Field field, const char* token) {
     case Field::packed_frequency:
         return hex_read_length(token);
     case Field::real:
+    case Field::altitude:
+    case Field::glide_slope:
     case Field::vasi_angle:
         return real_read_length(token);
     case Field::station_frequency:
@@ -384,16 +402,45 @@ bool report_decimal_comma(const Parameter& parameter, const char* token, std::si
     return report(WarningKind::unread, token + read, message);
 }
 
-// "10R": the letter is not read, and the number holds it as 64, 128 or 192.
+// The value a decimal or hexadecimal token means, before it is cut to its field;
+// fits_in_64 is false for one too large to be held at all.
+struct MeantValue {
+    bool fits_in_64;
+    long long value;
+};
+
+MeantValue meant_value(const char* token, std::size_t read, int base) {
+    const char* first = skip_c_space(token);
+    const char* const last = token + read;
+    if (first >= last) return MeantValue{true, 0};
+    const bool negative = *first == '-';
+    if (*first == '+' || *first == '-') ++first;
+    if (base == 16 && first + 1 < last && first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))
+        first += 2;
+    unsigned long long magnitude = 0;
+    const auto result = std::from_chars(first, last, magnitude, base);
+    if (result.ec != std::errc{} || magnitude > (1ull << 62)) return MeantValue{false, 0};
+    const auto value = static_cast<long long>(magnitude);
+    return MeantValue{true, negative ? -value : value};
+}
+
+// "10R": the letter is not read, and the number holds it as 64, 128 or 192. The sum is
+// worked out on the meant value, which holds any number that can be written without
+// overflowing; a longer one is only told what to add.
 bool report_runway_letter(const Parameter& parameter, const char* token, std::size_t read) {
     const char letter = ascii_upper(token[read]);
     const int added = letter == 'L' ? 64 : letter == 'R' ? 128 : 192;
-    const int number = parse_integer(token);
+    const MeantValue meant = meant_value(token, read, 10);
+    if (!meant.fits_in_64)
+        return report(WarningKind::unread, token + read,
+                      text_of("%s \"%s\" is read as %s: the \"%c\" is not read; add %d for %c",
+                              parameter.noun, token, std::string(token, read).c_str(), token[read],
+                              added, letter));
     return report(WarningKind::unread, token + read,
-                  text_of("%s \"%s\" is read as %d: the \"%c\" is not read; write %d (%d + %d "
-                          "for %c)",
-                          parameter.noun, token, number, token[read], number + added, number, added,
-                          letter));
+                  text_of("%s \"%s\" is read as %lld: the \"%c\" is not read; write %lld (%lld + "
+                          "%d for %c)",
+                          parameter.noun, token, meant.value, token[read], meant.value + added,
+                          meant.value, added, letter));
 }
 
 bool is_runway_letter(char c) {
@@ -521,34 +568,14 @@ bool check_coordinate(const Parameter& parameter, Directive directive, const cha
     return report(WarningKind::range, token, message);
 }
 
-// The value a decimal or hexadecimal token means, before it is cut to its field;
-// fits_in_64 is false for one too large to be held at all.
-struct MeantValue {
-    bool fits_in_64;
-    long long value;
-};
-
-MeantValue meant_value(const char* token, std::size_t read, int base) {
-    const char* first = skip_c_space(token);
-    const char* const last = token + read;
-    if (first >= last) return MeantValue{true, 0};
-    const bool negative = *first == '-';
-    if (*first == '+' || *first == '-') ++first;
-    if (base == 16 && first + 1 < last && first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))
-        first += 2;
-    unsigned long long magnitude = 0;
-    const auto result = std::from_chars(first, last, magnitude, base);
-    if (result.ec != std::errc{} || magnitude > (1ull << 62)) return MeantValue{false, 0};
-    const auto value = static_cast<long long>(magnitude);
-    return MeantValue{true, negative ? -value : value};
+// The values that an integer field holds as meant.
+long long lowest_of(IntegerField field) {
+    return field.sign == FieldSign::unsigned_value ? 0 : -(1ll << (field.bits - 1));
 }
 
-long long lowest_of(int bits, Span span) {
-    return span == Span::unsigned_value ? 0 : -(1ll << (bits - 1));
-}
-
-long long highest_of(int bits, Span span) {
-    return span == Span::signed_value ? (1ll << (bits - 1)) - 1 : (1ll << bits) - 1;
+long long highest_of(IntegerField field) {
+    return field.sign == FieldSign::signed_value ? (1ll << (field.bits - 1)) - 1
+                                                 : (1ll << field.bits) - 1;
 }
 
 // The field's bits as the field is read: with their sign for a signed field, and for
@@ -567,52 +594,109 @@ bool check_fit(const Parameter& parameter, const char* token) {
         parameter.field == Field::hex || parameter.field == Field::packed_frequency;
     const std::size_t read = hexadecimal ? hex_read_length(token) : integer_read_length(token);
     const MeantValue meant = meant_value(token, read, hexadecimal ? 16 : 10);
-    const int bits = parameter.size;
-    const long long lowest = lowest_of(bits, parameter.span);
-    const long long highest = highest_of(bits, parameter.span);
+    const IntegerField field = parameter.number;
+    const int bits = field.bits;
+    const long long lowest = lowest_of(field);
+    const long long highest = highest_of(field);
     if (meant.fits_in_64 && meant.value >= lowest && meant.value <= highest) return false;
     const std::uint32_t bits_read =
         static_cast<std::uint32_t>(hexadecimal ? parse_hex(token) : parse_integer(token));
     const bool negative = meant.fits_in_64 ? meant.value < 0 : token[0] == '-';
     const bool as_signed =
-        parameter.span == Span::signed_value || (parameter.span == Span::either && negative);
+        field.sign == FieldSign::signed_value || (field.sign == FieldSign::either && negative);
     const long long stored = stored_value(bits_read, bits, as_signed);
-    if (parameter.field == Field::section_number && (stored < 1 || stored > 6))
+    if (parameter.field == Field::section_number &&
+        (stored < first_synth_section || stored > last_synth_section))
         return false; // refused with an error of its own
     const std::string shown(token, read);
     if (hexadecimal)
-        return report(
-            WarningKind::truncated, token,
-            text_of("%s %s does not fit its %d-bit field (0 to %llX): it is stored as "
-                    "%llX",
-                    parameter.noun, shown.c_str(), bits,
-                    static_cast<unsigned long long>(highest_of(bits, Span::unsigned_value)),
-                    static_cast<unsigned long long>(stored)));
+        return report(WarningKind::truncated, token,
+                      text_of("%s %s does not fit its %d-bit field (0 to %llX): it is stored as "
+                              "%llX",
+                              parameter.noun, shown.c_str(), bits,
+                              static_cast<unsigned long long>(
+                                  highest_of(IntegerField{bits, FieldSign::unsigned_value})),
+                              static_cast<unsigned long long>(stored)));
     return report(WarningKind::truncated, token,
                   text_of("%s %s does not fit its %d-bit field (%lld to %lld): it is stored as "
                           "%lld",
                           parameter.noun, shown.c_str(), bits, lowest, highest, stored));
 }
 
-// ATIS parameter 1 is taken as a signed 16-bit number, halved, and kept in 8 bits.
+// ATIS parameter 1 is taken as a signed 16-bit number and stored halved (toward zero):
+// the values whose half its field holds, one more at each end for the halving.
 bool check_halved(const Parameter& parameter, const char* token) {
     if (!warning_wanted(WarningKind::truncated)) return false;
     const std::size_t read = integer_read_length(token);
     const MeantValue meant = meant_value(token, read, 10);
-    if (meant.fits_in_64 && meant.value >= -257 && meant.value <= 511) return false;
-    const auto half =
-        static_cast<std::int16_t>(static_cast<std::int16_t>(parse_integer(token)) / 2);
-    const unsigned stored = static_cast<std::uint8_t>(half);
+    const IntegerField field = parameter.number;
+    const long long lowest = 2 * lowest_of(field) - 1;
+    const long long highest = 2 * highest_of(field) + 1;
+    if (meant.fits_in_64 && meant.value >= lowest && meant.value <= highest) return false;
+    const std::int32_t half = signed_in(atis_taken_field, bits_of(parse_integer(token))) / 2;
+    const unsigned stored = bits_of(half) & ((1u << field.bits) - 1);
     return report(WarningKind::truncated, token,
-                  text_of("%s %s does not fit its 8-bit field once halved (-257 to 511): it is "
-                          "stored as %u",
-                          parameter.noun, std::string(token, read).c_str(), stored));
+                  text_of("%s %s does not fit its %d-bit field once halved (%lld to %lld): it "
+                          "is stored as %u",
+                          parameter.noun, std::string(token, read).c_str(), field.bits, lowest,
+                          highest, stored));
+}
+
+// A number as the messages show it: the shortest text that reads back as the same
+// double, the same on every host.
+std::string shortest_text(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// LOC_AIRPORT's altitude, kept to 1/256 m in a signed 32-bit field: the product is
+// truncated toward zero, so anything short of the next whole unit beyond either end
+// still fits.
+bool check_altitude(const Parameter& parameter, const char* token) {
+    if (!warning_wanted(WarningKind::truncated)) return false;
+    const double units = parse_real(token) * airport_altitude_scale;
+    constexpr double beyond = 2147483648.0;
+    if (units > -beyond - 1.0 && units < beyond) return false;
+    const double stored = truncate_real(units) / airport_altitude_scale;
+    return report(
+        WarningKind::truncated, token,
+        text_of("%s %s does not fit its 32-bit field of 1/%s m (%s to %s): it is stored as %s",
+                parameter.noun, std::string(token, real_read_length(token)).c_str(),
+                shortest_text(airport_altitude_scale).c_str(),
+                shortest_text(-beyond / airport_altitude_scale).c_str(),
+                shortest_text((beyond - 1.0) / airport_altitude_scale).c_str(),
+                shortest_text(stored).c_str()));
+}
+
+// ILS: 131072 times the sine of the glide slope, truncated toward zero, in 16 bits of
+// either sign; an angle with no sine (an infinity) is stored as 0.
+bool check_glide_slope(const Parameter& parameter, const char* token) {
+    if (!warning_wanted(WarningKind::truncated)) return false;
+    const double degrees = parse_real(token);
+    const double product = glide_slope_product(degrees);
+    const IntegerField field = parameter.number;
+    const double lowest = static_cast<double>(lowest_of(field));
+    const double beyond = static_cast<double>(highest_of(field)) + 1.0;
+    if (product > lowest - 1.0 && product < beyond) return false;
+    const std::string shown(token, real_read_length(token));
+    const unsigned stored = glide_slope_value(degrees);
+    if (std::isnan(product))
+        return report(WarningKind::truncated, token,
+                      text_of("%s %s is no angle that has a sine: it is stored as %u",
+                              parameter.noun, shown.c_str(), stored));
+    return report(WarningKind::truncated, token,
+                  text_of("%s %s does not fit its %d-bit field (%lld to %lld): %s times its "
+                          "sine is %d, stored as %u",
+                          parameter.noun, shown.c_str(), field.bits, lowest_of(field),
+                          highest_of(field), shortest_text(glide_slope_scale).c_str(),
+                          truncate_real(product), stored));
 }
 
 // A name or identifier longer than its field.
 bool check_text_width(const Parameter& parameter, const char* token) {
     if (!warning_wanted(WarningKind::truncated)) return false;
-    const std::size_t width = static_cast<std::size_t>(parameter.size);
+    const std::size_t width = static_cast<std::size_t>(parameter.width);
     if (std::strlen(token) <= width) return false;
     return report(WarningKind::truncated, token + width,
                   text_of("%s \"%s\" is cut to %zu characters: \"%s\"", parameter.noun, token,
@@ -663,22 +747,44 @@ bool check_station_frequency(const Parameter& parameter, Directive directive, co
     return false;
 }
 
+// The NDB band in tenths of a kHz.
+constexpr int lowest_ndb_tenths = 1900;
+constexpr int highest_ndb_tenths = 17500;
+
+// The whole kHz of an NDB frequency (the read part before the point), with the tenths
+// digit, in the band. The digits are counted before any is added up, so that no
+// length of text can overflow: past four of them (leading zeros aside) the frequency
+// lies beyond the band, and so does one with a minus sign or hexadecimal letters,
+// which the field stores as some other packed number.
+bool in_ndb_band(const char* token, std::size_t whole, int tenths) {
+    const char* p = skip_c_space(token);
+    const char* const end = token + whole;
+    if (p < end && *p == '+') ++p;
+    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+    while (p < end && *p == '0')
+        ++p;
+    if (end - p > 4) return false;
+    int khz = 0;
+    for (; p < end; ++p) {
+        if (!is_decimal_digit(*p)) return false;
+        khz = khz * 10 + digit_value(*p);
+    }
+    const int in_tenths = khz * 10 + tenths;
+    return in_tenths >= lowest_ndb_tenths && in_tenths <= highest_ndb_tenths;
+}
+
 // NDB: the whole kHz written in decimal digits, in the band of 190 to 1750 kHz.
 bool check_ndb_frequency(const char* token) {
     if (!warning_wanted(WarningKind::frequency)) return false;
     const std::size_t whole = hex_read_length(token);
     if (whole == 0) return false;
-    for (std::size_t i = 0; i < whole; ++i)
-        if (!is_decimal_digit(token[i])) return false; // a sign or hexadecimal letters
-    const MeantValue khz = meant_value(token, whole, 10);
     const std::size_t read = ndb_read_length(token);
     const int tenths = read > whole + 1 ? digit_value(token[whole + 1]) : 0;
-    const bool in_band =
-        khz.fits_in_64 && khz.value * 10 + tenths >= 1900 && khz.value * 10 + tenths <= 17500;
-    if (in_band) return false;
+    if (in_ndb_band(token, whole, tenths)) return false;
     return report(WarningKind::frequency, token,
-                  text_of("NDB frequency %s kHz is outside the NDB band (190 to 1750 kHz)",
-                          std::string(token, read).c_str()));
+                  text_of("NDB frequency %s kHz is outside the NDB band (%d to %d kHz)",
+                          std::string(token, read).c_str(), lowest_ndb_tenths / 10,
+                          highest_ndb_tenths / 10));
 }
 
 // ATIS: the digits at positions 1, 2, 4 and 5 of 1DD.DD are stored; the "1" and the
@@ -725,8 +831,7 @@ bool check_packed_frequency(const Parameter& parameter, const char* token) {
 
 // A VASI angle is read only when the count before it is 1..127.
 bool angle_is_read(const TokenTable& tokens, int k) {
-    const auto count = static_cast<std::int8_t>(parse_integer(tokens.token[k - 1]));
-    return count > 0;
+    return stores_vasi(bits_of(parse_integer(tokens.token[k - 1])));
 }
 
 void check_parameter(Directive directive, const Parameter& parameter, const TokenTable& tokens,
@@ -750,6 +855,12 @@ void check_parameter(Directive directive, const Parameter& parameter, const Toke
         return;
     case Field::halved:
         check_halved(parameter, token);
+        return;
+    case Field::altitude:
+        check_altitude(parameter, token);
+        return;
+    case Field::glide_slope:
+        check_glide_slope(parameter, token);
         return;
     case Field::station_frequency:
         check_station_frequency(parameter, directive, token);
@@ -833,8 +944,9 @@ void report_synth_without_block() {
 
 // Only an accepted SYNTH line (section 1..6) opens an entry; a refused one changes nothing.
 bool opens_an_entry(const TokenTable& tokens) {
-    const auto section = static_cast<std::int16_t>(parse_integer(tokens.token[1]));
-    return section >= 1 && section <= 6;
+    const std::int32_t section =
+        signed_in(synth_level_field, bits_of(parse_integer(tokens.token[1])));
+    return section >= first_synth_section && section <= last_synth_section;
 }
 
 } // namespace

@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint8_t zero_byte[1] = {0};
 
 // 0 until the first accepted SYNTH line, then 1..6.
-std::int16_t current_synth_section = 0;
+int current_synth_section = 0;
 
 // Inserts a new entry's header behind the section's existing headers.
 void insert_synth_header(int section, std::uint8_t* header) {
@@ -50,7 +50,8 @@ void reset_directive_state() {
 }
 
 void handle_synth(const TokenTable& tokens) {
-    const auto section = static_cast<std::int16_t>(parse_integer(tokens.token[1]));
+    const std::int32_t section =
+        signed_in(synth_level_field, bits_of(parse_integer(tokens.token[1])));
     if (section < first_synth_section || section > last_synth_section) {
         script_error_at(tokens.token[1], "Synth section number must be 1..6");
         return;
@@ -58,7 +59,7 @@ void handle_synth(const TokenTable& tokens) {
     current_synth_section = section;
     std::uint8_t header[synth_header_size] = {};
     put_u8(header + synth_type, synth_record_type);
-    put_u16(header + synth_value, bits_of(parse_integer(tokens.token[2])));
+    put_field(header + synth_value, synth_value_field, bits_of(parse_integer(tokens.token[2])));
     if (!section_in_use(section)) {
         put_u32(header + synth_data_offset, synth_header_size + 1);
         section_append(section, header, synth_header_size);
@@ -71,11 +72,12 @@ void handle_synth(const TokenTable& tokens) {
 void handle_block(const TokenTable& tokens) {
     std::uint8_t record[block_size] = {};
     put_u8(record + block_type, block_record_type);
-    put_u16(record + block_column, bits_of(parse_integer(tokens.token[1])));
-    put_u8(record + block_seed_low, bits_of(parse_hex(tokens.token[2])));
-    put_u8(record + block_seed_high, bits_of(parse_hex(tokens.token[3])));
-    put_u16(record + block_class, bits_of(parse_hex(tokens.token[4])));
-    put_u16(record + block_altitude, bits_of(parse_integer(tokens.token[5])));
+    put_field(record + block_column, block_column_field, bits_of(parse_integer(tokens.token[1])));
+    put_field(record + block_seed_low, block_seed_field, bits_of(parse_hex(tokens.token[2])));
+    put_field(record + block_seed_high, block_seed_field, bits_of(parse_hex(tokens.token[3])));
+    put_field(record + block_class, block_class_field, bits_of(parse_hex(tokens.token[4])));
+    put_field(record + block_altitude, block_altitude_field,
+              bits_of(parse_integer(tokens.token[5])));
     // Such a block would belong to no entry; it goes to the section that is never
     // written, and the user is told.
     if (current_synth_section == 0)

@@ -16,9 +16,25 @@
 #include <cstddef>
 #include <cstdint>
 
+// How the simulator reads the values of an integer field of a record.
+enum class FieldSign : std::uint8_t {
+    unsigned_value, // 0 to 2^bits - 1
+    signed_value,   // -2^(bits - 1) to 2^(bits - 1) - 1
+    either,         // both readings in use, or the reading not documented
+};
+
+// An integer field of 8 or 16 bits that a script parameter is stored in: the handler
+// keeps the low bits of the value, and the checks of -W tell when those do not hold
+// the value as the field is read.
+struct IntegerField {
+    int bits;
+    FieldSign sign;
+};
+
 // SceneryHeader fields (byte offsets).
 inline constexpr int header_size = 128;
-inline constexpr int header_scenery_word = 0;      // 16-bit
+inline constexpr int header_scenery_word = 0; // 16-bit
+inline constexpr IntegerField header_scenery_word_field{16, FieldSign::either};
 inline constexpr int header_latitude_1 = 2;        // 32-bit, metre form
 inline constexpr int header_latitude_2 = 6;        // 32-bit, metre form
 inline constexpr int header_longitude_1 = 10;      // 32-bit, full form

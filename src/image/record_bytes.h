@@ -3,6 +3,8 @@
 // never depends on the host's byte order or struct padding.
 #pragma once
 
+#include "image/bgl_format.h"
+
 #include <cstdint>
 
 inline void put_u8(std::uint8_t* at, std::uint32_t value) {
@@ -19,6 +21,20 @@ inline void put_u32(std::uint8_t* at, std::uint32_t value) {
     at[1] = static_cast<std::uint8_t>(value >> 8);
     at[2] = static_cast<std::uint8_t>(value >> 16);
     at[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
+// The low 8 or 16 bits of a value, as its field takes them.
+inline void put_field(std::uint8_t* at, IntegerField field, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    if (field.bits == 16) at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// The field's low bits as a signed number, the way the compiler works with a field's
+// value itself (a runway's length for its VASI offsets, a SYNTH level).
+inline std::int32_t signed_in(IntegerField field, std::uint32_t value) {
+    const std::uint32_t half = 1u << (field.bits - 1);
+    const std::uint32_t low = value & (2 * half - 1);
+    return static_cast<std::int32_t>(low ^ half) - static_cast<std::int32_t>(half);
 }
 
 inline std::uint16_t get_u16(const std::uint8_t* at) {
