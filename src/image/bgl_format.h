@@ -11,8 +11,6 @@
 //   last        the trailer 3B 70 BB EF
 #pragma once
 
-#include "image/record_bytes.h"
-
 #include <cstddef>
 #include <cstdint>
 
@@ -123,6 +121,9 @@ inline bool begins_as_scenery_file(const std::uint8_t* bytes, std::size_t count)
         if (bytes[header_zero_gap + i] != 0) return false;
     for (int i = 0; i < header_zero_tail_size; ++i)
         if (bytes[header_zero_tail + i] != 0) return false;
-    const std::uint32_t nav_index = get_u32(bytes + header_nav_index_offset);
-    return nav_index == 0 || nav_index == nav_index_file_offset;
+    const std::uint8_t* index = bytes + header_nav_index_offset;
+    const bool absent = (index[0] | index[1] | index[2] | index[3]) == 0;
+    const bool at_its_place =
+        index[0] == nav_index_file_offset && (index[1] | index[2] | index[3]) == 0;
+    return absent || at_its_place;
 }
