@@ -130,8 +130,8 @@ TEST(DumpListing, DecodesEveryDirective) {
     const BglImage image = read_bgl(file);
     EXPECT_EQ(problems_of(image), "");
     std::string keywords;
-    for (const Record& r : image.records)
-        keywords += r.keyword + " ";
+    for (const RecordSpot& r : image.records)
+        keywords += record_keyword(r.kind) + std::string(" ");
     EXPECT_EQ(keywords, "ILS SYNTH BLOCK SYNTH BLOCK RUNWAY LOC_AREA LOC_AIRPORT IM MM OM ");
     const std::string listing = listing_text(image);
     for (const char* text :
@@ -385,9 +385,10 @@ TEST(DumpChecks, RandomDamageNeverCrashes) {
         if (file == good) {
             EXPECT_EQ(problems_of(image), "") << round;
         }
-        for (const Record& r : image.records) {
-            ASSERT_GE(r.offset, 208u) << round << ": " << r.keyword;
-            ASSERT_LE(r.offset + r.size, file.size() - 4) << round << ": " << r.keyword;
+        for (const RecordSpot& r : image.records) {
+            ASSERT_GE(r.offset, 208u) << round << ": " << record_keyword(r.kind);
+            ASSERT_LE(r.offset + r.size, file.size() - 4)
+                << round << ": " << record_keyword(r.kind);
         }
         for (const Problem& p : image.problems)
             EXPECT_LE(p.offset, file.size()) << round << ": " << p.message;
