@@ -5,6 +5,7 @@
 #include "image/bgl_format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,8 @@ FileRead read_scenery_file(const char* path, std::vector<std::uint8_t>* bytes, s
                            bool* size_at_least) {
     constexpr std::size_t most = largest_file_size;
     std::FILE* file = std::fopen(path, "rb");
+    // The stream's own buffer is allocated too.
+    if (file == nullptr && errno == ENOMEM) out_of_memory();
     if (file == nullptr) return FileRead::failed;
     std::uint64_t known = 0;
     const bool regular = regular_file_size(path, &known);

@@ -23,6 +23,9 @@ inline bool overlaps(const Box& a, const Box& b) {
 // cells only, or inside a box already listed, changes no answer and is not kept, so
 // that a crowded map keeps about as many boxes as its frame has room for. A frame whose
 // edges are no numbers has no cells: every box is kept and looked at.
+//
+// The boxes taken and asked about have area, x0 < x1 and y0 < y1, as every symbol's and
+// label's does; one without area is found to overlap none.
 struct TakenAreas {
     double cell = 8.0; // pixels, a power of two: the cells' edges are exact
     std::int64_t first_column = 0;
