@@ -499,14 +499,22 @@ void write_label(ViewOut& out, const Label& label, const Box& b) {
     pass_on(out);
 }
 
-// The label's choice: the first pass keeps it and takes the label's box, the second
-// takes it back.
+constexpr double label_turns[] = {0, 45, -45, 90, -90, 135, -135, 180};
+constexpr double label_distances[] = {0, 6, 16, 32, 56}; // further than the clearance
+constexpr int label_places = std::size(label_turns) * std::size(label_distances);
+// The choices besides a place: the preferred place though it is not free, and none.
+constexpr std::uint8_t label_forced = label_places;
+constexpr std::uint8_t label_left_out = label_places + 1;
+
+// The label's choice: the first pass keeps it, the second takes it back (both passes
+// lay out the same labels, so that there is one for each).
 void choose(Layout& layout, std::uint8_t choice) {
     layout.choices.push_back(choice);
 }
 
 std::uint8_t chosen(Layout& layout) {
-    return layout.choices.at(layout.next_choice++);
+    if (layout.next_choice >= layout.choices.size()) return label_left_out;
+    return layout.choices[layout.next_choice++];
 }
 
 double clamp_unit(double v) {
@@ -524,13 +532,6 @@ Box label_box(const Label& label, XY anchor, double bearing, double distance) {
 XY nearest_point(const Box& b, XY p) {
     return {std::clamp(p.x, b.x0, b.x1), std::clamp(p.y, b.y0, b.y1)};
 }
-
-constexpr double label_turns[] = {0, 45, -45, 90, -90, 135, -135, 180};
-constexpr double label_distances[] = {0, 6, 16, 32, 56}; // further than the clearance
-constexpr int label_places = std::size(label_turns) * std::size(label_distances);
-// The choices besides a place: the preferred place though it is not free, and none.
-constexpr std::uint8_t label_forced = label_places;
-constexpr std::uint8_t label_left_out = label_places + 1;
 
 // Tries directions around the preferred one, then further away; a label that finds no
 // free place is left out when it is optional and put in the preferred place if not.
