@@ -4,10 +4,12 @@
 #include "dump/dump_output.h"
 #include "dump/field_text.h"
 #include "e2e_support.h"
+#include "image/bgl_format.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -66,9 +68,65 @@ struct DumpRun {
 DumpRun run_dump(const std::string& arguments, const std::string& output_path = "/dev/null") {
     const std::string errors_path = scratch_folder() + "/errors.txt";
     const int raw = std::system(
-        (dump_command(arguments) + " > '" + output_path + "' 2> '" + errors_path + "'").c_str());
+        (dump_command(arguments) + " < /dev/null > '" + output_path + "' 2> '" + errors_path + "'")
+            .c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(errors_path)};
 }
+
+// Runs a shell command line, in which DUMP stands for veskar-dump, in a subshell whose
+// standard input is at its end and whose standard output goes where output says ("> file"
+// or ">&-" to close it); gives the exit status and what was written on standard error.
+DumpRun run_shell(const std::string& line, const std::string& output = "> /dev/null") {
+    std::string command = line;
+    const std::string quoted = std::string("'") + VESKAR_DUMP_EXECUTABLE + "'";
+    for (std::size_t at = command.find("DUMP"); at != std::string::npos;
+         at = command.find("DUMP", at + quoted.size()))
+        command.replace(at, 4, quoted);
+    const std::string errors_path = scratch_folder() + "/errors.txt";
+    const int raw = std::system(
+        ("(" + command + ") < /dev/null " + output + " 2> '" + errors_path + "'").c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(errors_path)};
+}
+
+// Whether a terminal can be given the text as it is: valid UTF-8 with no control byte
+// but the line feed.
+bool is_terminal_safe(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (length == 0 || byte > 0xF4 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A script of many records, whose views are many times larger than the pieces in which
+// they are written: VOR stations on every channel and NDBs.
+std::string many_records() {
+    std::string script;
+    for (int i = 0; i < 2000; ++i) {
+        const int channel = i % 200;
+        char mhz[16];
+        std::snprintf(mhz, sizeof mhz, "%d.%02d", 108 + channel / 20, channel % 20 * 5);
+        script += "VOR 40 " + std::to_string(40 + i % 10) + ":" + std::to_string(i % 60) +
+                  " 8:" + std::to_string(i / 60) + " 400 2 " + mhz + " 1 V" +
+                  std::to_string(i % 100) + " STATION_" + std::to_string(i) + "\n";
+    }
+    for (int i = 0; i < 700; ++i)
+        script += "NDB 25 47:" + std::to_string(i % 60) + " 8:" + std::to_string(i / 60) +
+                  " 400 344.5 N" + std::to_string(i % 100) + " BEACON_" + std::to_string(i) + "\n";
+    return script;
+}
+
+const std::string largest_text = std::to_string(largest_file_size);
+const std::string one_more_text = std::to_string(largest_file_size + 1);
 
 std::string first_line(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -130,8 +188,8 @@ TEST(DumpListing, DecodesEveryDirective) {
     const BglImage image = read_bgl(file);
     EXPECT_EQ(problems_of(image), "");
     std::string keywords;
-    for (const Record& r : image.records)
-        keywords += r.keyword + " ";
+    for (const RecordSpot& r : image.records)
+        keywords += record_keyword(r.kind) + std::string(" ");
     EXPECT_EQ(keywords, "ILS SYNTH BLOCK SYNTH BLOCK RUNWAY LOC_AREA LOC_AIRPORT IM MM OM ");
     const std::string listing = listing_text(image);
     for (const char* text :
@@ -327,6 +385,8 @@ TEST(DumpChecks, NotASceneryFile) {
         {"text", read_file(std::string(VESKAR_SOURCE_DIR) + "/examples/kbuf.vsk"), not_this_format},
         {"random bytes", noise, not_this_format},
         {"cut short", std::string(good.begin(), good.begin() + 300), ""},
+        {"one byte more than the largest scenery file", std::string(largest_file_size + 1, '\0'),
+         "more than a scenery file holds"},
     };
     const std::string folder = scratch_folder();
     for (const Case& c : cases) {
@@ -385,9 +445,10 @@ TEST(DumpChecks, RandomDamageNeverCrashes) {
         if (file == good) {
             EXPECT_EQ(problems_of(image), "") << round;
         }
-        for (const Record& r : image.records) {
-            ASSERT_GE(r.offset, 208u) << round << ": " << r.keyword;
-            ASSERT_LE(r.offset + r.size, file.size() - 4) << round << ": " << r.keyword;
+        for (const RecordSpot& r : image.records) {
+            ASSERT_GE(r.offset, 208u) << round << ": " << record_keyword(r.kind);
+            ASSERT_LE(r.offset + r.size, file.size() - 4)
+                << round << ": " << record_keyword(r.kind);
         }
         for (const Problem& p : image.problems)
             EXPECT_LE(p.offset, file.size()) << round << ": " << p.message;
@@ -432,6 +493,37 @@ TEST(DumpChecks, RandomDamageNeverCrashes) {
     if (without_signature(first.output) != without_signature(second.output))
         return ::testing::AssertionFailure() << "the script\n" << back << "gives other bytes";
     return ::testing::AssertionSuccess();
+}
+
+// Names, identifiers and messages may hold any byte; the listing shows those that are
+// no printable ASCII as \xNN, so that it is always valid UTF-8 and holds no control
+// byte: a name that would set a terminal's title does not. The signature likewise.
+TEST(DumpListing, ControlBytesInStoredTextAreEscaped) {
+    Bytes file = compiled("NDB 25 47:30 90 1400 344.5 X\x1BY \x1B]0;T\x07\x80\xFF\n"
+                          "ATIS 30 47:30 90 126.85 1 2 3 4 A\x7F\xE9%B\n" +
+                          station);
+    file[signature_offset + 2] = 0x1B;
+    file[signature_offset + 3] = 0x9B;
+    const BglImage image = read_bgl(file);
+    EXPECT_EQ(problems_of(image), "");
+    const std::string listing = listing_text(image);
+    for (const char* text : {
+             "ident \"X\\x1BY\"  name \"\\x1B]0;T\\x07\\x80\\xFF\"\n",
+             "message \"A\\x7F\\xE9%B\"\n",
+             "signature (offset 128): VE\\x1B\\x9BAR 0.3b - BGL scenery compiler ",
+             // Printable ASCII is shown as it is.
+             "ident \"ABC\"  name \"LAKE VIEW\"\n",
+         })
+        EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
+    EXPECT_TRUE(is_terminal_safe(listing)) << listing;
+    // The program writes the same.
+    const std::string folder = scratch_folder();
+    write_file(folder + "/names.bgl", std::string(file.begin(), file.end()));
+    const DumpRun run = run_dump("'" + folder + "/names.bgl'", folder + "/listing.txt");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(read_file(folder + "/listing.txt"), listing);
+    // The script keeps the bytes, so that it gives the same file back.
+    EXPECT_TRUE(round_trips("NDB 25 47:30 90 1400 344.5 X\x1BY \x1B]0;T\x07\x80\xFF\n"));
 }
 
 TEST(DumpScript, RoundTripsTheExamples) {
@@ -483,25 +575,157 @@ TEST(DumpCommandLine, Statuses) {
     EXPECT_EQ(status_of(dump_command("'" + folder + "/good.bgl' '" + folder + "/good.bgl'")), 2);
 }
 
-// A write that fails is reported in every form, whether the output is larger than the
-// output's buffer (kbuf's JSON and map are) or small enough to wait in it until exit.
+// A write that fails is reported in every form, whether the output is many times larger
+// than the pieces it is written in, larger than the stream's buffer (kbuf's JSON and
+// map are) or small enough to wait in it until exit, and whether standard output is a
+// full device or closed; --help and --version too.
 TEST(DumpCommandLine, WriteErrorsAreReported) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     const std::string folder = scratch_folder();
     const Bytes small = compiled(station);
     write_file(folder + "/small.bgl", std::string(small.begin(), small.end()));
+    const Bytes many = compiled(many_records());
+    write_file(folder + "/many.bgl", std::string(many.begin(), many.end()));
     const RunResult kbuf = run_veskar_args("'" + std::string(VESKAR_SOURCE_DIR) +
                                                "/examples/kbuf.vsk' '" + folder + "/large.bgl'",
                                            folder + "/large.bgl");
     ASSERT_EQ(kbuf.status, 0);
-    for (const char* file : {"small.bgl", "large.bgl"}) {
-        for (const char* mode : {"", "--json ", "--script ", "--svg "}) {
-            const DumpRun run =
-                run_dump(std::string(mode) + "'" + folder + "/" + file + "'", "/dev/full");
-            EXPECT_EQ(run.status, 1) << mode << file;
-            EXPECT_EQ(run.errors, "veskar-dump: can't write the output\n") << mode << file;
+    std::vector<std::string> lines = {"DUMP --help", "DUMP --version"};
+    for (const char* file : {"small.bgl", "large.bgl", "many.bgl"})
+        for (const char* mode : {"", "--json ", "--script ", "--svg "})
+            lines.push_back("DUMP " + std::string(mode) + "'" + folder + "/" + file + "'");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(run_shell(line).status, 0) << line;
+        for (const char* output : {"> /dev/full", ">&-"}) {
+            const DumpRun run = run_shell(line, output);
+            EXPECT_EQ(run.status, 1) << line << " " << output;
+            EXPECT_EQ(run.errors, "veskar-dump: can't write the output\n") << line << " " << output;
         }
     }
+}
+
+// Each view that the program writes in pieces is the view whole.
+TEST(DumpCommandLine, ViewsWrittenInPiecesAreWhole) {
+    const std::string folder = scratch_folder();
+    const Bytes file = compiled(many_records() + named_values);
+    write_file(folder + "/many.bgl", std::string(file.begin(), file.end()));
+    const BglImage image = read_bgl(file);
+    int unreproducible = 0;
+    const struct {
+        const char* mode;
+        std::string text;
+    } views[] = {{"", listing_text(image)},
+                 {"--json ", json_text(image)},
+                 {"--script ", script_text(image, &unreproducible)},
+                 {"--svg ", svg_map(image)}};
+    for (const auto& view : views) {
+        ASSERT_GT(view.text.size(), 2u << 16) << view.mode; // more than two pieces
+        const DumpRun run =
+            run_dump(view.mode + ("'" + folder + "/many.bgl'"), folder + "/view.txt");
+        EXPECT_EQ(run.status, 0) << view.mode << run.errors;
+        EXPECT_TRUE(read_file(folder + "/view.txt") == view.text) << view.mode;
+    }
+}
+
+// No file larger than the largest scenery file is read past that size: a regular file
+// is refused by its size without being read (1 TiB could not be read in the processor
+// time given), a device or a pipe once the largest size is passed. A file of the
+// largest size is read.
+TEST(DumpCommandLine, FilesLargerThanAnySceneryFileAreNotRead) {
+    // A limit on memory too, where it can be set, so that a run that reads on does not
+    // take the machine's.
+#ifdef VESKAR_SANITIZED
+    const std::string reading_limits = "ulimit -t 5; ";
+#else
+    const std::string reading_limits = "ulimit -t 5; ulimit -v 2000000; ";
+#endif
+    const std::string folder = scratch_folder();
+    const auto sparse = [&](const std::string& name, std::uintmax_t size) {
+        const std::string path = folder + "/" + name;
+        write_file(path, "");
+        std::error_code error;
+        std::filesystem::resize_file(path, size, error);
+        return error ? std::string() : path;
+    };
+    const std::string refused =
+        "more than a scenery file holds (" + largest_text + " bytes at most)";
+    const std::string at_least = "at least " + one_more_text + " bytes, " + refused;
+    const struct {
+        const char* name;
+        std::string line;
+        std::string reason; // behind "not a BGL scenery file: "; empty when read
+    } cases[] = {
+        {"a device", "DUMP /dev/zero", at_least},
+        {"a pipe with one byte more", "head -c " + one_more_text + " /dev/zero | DUMP /dev/stdin",
+         at_least},
+        {"a pipe of the largest size", "head -c " + largest_text + " /dev/zero | DUMP /dev/stdin",
+         ""},
+        {"a file with one byte more",
+         "DUMP '" + sparse("one-more.bgl", largest_file_size + 1) + "'",
+         one_more_text + " bytes, " + refused},
+        {"a file of the largest size", "DUMP '" + sparse("largest.bgl", largest_file_size) + "'",
+         ""},
+        {"a sparse file of 1 TiB", "DUMP '" + sparse("huge.bgl", std::uintmax_t{1} << 40) + "'",
+         "1099511627776 bytes, " + refused},
+    };
+    for (const auto& c : cases) {
+        if (c.line.find("''") != std::string::npos ||
+            (c.line.find("/dev/") != std::string::npos && !std::filesystem::exists("/dev/zero")))
+            continue; // no sparse files or no devices here
+        for (const char* mode : {"", "--json ", "--svg "}) {
+            std::string line = c.line;
+            line.replace(line.find("DUMP") + 4, 0, std::string(" ") + mode);
+            const DumpRun run = run_shell(reading_limits + line);
+            EXPECT_EQ(run.status, 1) << c.name << " " << mode << run.errors;
+            const std::string first = first_line(run.errors);
+            if (c.reason.empty())
+                EXPECT_EQ(first.find("not a BGL scenery file"), std::string::npos) << c.name;
+            else
+                EXPECT_TRUE(first.ends_with(": not a BGL scenery file: " + c.reason))
+                    << c.name << " " << mode << "\n"
+                    << run.errors;
+        }
+    }
+}
+
+// An allocation that fails is a message and status 1, never an abort: veskar-dump is run
+// in the least address space that it starts in, where it can't even read a device up to
+// the largest size, and in a little more, up to where a large file's views are written.
+TEST(DumpCommandLine, RunningOutOfMemoryIsAStatus) {
+#ifdef VESKAR_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limits leave";
+#endif
+    if (run_shell("ulimit -v 1000000").status != 0) GTEST_SKIP() << "no ulimit -v here";
+    if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+    const auto limited = [](int kib, const std::string& arguments) {
+        return run_shell("ulimit -v " + std::to_string(kib) + " && exec DUMP " + arguments);
+    };
+    int least = 0; // KiB
+    for (int mib = 1; mib <= 256 && least == 0; ++mib)
+        if (limited(mib * 1024, "--version").status == 0) least = mib * 1024;
+    ASSERT_NE(least, 0);
+    const std::string out_of_memory = "veskar-dump: out of memory\n";
+    const std::string refused = "veskar-dump: /dev/zero: not a BGL scenery file: at least " +
+                                one_more_text + " bytes, more than a scenery file holds (" +
+                                largest_text + " bytes at most)\n";
+    EXPECT_EQ(limited(least, "/dev/zero").errors, out_of_memory);
+    EXPECT_EQ(limited(least, "/dev/zero").status, 1);
+    // The limit under which it was seen to abort.
+    EXPECT_EQ(limited(1000000, "/dev/zero").errors, refused);
+    const std::string folder = scratch_folder();
+    const Bytes file = compiled(many_records() + named_values);
+    write_file(folder + "/many.bgl", std::string(file.begin(), file.end()));
+    int ran_out = 0;
+    for (int kib = least; kib <= least + 16 * 1024; kib += 1024)
+        for (const char* mode : {"", "--json ", "--svg "}) {
+            const DumpRun run = limited(kib, mode + ("'" + folder + "/many.bgl'"));
+            const bool done = run.status == 0 && run.errors.empty();
+            EXPECT_TRUE(done || (run.status == 1 && run.errors == out_of_memory))
+                << kib << " KiB " << mode << ": status " << run.status << "\n"
+                << run.errors;
+            ran_out += run.status == 1 ? 1 : 0;
+        }
+    EXPECT_GT(ran_out, 0);
 }
 
 // The JSON document parses, every field keeps its raw value, text and place, and the
@@ -563,6 +787,38 @@ number(atis, "mhz", 126.85)
 )");
     const std::string check =
         dump_command("--json '" + folder + "/f.bgl'") + " | python3 '" + folder + "/check.py'";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+// Names that hold control bytes and bytes from 0x80 leave the JSON document valid, with
+// every byte in its raw string, and the map valid XML.
+TEST(DumpCommandLine, StoredTextKeepsJsonAndSvgValid) {
+    if (std::system("python3 -c '' > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no python3 to check JSON and XML with";
+    const std::string folder = scratch_folder();
+    const Bytes file = compiled("NDB 25 47:30 8:30 400 344.5 X\x1BY \x1B]0;T\x07\x80\xFF<&\n"
+                                "ATIS 30 47:30 8:31 126.85 1 2 3 4 A\x7F\xE9%B\n"
+                                "LOC_AIRPORT 47:30 8:30 432.5 93.5 1850 1030 273 1090 93 "
+                                "F\x01\x9B\"'\n");
+    write_file(folder + "/names.bgl", std::string(file.begin(), file.end()));
+    ASSERT_EQ(run_dump("--json '" + folder + "/names.bgl'", folder + "/names.json").status, 0);
+    ASSERT_EQ(run_dump("--svg '" + folder + "/names.bgl'", folder + "/names.svg").status, 0);
+    write_file(folder + "/check.py", R"(import json, sys, xml.dom.minidom
+raw = open(sys.argv[1], "rb").read()
+assert all(b >= 0x20 and b != 0x7F or b == 0x0A for b in raw), "a control byte"
+records = json.loads(raw.decode("utf-8"))["records"]
+ndb = [r["fields"] for r in records if r["directive"] == "NDB"][0]
+assert ndb["ident"]["raw"] == "X\x1bY  ", ndb["ident"]
+assert ndb["name"]["raw"].rstrip() == "\x1b]0;T\x07\x80\xff<&", ndb["name"]
+atis = [r["fields"] for r in records if r["directive"] == "ATIS"][0]
+assert atis["message"]["raw"] == "A\x7f\xe9\x81", atis["message"]
+svg = xml.dom.minidom.parse(sys.argv[2])
+titles = [t.firstChild.data for t in svg.getElementsByTagName("title")]
+assert "airport F?\x9b\"'" in titles, titles
+assert "NDB ?]0;T?\x80\xff<& (X?Y) 344.5 kHz" in titles, titles
+)");
+    const std::string check =
+        "python3 '" + folder + "/check.py' '" + folder + "/names.json' '" + folder + "/names.svg'";
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 

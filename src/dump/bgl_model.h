@@ -1,6 +1,7 @@
 // What veskar-dump reads out of a BGL file: the header, the NAV index, the range
-// prefix and every record, each record as a list of typed fields, with every problem
-// found on the way and the file offset where it was found.
+// prefix and where every record lies, with every problem found on the way and the
+// file offset where it was found; each record is decoded into a list of typed fields
+// when it is shown.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,7 @@ struct Field {
     int parameter = 0; // its place on the script line, 0 when not a parameter
 };
 
+// A record with its fields decoded, made from the file's bytes when it is shown.
 struct Record {
     std::string keyword; // the directive that makes it: VOR, RUNWAY, SYNTH, BLOCK ...
     std::uint32_t offset = 0;
@@ -55,6 +57,30 @@ struct Record {
     int section = 0; // 25 + channel for VOR and ILS
     std::vector<Field> fields;
     std::string not_reproducible; // why no script line gives these bytes, if none does
+};
+
+enum class RecordKind : std::uint8_t {
+    vor,
+    ils,
+    runway,
+    area,
+    airport,
+    atis,
+    ndb,
+    inner_marker,
+    middle_marker,
+    outer_marker,
+    synth,
+    block,
+};
+
+// Where a record lies in the file, which is all that is kept of it: its fields are
+// decoded from the bytes each time it is shown (record_at).
+struct RecordSpot {
+    std::uint32_t offset;
+    std::uint16_t size;
+    std::uint8_t section; // 25 + channel for VOR and ILS
+    RecordKind kind;
 };
 
 struct Problem {
@@ -75,7 +101,11 @@ struct NavIndexEntry {
 };
 
 struct BglImage {
-    std::uint32_t file_size = 0;
+    std::vector<std::uint8_t> bytes; // the whole file, which the records are read from
+    std::uint64_t file_size = 0;
+    // The file is a device or a pipe that went on past largest_file_size: file_size is
+    // the bytes read, one more than that, and the file holds at least as many.
+    bool file_size_at_least = false;
     std::vector<std::uint8_t> header; // the 128 header bytes, when present
     std::string signature;            // the banner text, up to its zero byte
     bool has_scenery_bounds = false;
@@ -88,7 +118,7 @@ struct BglImage {
     std::vector<std::uint8_t> range_prefix;
     std::vector<Field> lat_range; // LAT_RANGE's two parameters, when set
     std::vector<SectionSpan> sections;
-    std::vector<Record> records; // in file order
+    std::vector<RecordSpot> records; // in file order
     std::vector<Problem> problems;
     // The file is plainly not a BGL scenery file of this format (its size, or its header
     // and trailer, say so); the first problem, at offset 0, says why, and no part of it
@@ -96,7 +126,18 @@ struct BglImage {
     bool not_a_scenery_file = false;
 };
 
-BglImage read_bgl(const std::vector<std::uint8_t>& bytes);
+// Reads the file's bytes, which the image keeps.
+BglImage read_bgl(std::vector<std::uint8_t> bytes);
+
+// The image of a file that is larger than any scenery file, and is not read: size is
+// its size, or with size_at_least the bytes read before it passed largest_file_size.
+BglImage too_large_bgl(std::uint64_t size, bool size_at_least);
+
+// The record at the spot, its fields decoded from the image's bytes.
+Record record_at(const BglImage& image, const RecordSpot& spot);
+
+// The directive that makes a record of the kind: "VOR", "OM", "BLOCK" ...
+const char* record_keyword(RecordKind kind);
 
 // Latitude and longitude units of a coordinate field, as degrees.
 double field_degrees(const Field& field);

@@ -22,6 +22,11 @@ struct Reader {
     const std::vector<std::uint8_t>& bytes;
     BglImage& image;
 
+    void record(std::uint32_t offset, std::uint32_t size, int section, RecordKind kind) {
+        image.records.push_back(
+            {offset, static_cast<std::uint16_t>(size), static_cast<std::uint8_t>(section), kind});
+    }
+
     bool fits(std::uint64_t offset, std::uint64_t count, std::uint64_t limit) const {
         return offset <= limit && count <= limit - offset && limit <= bytes.size();
     }
@@ -71,9 +76,9 @@ void note(Record& record, const std::string& why) {
 
 // ---- records of each kind; p points at the record, which fits in the file
 
-Record station_record(Reader&, const std::uint8_t* p, bool ils, int channel) {
+Record station_record(const std::uint8_t* p, bool ils, int channel) {
     Record r;
-    r.keyword = ils ? "ILS" : "VOR";
+    r.keyword = record_keyword(ils ? RecordKind::ils : RecordKind::vor);
     r.size = ils ? ils_size : vor_size;
     r.fields = {
         field("range", FieldType::unsigned_integer, p[station_range], 1, 8),
@@ -101,7 +106,7 @@ Record station_record(Reader&, const std::uint8_t* p, bool ils, int channel) {
 
 Record area_record(const std::uint8_t* p) {
     Record r;
-    r.keyword = "LOC_AREA";
+    r.keyword = record_keyword(RecordKind::area);
     r.size = area_size;
     r.fields = {text_field("name", FieldType::name_text, p + area_name, area_name_width, 1)};
     if (get_u16(p + area_constant_28) != 28 || get_u16(p + area_length) != area_size || p[5] != 0 ||
@@ -112,7 +117,7 @@ Record area_record(const std::uint8_t* p) {
 
 Record airport_record(const std::uint8_t* p) {
     Record r;
-    r.keyword = "LOC_AIRPORT";
+    r.keyword = record_keyword(RecordKind::airport);
     r.size = airport_size;
     r.fields = {
         field("latitude", FieldType::latitude_full, s32(p + airport_latitude), 1),
@@ -137,7 +142,7 @@ int digits_of(const std::uint8_t* p) {
 
 Record runway_block(const std::uint8_t* p) {
     Record r;
-    r.keyword = "RUNWAY";
+    r.keyword = record_keyword(RecordKind::runway);
     r.size = runway_block_size;
     const std::uint8_t* rw =
         p + position_size + sizeof runway_header_record + sizeof runway_length_record;
@@ -205,7 +210,7 @@ Record runway_block(const std::uint8_t* p) {
 
 Record ndb_record(const std::uint8_t* p) {
     Record r;
-    r.keyword = "NDB";
+    r.keyword = record_keyword(RecordKind::ndb);
     r.size = ndb_size;
     r.fields = {
         field("range", FieldType::unsigned_integer, p[ndb_range], 1, 8),
@@ -220,11 +225,9 @@ Record ndb_record(const std::uint8_t* p) {
     return r;
 }
 
-Record marker_record(const std::uint8_t* p) {
+Record marker_record(const std::uint8_t* p, RecordKind kind) {
     Record r;
-    r.keyword = p[marker_type] == inner_marker_record_type    ? "IM"
-                : p[marker_type] == middle_marker_record_type ? "MM"
-                                                              : "OM";
+    r.keyword = record_keyword(kind);
     r.size = marker_size;
     r.fields = {
         field("latitude", FieldType::latitude_coord24, coord24(p + marker_latitude), 1),
@@ -240,7 +243,7 @@ constexpr int atis_fixed_bytes = atis_head_size + 1;
 
 Record atis_record(const std::uint8_t* p, int size) {
     Record r;
-    r.keyword = "ATIS";
+    r.keyword = record_keyword(RecordKind::atis);
     r.size = static_cast<std::uint32_t>(size);
     Field message = field("message", FieldType::message_text, 0, 9);
     message.text.assign(reinterpret_cast<const char*>(p + atis_message),
@@ -265,108 +268,112 @@ Record atis_record(const std::uint8_t* p, int size) {
 
 // ---- sections
 
-// Reads the records of a section that holds records of one or a few fixed kinds;
-// data is the first byte behind any prefix, end the section's last byte (its zero).
+// The kind of a record of one of the fixed sizes that the section holds, by its type
+// byte; false when the section holds no record of that type.
+bool fixed_record_kind(int section, std::uint8_t type, RecordKind* kind, std::uint32_t* size) {
+    const auto is = [&](RecordKind k, int record_size) {
+        *kind = k;
+        *size = static_cast<std::uint32_t>(record_size);
+        return true;
+    };
+    if (section == runway_section && type == runway_position_record_type)
+        return is(RecordKind::runway, runway_block_size);
+    if (section == airport_section && type == area_record_type)
+        return is(RecordKind::area, area_size);
+    if (section == airport_section && type == airport_record_type)
+        return is(RecordKind::airport, airport_size);
+    if (section == ndb_section && type == ndb_record_type) return is(RecordKind::ndb, ndb_size);
+    if (section == marker_section && type == inner_marker_record_type)
+        return is(RecordKind::inner_marker, marker_size);
+    if (section == marker_section && type == middle_marker_record_type)
+        return is(RecordKind::middle_marker, marker_size);
+    if (section == marker_section && type == outer_marker_record_type)
+        return is(RecordKind::outer_marker, marker_size);
+    return false;
+}
+
+// Finds the records of a section that holds records of one or a few kinds; data is the
+// first byte behind any prefix, end the section's last byte (its zero).
 void read_records(Reader& reader, int section, std::uint32_t data, std::uint32_t end) {
     std::uint32_t pos = data;
     while (pos < end) {
         const std::uint8_t* p = reader.at(pos);
         const std::uint8_t type = *p;
         std::uint32_t size = 0;
-        Record record;
-        bool known = true;
-        if (section == runway_section && type == runway_position_record_type) {
-            size = runway_block_size;
-            if (reader.fits(pos, size, end)) record = runway_block(p);
-        } else if (section == airport_section && type == area_record_type) {
-            size = area_size;
-            if (reader.fits(pos, size, end)) record = area_record(p);
-        } else if (section == airport_section && type == airport_record_type) {
-            size = airport_size;
-            if (reader.fits(pos, size, end)) record = airport_record(p);
-        } else if (section == atis_section && type == atis_record_type &&
-                   reader.fits(pos, atis_head_size, end)) {
+        RecordKind kind{};
+        if (section == atis_section && type == atis_record_type &&
+            reader.fits(pos, atis_head_size, end)) {
+            kind = RecordKind::atis;
             size = get_u16(p + atis_length);
             if (size < atis_fixed_bytes || size > atis_fixed_bytes + atis_message_limit) {
                 reader.problem(pos, "ATIS record with a length of " + std::to_string(size));
                 return;
             }
-            if (reader.fits(pos, size, end)) {
-                if (p[size - 1] != 0)
-                    reader.problem(pos + size - 1, "ATIS message without its zero byte");
-                record = atis_record(p, static_cast<int>(size));
-            }
-        } else if (section == ndb_section && type == ndb_record_type) {
-            size = ndb_size;
-            if (reader.fits(pos, size, end)) record = ndb_record(p);
-        } else if (section == marker_section &&
-                   (type == inner_marker_record_type || type == middle_marker_record_type ||
-                    type == outer_marker_record_type)) {
-            size = marker_size;
-            if (reader.fits(pos, size, end)) record = marker_record(p);
-        } else {
-            known = false;
-        }
-        if (!known) {
+            if (reader.fits(pos, size, end) && p[size - 1] != 0)
+                reader.problem(pos + size - 1, "ATIS message without its zero byte");
+        } else if (!fixed_record_kind(section, type, &kind, &size)) {
             reader.problem(pos, "unknown record type " + std::to_string(type) + " in section " +
                                     std::to_string(section));
             return;
         }
-        if (record.keyword.empty()) {
+        if (!reader.fits(pos, size, end)) {
             reader.problem(pos, "record runs past the end of section " + std::to_string(section));
             return;
         }
-        record.offset = pos;
-        record.section = section;
-        reader.image.records.push_back(std::move(record));
+        reader.record(pos, size, section, kind);
         pos += size;
     }
 }
 
+Record synth_record(const std::uint8_t* p, int section) {
+    Record r{record_keyword(RecordKind::synth), 0, synth_header_size, section, {}, {}};
+    r.fields = {
+        field("section", FieldType::unsigned_integer, section, 1, 16),
+        field("value", FieldType::signed_integer, s16(p + synth_value), 2, 16),
+        field("blocks_at", FieldType::unsigned_integer, get_u32(p + synth_data_offset), 0, 32)};
+    return r;
+}
+
+Record block_record(const std::uint8_t* p, int section) {
+    Record b{record_keyword(RecordKind::block), 0, block_size, section, {}, {}};
+    b.fields = {field("column", FieldType::signed_integer, s16(p + block_column), 1, 16),
+                field("seed_low", FieldType::hexadecimal, p[block_seed_low], 2, 8),
+                field("seed_high", FieldType::hexadecimal, p[block_seed_high], 3, 8),
+                field("class", FieldType::hexadecimal, get_u16(p + block_class), 4, 16),
+                field("altitude", FieldType::signed_integer, s16(p + block_altitude), 5, 16)};
+    if (p[7] != 0) note(b, "its byte 7 is not zero");
+    return b;
+}
+
 // A synth section: headers up to a zero byte, then one block list per header, each
-// ended by a zero byte. The listing gives each entry with its blocks.
+// ended by a zero byte. The records are kept in the listing's order: each entry with
+// its blocks.
 void read_synth_section(Reader& reader, int section, std::uint32_t start, std::uint32_t end) {
-    std::vector<Record> headers;
-    std::uint32_t pos = start;
-    while (pos < end && reader.bytes[pos] != 0) {
-        if (reader.bytes[pos] != synth_record_type || !reader.fits(pos, synth_header_size, end)) {
-            reader.problem(pos, "bad synth header in section " + std::to_string(section));
+    std::uint32_t headers_end = start;
+    while (headers_end < end && reader.bytes[headers_end] != 0) {
+        if (reader.bytes[headers_end] != synth_record_type ||
+            !reader.fits(headers_end, synth_header_size, end)) {
+            reader.problem(headers_end, "bad synth header in section " + std::to_string(section));
             return;
         }
-        const std::uint8_t* p = reader.at(pos);
-        Record r{"SYNTH", pos, synth_header_size, section, {}, {}};
-        r.fields = {
-            field("section", FieldType::unsigned_integer, section, 1, 16),
-            field("value", FieldType::signed_integer, s16(p + synth_value), 2, 16),
-            field("blocks_at", FieldType::unsigned_integer, get_u32(p + synth_data_offset), 0, 32)};
-        headers.push_back(r);
-        pos += synth_header_size;
+        headers_end += synth_header_size;
     }
-    std::uint32_t expected = pos + 1 - start; // behind the zero byte that ends the headers
-    for (Record& header : headers) {
-        const std::uint32_t list = static_cast<std::uint32_t>(header.fields[2].value);
+    std::uint32_t expected = headers_end + 1 - start; // behind the zero byte that ends them
+    for (std::uint32_t header = start; header < headers_end; header += synth_header_size) {
+        const std::uint32_t list = get_u32(reader.at(header) + synth_data_offset);
         if (list != expected) {
-            reader.problem(header.offset, "synth entry's blocks at " + std::to_string(list) +
-                                              ", not at " + std::to_string(expected));
+            reader.problem(header, "synth entry's blocks at " + std::to_string(list) + ", not at " +
+                                       std::to_string(expected));
             return;
         }
-        reader.image.records.push_back(header);
+        reader.record(header, synth_header_size, section, RecordKind::synth);
         std::uint32_t at = start + list;
         while (at < end && reader.bytes[at] != 0) {
             if (reader.bytes[at] != block_record_type || !reader.fits(at, block_size, end)) {
                 reader.problem(at, "bad block record in section " + std::to_string(section));
                 return;
             }
-            const std::uint8_t* p = reader.at(at);
-            Record b{"BLOCK", at, block_size, section, {}, {}};
-            b.fields = {
-                field("column", FieldType::signed_integer, s16(p + block_column), 1, 16),
-                field("seed_low", FieldType::hexadecimal, p[block_seed_low], 2, 8),
-                field("seed_high", FieldType::hexadecimal, p[block_seed_high], 3, 8),
-                field("class", FieldType::hexadecimal, get_u16(p + block_class), 4, 16),
-                field("altitude", FieldType::signed_integer, s16(p + block_altitude), 5, 16)};
-            if (p[7] != 0) note(b, "its byte 7 is not zero");
-            reader.image.records.push_back(b);
+            reader.record(at, block_size, section, RecordKind::block);
             at += block_size;
         }
         if (at >= end) {
@@ -552,10 +559,8 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
                                            std::to_string(limit));
                 return pos;
             }
-            Record r = station_record(reader, reader.at(record), ils, entry.channel);
-            r.offset = record;
-            r.section = nav_first_section + entry.channel;
-            image.records.push_back(r);
+            reader.record(record, size, channel_section(entry.channel),
+                          ils ? RecordKind::ils : RecordKind::vor);
             record += size;
         }
         if (!reader.fits(record, 2, limit) || reader.bytes[record + 1] != 0) {
@@ -570,10 +575,11 @@ std::uint32_t read_nav_part(Reader& reader, std::uint32_t limit) {
 
 const char* const missing_trailer_text = "the trailer 3B 70 BB EF is missing";
 
-// Offsets are kept in 32 bits; below 2^31 an offset and a size added to it never wrap.
-constexpr std::size_t largest_file_size = 0x7FFFFFFF;
+// Offsets are kept in 32 bits: in a file of this format an offset and a size added to
+// it never wrap.
+static_assert(largest_file_size < 0x7FFFFFFF);
 
-std::string bytes_text(std::size_t count) {
+std::string bytes_text(std::uint64_t count) {
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
@@ -585,23 +591,31 @@ void not_a_scenery_file(BglImage& image, const std::string& why) {
 
 } // namespace
 
-BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
+BglImage too_large_bgl(std::uint64_t size, bool size_at_least) {
     BglImage image;
-    image.file_size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), 0xFFFFFFFFu));
-    Reader reader{bytes, image};
+    image.file_size = size;
+    image.file_size_at_least = size_at_least;
+    not_a_scenery_file(image, (size_at_least ? "at least " : "") + bytes_text(size) +
+                                  ", more than a scenery file holds (" +
+                                  std::to_string(largest_file_size) + " bytes at most)");
+    return image;
+}
+
+BglImage read_bgl(std::vector<std::uint8_t> bytes) {
+    if (bytes.size() > static_cast<std::size_t>(largest_file_size))
+        return too_large_bgl(bytes.size(), false);
+    BglImage image;
+    image.bytes = std::move(bytes);
+    image.file_size = image.bytes.size();
+    Reader reader{image.bytes, image};
     constexpr std::uint32_t smallest = smallest_file_size;
-    if (bytes.size() < smallest) {
-        not_a_scenery_file(image, bytes_text(bytes.size()) +
+    if (image.bytes.size() < smallest) {
+        not_a_scenery_file(image, bytes_text(image.bytes.size()) +
                                       ", too short to hold the header, signature and trailer (" +
                                       std::to_string(smallest) + " bytes)");
         return image;
     }
-    if (bytes.size() > largest_file_size) {
-        not_a_scenery_file(image, bytes_text(bytes.size()) + ", more than a scenery file holds (" +
-                                      std::to_string(largest_file_size) + " bytes at most)");
-        return image;
-    }
-    const std::uint32_t trailer_at = image.file_size - trailer_size;
+    const auto trailer_at = static_cast<std::uint32_t>(image.bytes.size() - trailer_size);
     const bool has_trailer =
         std::equal(std::begin(trailer_bytes), std::end(trailer_bytes), reader.at(trailer_at));
     // A file cut short has lost its trailer but keeps a header of this format; with
@@ -675,6 +689,79 @@ BglImage read_bgl(const std::vector<std::uint8_t>& bytes) {
                                             " holds no records that VESKAR writes");
     }
     return image;
+}
+
+Record record_at(const BglImage& image, const RecordSpot& spot) {
+    const std::uint8_t* p = image.bytes.data() + spot.offset;
+    const int channel = spot.section - nav_first_section;
+    Record r;
+    switch (spot.kind) {
+    case RecordKind::vor:
+        r = station_record(p, false, channel);
+        break;
+    case RecordKind::ils:
+        r = station_record(p, true, channel);
+        break;
+    case RecordKind::runway:
+        r = runway_block(p);
+        break;
+    case RecordKind::area:
+        r = area_record(p);
+        break;
+    case RecordKind::airport:
+        r = airport_record(p);
+        break;
+    case RecordKind::atis:
+        r = atis_record(p, spot.size);
+        break;
+    case RecordKind::ndb:
+        r = ndb_record(p);
+        break;
+    case RecordKind::inner_marker:
+    case RecordKind::middle_marker:
+    case RecordKind::outer_marker:
+        r = marker_record(p, spot.kind);
+        break;
+    case RecordKind::synth:
+        r = synth_record(p, spot.section);
+        break;
+    case RecordKind::block:
+        r = block_record(p, spot.section);
+        break;
+    }
+    r.offset = spot.offset;
+    r.section = spot.section;
+    return r;
+}
+
+const char* record_keyword(RecordKind kind) {
+    switch (kind) {
+    case RecordKind::vor:
+        return "VOR";
+    case RecordKind::ils:
+        return "ILS";
+    case RecordKind::runway:
+        return "RUNWAY";
+    case RecordKind::area:
+        return "LOC_AREA";
+    case RecordKind::airport:
+        return "LOC_AIRPORT";
+    case RecordKind::atis:
+        return "ATIS";
+    case RecordKind::ndb:
+        return "NDB";
+    case RecordKind::inner_marker:
+        return "IM";
+    case RecordKind::middle_marker:
+        return "MM";
+    case RecordKind::outer_marker:
+        return "OM";
+    case RecordKind::synth:
+        return "SYNTH";
+    case RecordKind::block:
+        return "BLOCK";
+    }
+    return "";
 }
 
 double field_degrees(const Field& field) {

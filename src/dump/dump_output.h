@@ -1,17 +1,39 @@
-// The three views of a BGL file: a listing for people, one JSON document for other
-// tools, and a script that VESKAR compiles back into the same file.
+// The four views of a BGL file: a listing for people, one JSON document for other
+// tools, a script that VESKAR compiles back into the same file, and a map.
 #pragma once
 
 #include "dump/bgl_model.h"
 
+#include <cstdio>
 #include <string>
 
-std::string listing_text(const BglImage& image);
-std::string json_text(const BglImage& image);
+// Where a view is written. Its text is gathered here in pieces and handed to the
+// stream each time it passes a block, so that the view of a large file is never held
+// whole; without a stream it is all kept in text.
+struct ViewOut {
+    std::FILE* stream = nullptr;
+    std::string text;
+    bool failed = false; // a write to the stream failed; the text behind it is dropped
+};
+
+// Hands the text to the stream once it holds a block or more: called between pieces.
+void pass_on(ViewOut& out);
+
+// Hands the rest to the stream and flushes it; false when a write has failed.
+bool finish(ViewOut& out);
+
+void write_listing(const BglImage& image, ViewOut& out);
+void write_json(const BglImage& image, ViewOut& out);
 
 // The script; records that no script line can give are written as near as can be,
 // each with a comment, and counted in unreproducible.
-std::string script_text(const BglImage& image, int* unreproducible);
+void write_script(const BglImage& image, ViewOut& out, int* unreproducible);
 
 // The map, an SVG document.
+void write_svg_map(const BglImage& image, ViewOut& out);
+
+// Each view whole, as text.
+std::string listing_text(const BglImage& image);
+std::string json_text(const BglImage& image);
+std::string script_text(const BglImage& image, int* unreproducible);
 std::string svg_map(const BglImage& image);

@@ -1,6 +1,7 @@
 #include "dump/dump_output.h"
 #include "dump/field_text.h"
 
+#include "base/terminal_text.h"
 #include "fields/real_text.h"
 #include "image/bgl_format.h"
 #include "image/record_bytes.h"
@@ -16,11 +17,22 @@ std::string offset_text(std::uint32_t offset) {
     return text;
 }
 
-std::string fields_line(const std::vector<Field>& fields) {
-    std::string line;
-    for (const Field& f : fields)
-        line += "  " + f.name + " " + display_text(f);
-    return line;
+bool is_from_file(FieldType type) {
+    return type == FieldType::name_text || type == FieldType::ident_text ||
+           type == FieldType::message_text;
+}
+
+// The fields as the listing shows them, each behind two blanks; the bytes of names,
+// identifiers and messages escaped, so that none of them is a control byte.
+void append_fields(std::string& line, const std::vector<Field>& fields) {
+    for (const Field& f : fields) {
+        line += "  " + f.name + " ";
+        if (is_from_file(f.type)) {
+            const std::string text = display_text(f);
+            append_terminal_safe(line, text.data(), text.size());
+        } else
+            line += display_text(f);
+    }
 }
 
 std::string section_name(int section) {
@@ -117,8 +129,7 @@ std::string json_meaning(const Field& f) {
 }
 
 std::string json_field(const Field& f) {
-    const bool from_file = f.type == FieldType::name_text || f.type == FieldType::ident_text ||
-                           f.type == FieldType::message_text;
+    const bool from_file = is_from_file(f.type);
     std::string out = json_string(f.name) + ": {\"raw\": ";
     if (from_file)
         out += json_string(f.text);
@@ -143,12 +154,15 @@ std::string json_fields(const std::vector<Field>& fields) {
 
 } // namespace
 
-std::string listing_text(const BglImage& image) {
-    std::string out;
-    out += "file size " + std::to_string(image.file_size) + " bytes\n";
+void write_listing(const BglImage& image, ViewOut& view) {
+    std::string& out = view.text;
+    out += "file size " + std::string(image.file_size_at_least ? "at least " : "") +
+           std::to_string(image.file_size) + " bytes\n";
     if (!image.header.empty()) {
         out += "\nheader (offset 0, " + std::to_string(header_size) + " bytes)\n";
-        out += "  bounds:" + fields_line(image.scenery) + "\n";
+        out += "  bounds:";
+        append_fields(out, image.scenery);
+        out += "\n";
         char raw[160];
         std::snprintf(raw, sizeof raw,
                       "  bounds raw: world 0x%llX north %lld m south %lld m east %lld west %lld\n",
@@ -173,7 +187,9 @@ std::string listing_text(const BglImage& image) {
             signature.pop_back();
         for (char& c : signature)
             if (c == '\t') c = ' ';
-        out += "\nsignature (offset " + std::to_string(signature_offset) + "): " + signature + "\n";
+        out += "\nsignature (offset " + std::to_string(signature_offset) + "): ";
+        append_terminal_safe(out, signature.data(), signature.size());
+        out += "\n";
     }
     if (!image.nav_index.empty()) {
         out += "\nNAV index (offset " + std::to_string(nav_index_file_offset) + ")\n";
@@ -185,34 +201,40 @@ std::string listing_text(const BglImage& image) {
     }
     if (image.has_range_prefix) {
         out += "\nrange prefix:";
-        if (image.lat_range.empty())
+        if (image.lat_range.empty()) {
             out += " not set (no LAT_RANGE)\n";
-        else
-            out += fields_line(image.lat_range) + "\n";
+        } else {
+            append_fields(out, image.lat_range);
+            out += "\n";
+        }
     }
     out += "\nrecords\n";
     int section = -1;
-    for (const Record& r : image.records) {
-        if (r.section != section) {
-            section = r.section;
+    for (const RecordSpot& spot : image.records) {
+        if (spot.section != section) {
+            section = spot.section;
             out += section >= nav_first_section
                        ? "  -- channel " + std::to_string(section - nav_first_section) + "\n"
                        : "  -- " + section_name(section) + "\n";
         }
-        out += offset_text(r.offset) + "  " + r.keyword + fields_line(r.fields) + "\n";
+        const Record r = record_at(image, spot);
+        out += offset_text(r.offset) + "  " + r.keyword;
+        append_fields(out, r.fields);
+        out += "\n";
         if (!r.not_reproducible.empty())
             out += "          (no script line gives this record: " + r.not_reproducible + ")\n";
+        pass_on(view);
     }
     if (!image.problems.empty()) {
         out += "\nproblems\n";
         for (const Problem& p : image.problems)
             out += offset_text(p.offset) + "  " + p.message + "\n";
     }
-    return out;
 }
 
-std::string json_text(const BglImage& image) {
-    std::string out = "{\n  \"file_size\": " + std::to_string(image.file_size);
+void write_json(const BglImage& image, ViewOut& view) {
+    std::string& out = view.text;
+    out += "{\n  \"file_size\": " + std::to_string(image.file_size);
     if (!image.header.empty()) {
         out += ",\n  \"header\": {\"bounds\": " + json_fields(image.scenery) +
                ", \"nav_index_offset\": " + std::to_string(image.nav_index_offset) +
@@ -236,7 +258,7 @@ std::string json_text(const BglImage& image) {
     out += image.lat_range.empty() ? std::string("null") : json_fields(image.lat_range);
     out += ",\n  \"records\": [";
     for (std::size_t i = 0; i < image.records.size(); ++i) {
-        const Record& r = image.records[i];
+        const Record r = record_at(image, image.records[i]);
         out += std::string(i ? "," : "") + "\n    {\"offset\": " + std::to_string(r.offset) +
                ", \"size\": " + std::to_string(r.size) +
                ", \"section\": " + std::to_string(r.section) +
@@ -245,6 +267,7 @@ std::string json_text(const BglImage& image) {
         if (!r.not_reproducible.empty())
             out += ", \"not_reproducible\": " + json_string(r.not_reproducible);
         out += "}";
+        pass_on(view);
     }
     out += "\n  ],\n  \"problems\": [";
     for (std::size_t i = 0; i < image.problems.size(); ++i)
@@ -252,5 +275,4 @@ std::string json_text(const BglImage& image) {
                "\n    {\"offset\": " + std::to_string(image.problems[i].offset) +
                ", \"message\": " + json_string(image.problems[i].message) + "}";
     out += image.problems.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
 }

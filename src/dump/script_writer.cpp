@@ -35,13 +35,15 @@ std::string directive_line(const std::string& keyword, std::vector<Field> fields
 
 } // namespace
 
-std::string script_text(const BglImage& image, int* unreproducible) {
+void write_script(const BglImage& image, ViewOut& view, int* unreproducible) {
     *unreproducible = 0;
-    std::string out = "! written by veskar-dump\n";
+    std::string& out = view.text;
+    out += "! written by veskar-dump\n";
     std::string why;
     if (image.has_scenery_bounds) out += directive_line("SCENERY", image.scenery, &why) + "\n";
     if (!image.lat_range.empty()) out += directive_line("LAT_RANGE", image.lat_range, &why) + "\n";
-    for (const Record& r : image.records) {
+    for (const RecordSpot& spot : image.records) {
+        const Record r = record_at(image, spot);
         std::string why_not = r.not_reproducible;
         const std::string line = directive_line(r.keyword, r.fields, &why_not);
         if (!why_not.empty()) {
@@ -50,10 +52,10 @@ std::string script_text(const BglImage& image, int* unreproducible) {
                    std::to_string(r.offset) + ": " + why_not + "\n";
         }
         out += line + "\n";
+        pass_on(view);
     }
     if (!why.empty()) {
         ++*unreproducible;
         out += "! the header or the range prefix cannot be given back exactly: " + why + "\n";
     }
-    return out;
 }

@@ -2,6 +2,7 @@
 // chart, north up, with a latitude and longitude grid and a scale bar.
 #include "dump/dump_output.h"
 #include "dump/field_text.h"
+#include "dump/taken_areas.h"
 
 #include "fields/real_text.h"
 
@@ -51,9 +52,13 @@ struct Point {
     double lon = 0.0;
 };
 
+// What the map keeps of each object: where it is drawn and what its drawing needs
+// again and again; its names and frequencies are read from its record when they are
+// written (index: its place in the image's records).
+
 struct Airport {
     Point at;
-    std::string name;
+    std::uint32_t index = 0;
 };
 
 struct Runway {
@@ -65,27 +70,26 @@ struct Runway {
 };
 
 struct Station { // VOR, ILS or NDB
-    std::string kind;
     Point at;
-    std::string ident;
-    std::string name;
-    std::string frequency;
-    double course = 0.0;    // ILS, degrees
-    double variation = 0.0; // degrees, east positive
-    int flags = 0;
+    double course = 0.0; // ILS, degrees
+    std::uint32_t index = 0;
+    RecordKind kind = RecordKind::vor;
+    std::uint8_t flags = 0;
 };
 
 struct Marker {
-    std::string kind; // IM, MM or OM
     Point at;
+    double course = 0.0; // of the ILS whose approach it lies on, 0 when none
+    RecordKind kind = RecordKind::outer_marker;
 };
 
 struct Atis {
     Point at;
-    std::string frequency;
+    std::uint32_t index = 0;
 };
 
 struct Chart {
+    const BglImage& image;
     std::vector<Airport> airports;
     std::vector<Runway> runways;
     std::vector<Station> stations;
@@ -133,30 +137,61 @@ double signed_degrees(double degrees) {
     return degrees > 180.0 ? degrees - 360.0 : degrees;
 }
 
+Record record_of(const Chart& chart, std::uint32_t index) {
+    return record_at(chart.image, chart.image.records[index]);
+}
+
+// A station's texts and its variation, out of its record.
+struct StationDetails {
+    std::string ident;
+    std::string name;
+    std::string frequency;
+    double variation = 0.0; // degrees, east positive
+};
+
+StationDetails station_details(const Chart& chart, const Station& s) {
+    const Record r = record_of(chart, s.index);
+    return {text_of(r, "ident"), text_of(r, "name"), frequency_of(r),
+            signed_degrees(angle_of(r, "variation"))};
+}
+
+std::string airport_name(const Chart& chart, const Airport& a) {
+    return text_of(record_of(chart, a.index), "name");
+}
+
+std::string atis_frequency(const Chart& chart, const Atis& a) {
+    return frequency_of(record_of(chart, a.index));
+}
+
+void set_marker_courses(Chart& chart);
+
 Chart chart_of(const BglImage& image) {
-    Chart chart;
-    for (const Record& r : image.records) {
+    Chart chart{image, {}, {}, {}, {}, {}};
+    for (std::size_t i = 0; i < image.records.size(); ++i) {
+        const RecordKind kind = image.records[i].kind;
+        if (kind == RecordKind::area || kind == RecordKind::synth || kind == RecordKind::block)
+            continue; // nothing on the map
+        const Record r = record_at(image, image.records[i]);
         Point at;
         if (!position_of(r, &at)) continue;
-        const std::string& k = r.keyword;
-        if (k == "LOC_AIRPORT") {
-            chart.airports.push_back({at, text_of(r, "name")});
-        } else if (k == "RUNWAY") {
+        const auto index = static_cast<std::uint32_t>(i);
+        if (kind == RecordKind::airport) {
+            chart.airports.push_back({at, index});
+        } else if (kind == RecordKind::runway) {
             chart.runways.push_back({at, angle_of(r, "heading"),
                                      std::fabs(value_of(r, "length")) * metres_per_foot,
                                      std::fabs(value_of(r, "width")) * metres_per_foot,
                                      static_cast<int>(value_of(r, "ident"))});
-        } else if (k == "VOR" || k == "ILS" || k == "NDB") {
-            chart.stations.push_back({k, at, text_of(r, "ident"), text_of(r, "name"),
-                                      frequency_of(r), angle_of(r, "course"),
-                                      signed_degrees(angle_of(r, "variation")),
-                                      static_cast<int>(value_of(r, "flags"))});
-        } else if (k == "IM" || k == "MM" || k == "OM") {
-            chart.markers.push_back({k, at});
-        } else if (k == "ATIS") {
-            chart.atis.push_back({at, frequency_of(r)});
+        } else if (kind == RecordKind::vor || kind == RecordKind::ils || kind == RecordKind::ndb) {
+            chart.stations.push_back({at, angle_of(r, "course"), index, kind,
+                                      static_cast<std::uint8_t>(value_of(r, "flags"))});
+        } else if (kind == RecordKind::atis) {
+            chart.atis.push_back({at, index});
+        } else {
+            chart.markers.push_back({at, 0.0, kind});
         }
     }
+    set_marker_courses(chart);
     return chart;
 }
 
@@ -223,7 +258,7 @@ Extent data_extent(const Chart& chart) {
     }
     for (const Station& s : chart.stations) {
         include(e, s.at);
-        if (s.kind == "ILS") include(e, feather_end(s));
+        if (s.kind == RecordKind::ils) include(e, feather_end(s));
     }
     for (const Marker& m : chart.markers)
         include(e, m.at);
@@ -265,13 +300,6 @@ XY bearing_vector(double bearing) {
 XY left_of(XY direction) {
     return {direction.y, -direction.x};
 }
-
-struct Box {
-    double x0 = 0.0;
-    double y0 = 0.0;
-    double x1 = 0.0;
-    double y1 = 0.0;
-};
 
 struct View {
     Point centre;
@@ -399,14 +427,21 @@ std::string text_at(XY at, const std::string& text, const char* css, const char*
 
 // ---- labels that keep off each other and off the symbols
 
+// The labels are laid out in two passes over the same calls. The first, while the
+// symbols are drawn, finds each label's place among what is taken and keeps only the
+// choice made; the second, once every symbol is drawn, writes each label where its
+// choice says, so that the labels lie over everything else without their text being
+// held meanwhile.
 struct Layout {
     Box frame;
-    std::vector<Box> taken;
-    std::string svg; // the labels, drawn over everything else
+    TakenAreas taken;
+    std::vector<std::uint8_t> choices; // one a label, in the order they are laid out
+    std::size_t next_choice = 0;       // the next one to write
+    ViewOut* labels = nullptr;         // set for the second pass: where they are written
 };
 
-bool overlaps(const Box& a, const Box& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+Layout layout_of(const Box& frame) {
+    return {frame, taken_areas_of(frame), {}, 0, nullptr};
 }
 
 bool inside(const Box& outer, const Box& b) {
@@ -414,13 +449,11 @@ bool inside(const Box& outer, const Box& b) {
 }
 
 bool is_free(const Layout& layout, const Box& b) {
-    if (!inside(layout.frame, b)) return false;
-    return std::none_of(layout.taken.begin(), layout.taken.end(),
-                        [&](const Box& t) { return overlaps(t, b); });
+    return inside(layout.frame, b) && !overlaps_taken(layout.taken, b);
 }
 
 void occupy(Layout& layout, XY c, double half) {
-    layout.taken.push_back({c.x - half, c.y - half, c.x + half, c.y + half});
+    take(layout.taken, {c.x - half, c.y - half, c.x + half, c.y + half});
 }
 
 // A line as a chain of squares, so that a slanting runway blocks only its own strip.
@@ -452,7 +485,7 @@ double label_height(const Label& label) {
 }
 
 // Each line twice: a white halo under the lettering keeps it legible over lines.
-void write_label(Layout& layout, const Label& label, const Box& b) {
+void write_label(ViewOut& out, const Label& label, const Box& b) {
     std::string lines;
     for (std::size_t i = 0; i < label.lines.size(); ++i) {
         const std::string y = num(b.y0 + label.size * (0.95 + 1.2 * static_cast<double>(i)));
@@ -461,9 +494,27 @@ void write_label(Layout& layout, const Label& label, const Box& b) {
         lines += "<text class=\"halo\" x=\"" + x + "\" y=\"" + y + "\">" + text + "</text>";
         lines += "<text x=\"" + x + "\" y=\"" + y + "\">" + text + "</text>";
     }
-    layout.svg += "<g class=\"" + std::string(label.css) + "\" font-size=\"" + num(label.size) +
-                  "\">" + lines + "</g>\n";
-    layout.taken.push_back(b);
+    out.text += "<g class=\"" + std::string(label.css) + "\" font-size=\"" + num(label.size) +
+                "\">" + lines + "</g>\n";
+    pass_on(out);
+}
+
+constexpr double label_turns[] = {0, 45, -45, 90, -90, 135, -135, 180};
+constexpr double label_distances[] = {0, 6, 16, 32, 56}; // further than the clearance
+constexpr int label_places = std::size(label_turns) * std::size(label_distances);
+// The choices besides a place: the preferred place though it is not free, and none.
+constexpr std::uint8_t label_forced = label_places;
+constexpr std::uint8_t label_left_out = label_places + 1;
+
+// The label's choice: the first pass keeps it, the second takes it back (both passes
+// lay out the same labels, so that there is one for each).
+void choose(Layout& layout, std::uint8_t choice) {
+    layout.choices.push_back(choice);
+}
+
+std::uint8_t chosen(Layout& layout) {
+    if (layout.next_choice >= layout.choices.size()) return label_left_out;
+    return layout.choices[layout.next_choice++];
 }
 
 double clamp_unit(double v) {
@@ -484,19 +535,36 @@ XY nearest_point(const Box& b, XY p) {
 
 // Tries directions around the preferred one, then further away; a label that finds no
 // free place is left out when it is optional and put in the preferred place if not.
+// A label put further away has a leader line to its anchor.
 void place_label(Layout& layout, const Label& label, XY anchor, double clearance, double bearing,
                  bool optional) {
-    static const double turns[] = {0, 45, -45, 90, -90, 135, -135, 180};
-    static const double further[] = {0, 6, 16, 32, 56};
-    for (double extra : further)
-        for (double turn : turns) {
-            const Box b = label_box(label, anchor, bearing + turn, clearance + extra);
+    const auto box_of = [&](int place) {
+        const double turn = label_turns[place % std::size(label_turns)];
+        const double extra = label_distances[place / std::size(label_turns)];
+        return label_box(label, anchor, bearing + turn, clearance + extra);
+    };
+    if (layout.labels == nullptr) {
+        for (int place = 0; place < label_places; ++place) {
+            const Box b = box_of(place);
             if (!is_free(layout, b)) continue;
-            if (extra >= 16) layout.svg += line(anchor, nearest_point(b, anchor), "leader");
-            write_label(layout, label, b);
+            choose(layout, static_cast<std::uint8_t>(place));
+            take(layout.taken, b);
             return;
         }
-    if (!optional) write_label(layout, label, label_box(label, anchor, bearing, clearance));
+        choose(layout, optional ? label_left_out : label_forced);
+        if (!optional) take(layout.taken, label_box(label, anchor, bearing, clearance));
+        return;
+    }
+    const std::uint8_t choice = chosen(layout);
+    if (choice == label_left_out) return;
+    if (choice == label_forced) {
+        write_label(*layout.labels, label, label_box(label, anchor, bearing, clearance));
+        return;
+    }
+    const Box b = box_of(choice);
+    if (label_distances[choice / std::size(label_turns)] >= 16)
+        layout.labels->text += line(anchor, nearest_point(b, anchor), "leader");
+    write_label(*layout.labels, label, b);
 }
 
 // ---- the grid
@@ -526,10 +594,17 @@ long long normal_longitude_minutes(long long minutes) {
     return m == -10800 ? 10800 : m;
 }
 
+// A label at its place, or none when that is not free.
 void fixed_label(Layout& layout, const Label& label, XY top_left) {
     const Box b{top_left.x, top_left.y, top_left.x + label_width(label),
                 top_left.y + label_height(label)};
-    if (is_free(layout, b)) write_label(layout, label, b);
+    if (layout.labels == nullptr) {
+        const bool free = is_free(layout, b);
+        choose(layout, free ? 0 : label_left_out);
+        if (free) take(layout.taken, b);
+    } else if (chosen(layout) != label_left_out) {
+        write_label(*layout.labels, label, b);
+    }
 }
 
 std::string step_text(int minutes) {
@@ -537,8 +612,9 @@ std::string step_text(int minutes) {
                              : std::to_string(minutes) + "'";
 }
 
-// Draws the grid lines and their labels; gives the steps, as text.
-std::string draw_grid(std::string& out, Layout& layout, const View& v) {
+// Draws the grid lines, where shapes is not null (it is on the labels' pass), and
+// lays out their labels; gives the steps, as text.
+std::string draw_grid(std::string* shapes, Layout& layout, const View& v) {
     const Point north_west = unproject(v, {v.frame.x0, v.frame.y0});
     const Point south_east = unproject(v, {v.frame.x1, v.frame.y1});
     const double minute = metres_per_degree / 60 * v.scale;
@@ -554,14 +630,14 @@ std::string draw_grid(std::string& out, Layout& layout, const View& v) {
         const long long m = k * lat_step;
         if (std::llabs(m) > 5400) continue;
         const double y = project(v, {static_cast<double>(m) / 60, v.centre.lon}).y;
-        out += line({v.frame.x0, y}, {v.frame.x1, y}, "grid");
+        if (shapes) *shapes += line({v.frame.x0, y}, {v.frame.x1, y}, "grid");
         fixed_label(layout, {{minutes_text(m, true, lat_step % 60 == 0)}, "grid-label", 10.5},
                     {v.frame.x0 + 3, y - 14});
     }
     for (long long k = first(north_west.lon, lon_step); k <= last(south_east.lon, lon_step); ++k) {
         const long long m = k * lon_step;
         const double x = project(v, {v.centre.lat, static_cast<double>(m) / 60}).x;
-        out += line({x, v.frame.y0}, {x, v.frame.y1}, "grid");
+        if (shapes) *shapes += line({x, v.frame.y0}, {x, v.frame.y1}, "grid");
         fixed_label(layout,
                     {{minutes_text(normal_longitude_minutes(m), false, lon_step % 60 == 0)},
                      "grid-label",
@@ -572,15 +648,16 @@ std::string draw_grid(std::string& out, Layout& layout, const View& v) {
     return "grid " + step_text(lat_step) + " of latitude, " + step_text(lon_step) + " of longitude";
 }
 
-// The SCENERY bounds, cut to the frame when they reach beyond it.
-void draw_bounds(std::string& out, Layout& layout, const View& v, const Extent& bounds) {
+// The SCENERY bounds, cut to the frame when they reach beyond it, and their label; only
+// the label on the labels' pass (shapes null).
+void draw_bounds(std::string* shapes, Layout& layout, const View& v, const Extent& bounds) {
     if (bounds.empty) return;
     const XY nw = project(v, {bounds.north, bounds.west});
     const XY se = project(v, {bounds.south, bounds.east});
     const Box b{std::max(nw.x, v.frame.x0 - 3), std::max(nw.y, v.frame.y0 - 3),
                 std::min(se.x, v.frame.x1 + 3), std::min(se.y, v.frame.y1 + 3)};
     if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
-    out += rect(b, "bounds");
+    if (shapes) *shapes += rect(b, "bounds");
     if (nw.x >= v.frame.x0 && nw.y >= v.frame.y0)
         fixed_label(layout, {{"SCENERY bounds"}, "bounds-label", 10.5}, {b.x0 + 4, b.y0 + 3});
 }
@@ -644,10 +721,11 @@ std::string joined(const std::string& a, const std::string& b) {
 }
 
 // "VOR BUFFALO (BUF) 116.40 MHz", "NDB KLUMP (BU) 231.0 kHz".
-std::string station_title(const Station& s) {
-    std::string title = joined(s.kind, s.name);
-    if (!s.ident.empty()) title += " (" + s.ident + ")";
-    if (!s.frequency.empty()) title += " " + s.frequency + (s.kind == "NDB" ? " kHz" : " MHz");
+std::string station_title(const Station& s, const StationDetails& d) {
+    std::string title = joined(record_keyword(s.kind), d.name);
+    if (!d.ident.empty()) title += " (" + d.ident + ")";
+    if (!d.frequency.empty())
+        title += " " + d.frequency + (s.kind == RecordKind::ndb ? " kHz" : " MHz");
     return title;
 }
 
@@ -664,12 +742,13 @@ void feather(std::string& out, XY tip, double course, double length) {
     out += polygon({tip, notch, left}, "ils-open");
 }
 
-void draw_feather(std::string& out, Layout& layout, const View& v, const Station& ils) {
+void draw_feather(std::string& out, Layout& layout, const View& v, const Chart& chart,
+                  const Station& ils) {
     const XY tip = project(v, ils.at);
     const double length = feather_length * v.scale;
     std::string drawing;
     feather(drawing, tip, ils.course, length);
-    out += titled(station_title(ils), drawing);
+    out += titled(station_title(ils, station_details(chart, ils)), drawing);
     const XY end = tip + bearing_vector(ils.course + 180.0) * length;
     occupy_segment(layout, tip, end, std::clamp(length * 0.02, 2.0, 5.0));
 }
@@ -716,9 +795,10 @@ void airport_symbol(std::string& out, XY c) {
 
 // The ellipse of a marker beacon, half_length pixels either side of its centre across
 // the course; a small one has a thinner outline, so that its colour still shows.
-void marker_symbol(std::string& out, XY c, const std::string& kind, double course,
-                   double half_length) {
-    const char* css = kind == "OM" ? "om" : kind == "MM" ? "mm" : "im";
+void marker_symbol(std::string& out, XY c, RecordKind kind, double course, double half_length) {
+    const char* css = kind == RecordKind::outer_marker    ? "om"
+                      : kind == RecordKind::middle_marker ? "mm"
+                                                          : "im";
     const std::string outline =
         half_length < marker_largest
             ? " style=\"stroke-width:" + num(std::max(half_length / marker_largest, 0.4)) + "\""
@@ -734,26 +814,64 @@ double marker_half_length(const View& v) {
 }
 
 std::string marker_title(const Marker& m) {
-    return m.kind == "OM" ? "outer marker" : m.kind == "MM" ? "middle marker" : "inner marker";
+    return m.kind == RecordKind::outer_marker    ? "outer marker"
+           : m.kind == RecordKind::middle_marker ? "middle marker"
+                                                 : "inner marker";
 }
 
+// An ILS as the markers are matched to it, with what the match computes for each.
+struct Approach {
+    Point at;
+    double course;
+    double cos_lat; // of its latitude, as cos_latitude gives it
+    double sin_out; // of its outbound course
+    double cos_out;
+    std::size_t order; // among the stations
+};
+
+// No marker lies on an approach more than this many degrees of latitude from its ILS:
+// it is then more than 40 km from it along the approach or 2.5 km beside it.
+constexpr double approach_reach = 0.5;
+
 // The course of the ILS whose approach the marker lies on, so that the beacon's
-// ellipse lies across it; 0 when it lies on none.
-double marker_course(const Chart& chart, const Marker& m) {
+// ellipse lies across it; 0 when it lies on none. Of several, the one it lies nearest
+// to, the first among the stations when they tie. The approaches are in order of
+// latitude, and only those within reach are looked at.
+double marker_course(const std::vector<Approach>& approaches, const Marker& m) {
     double course = 0.0, best = 1e300;
-    for (const Station& s : chart.stations) {
-        if (s.kind != "ILS") continue;
-        const double east = (m.at.lon - s.at.lon) * metres_per_degree * cos_latitude(s.at.lat);
-        const double north = (m.at.lat - s.at.lat) * metres_per_degree;
-        const double out = radians(s.course + 180.0);
-        const double along = east * std::sin(out) + north * std::cos(out);
-        const double across = std::fabs(east * std::cos(out) - north * std::sin(out));
-        if (along > -2000 && along < 40000 && across < 500 + along * 0.05 && across < best) {
+    std::size_t best_order = 0;
+    const auto first =
+        std::lower_bound(approaches.begin(), approaches.end(), m.at.lat - approach_reach,
+                         [](const Approach& a, double lat) { return a.at.lat < lat; });
+    for (auto a = first; a != approaches.end() && a->at.lat <= m.at.lat + approach_reach; ++a) {
+        const double east = (m.at.lon - a->at.lon) * metres_per_degree * a->cos_lat;
+        const double north = (m.at.lat - a->at.lat) * metres_per_degree;
+        const double along = east * a->sin_out + north * a->cos_out;
+        const double across = std::fabs(east * a->cos_out - north * a->sin_out);
+        if (along > -2000 && along < 40000 && across < 500 + along * 0.05 &&
+            (across < best || (across == best && a->order < best_order))) {
             best = across;
-            course = s.course;
+            best_order = a->order;
+            course = a->course;
         }
     }
     return course;
+}
+
+void set_marker_courses(Chart& chart) {
+    if (chart.markers.empty()) return;
+    std::vector<Approach> approaches;
+    for (std::size_t i = 0; i < chart.stations.size(); ++i) {
+        const Station& s = chart.stations[i];
+        if (s.kind != RecordKind::ils) continue;
+        const double out = radians(s.course + 180.0);
+        approaches.push_back(
+            {s.at, s.course, cos_latitude(s.at.lat), std::sin(out), std::cos(out), i});
+    }
+    std::sort(approaches.begin(), approaches.end(),
+              [](const Approach& a, const Approach& b) { return a.at.lat < b.at.lat; });
+    for (Marker& m : chart.markers)
+        m.course = marker_course(approaches, m);
 }
 
 std::string course_text(double course) {
@@ -762,38 +880,43 @@ std::string course_text(double course) {
     return (whole < 100 ? "0" : "") + two_digits(whole) + "\xB0";
 }
 
-void draw_station(std::string& out, Layout& layout, const View& v, const Station& s, bool brief) {
+// A VOR or an NDB; an ILS has its feather.
+void draw_station(std::string& out, Layout& layout, const View& v, const Chart& chart,
+                  const Station& s, bool brief) {
+    if (s.kind == RecordKind::ils) return;
+    const StationDetails details = station_details(chart, s);
     const XY c = project(v, s.at);
     std::string drawing;
-    if (s.kind == "VOR") {
-        if (!brief) compass_rose(drawing, c, s.variation);
+    if (s.kind == RecordKind::vor) {
+        if (!brief) compass_rose(drawing, c, details.variation);
         vor_symbol(drawing, c, (s.flags & 1) != 0);
         occupy(layout, c, 10);
-    } else if (s.kind == "NDB") {
+    } else {
         ndb_symbol(drawing, c);
         occupy(layout, c, 13);
     }
-    if (!drawing.empty()) out += titled(station_title(s), drawing);
+    out += titled(station_title(s, details), drawing);
 }
 
-void label_station(Layout& layout, const View& v, const Station& s) {
+void label_station(Layout& layout, const View& v, const Chart& chart, const Station& s) {
+    const StationDetails d = station_details(chart, s);
     const XY c = project(v, s.at);
-    const std::string tuning = joined(s.frequency, s.ident);
-    if (s.kind == "VOR") {
+    const std::string tuning = joined(d.frequency, d.ident);
+    if (s.kind == RecordKind::vor) {
         Label label{{}, "vor-label", 11.5};
-        if (!s.name.empty()) label.lines.push_back(s.name);
+        if (!d.name.empty()) label.lines.push_back(d.name);
         label.lines.push_back(tuning);
         place_label(layout, label, c, 12, 45, false);
-    } else if (s.kind == "NDB") {
+    } else if (s.kind == RecordKind::ndb) {
         Label label{{}, "ndb-label", 11};
-        if (!s.name.empty()) label.lines.push_back(s.name);
+        if (!d.name.empty()) label.lines.push_back(d.name);
         label.lines.push_back(tuning);
         place_label(layout, label, c, 14, 45, false);
     } else {
         const double length = feather_length * v.scale;
         const XY end = c + bearing_vector(s.course + 180.0) * length;
         place_label(layout,
-                    {{joined(s.ident, s.frequency) + " " + course_text(s.course)}, "ils-label", 11},
+                    {{joined(d.ident, d.frequency) + " " + course_text(s.course)}, "ils-label", 11},
                     end, 5, s.course + 180.0, false);
     }
 }
@@ -801,10 +924,14 @@ void label_station(Layout& layout, const View& v, const Station& s) {
 // ---- title, scale and legend
 
 std::string title_of(const Chart& chart) {
-    for (const Airport& a : chart.airports)
-        if (!a.name.empty()) return a.name;
-    for (const Station& s : chart.stations)
-        if (!s.name.empty()) return s.name;
+    for (const Airport& a : chart.airports) {
+        std::string name = airport_name(chart, a);
+        if (!name.empty()) return name;
+    }
+    for (const Station& s : chart.stations) {
+        StationDetails d = station_details(chart, s);
+        if (!d.name.empty()) return std::move(d.name);
+    }
     return "VESKAR scenery";
 }
 
@@ -815,7 +942,7 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 std::string contents_text(const Chart& chart) {
     std::size_t vor = 0, ils = 0, ndb = 0;
     for (const Station& s : chart.stations)
-        (s.kind == "VOR" ? vor : s.kind == "ILS" ? ils : ndb) += 1;
+        (s.kind == RecordKind::vor ? vor : s.kind == RecordKind::ils ? ils : ndb) += 1;
     const std::string items[] = {counted(chart.airports.size(), "airport", "airports"),
                                  counted(chart.runways.size(), "runway", "runways"),
                                  counted(vor, "VOR", "VORs"),
@@ -872,9 +999,9 @@ void legend(std::string& out, XY at) {
     item(260, "NDB");
     feather(out, {at.x + 322, at.y}, 270.0, 30.0);
     item(340, "ILS");
-    marker_symbol(out, {at.x + 398, at.y}, "OM", 90.0, marker_largest);
-    marker_symbol(out, {at.x + 412, at.y}, "MM", 90.0, marker_largest);
-    marker_symbol(out, {at.x + 426, at.y}, "IM", 90.0, marker_largest);
+    marker_symbol(out, {at.x + 398, at.y}, RecordKind::outer_marker, 90.0, marker_largest);
+    marker_symbol(out, {at.x + 412, at.y}, RecordKind::middle_marker, 90.0, marker_largest);
+    marker_symbol(out, {at.x + 426, at.y}, RecordKind::inner_marker, 90.0, marker_largest);
     item(424, "OM MM IM");
 }
 
@@ -933,67 +1060,95 @@ std::string header(double height, const std::string& title) {
            "\" height=\"" + h + "\" fill=\"#fff\"/>\n";
 }
 
-// The area that the detail panel shows, outlined on the overview.
-void draw_detail_area(std::string& out, Layout& layout, const View& v, const View& detail) {
+// The area that the detail panel shows, outlined on the overview, and its label; only
+// the label on the labels' pass (shapes null).
+void draw_detail_area(std::string* shapes, Layout& layout, const View& v, const View& detail) {
     const XY nw = project(v, unproject(detail, {detail.frame.x0, detail.frame.y0}));
     const XY se = project(v, unproject(detail, {detail.frame.x1, detail.frame.y1}));
-    out += rect({nw.x, nw.y, se.x, se.y}, "detail-area");
+    if (shapes) *shapes += rect({nw.x, nw.y, se.x, se.y}, "detail-area");
     fixed_label(layout, {{"detail"}, "detail-label", 10.5}, {nw.x + 2, se.y + 2});
 }
 
-// With a detail panel below, the overview leaves out the roses and the small labels.
-std::string map_body(const Chart& chart, const View& v, const Extent& bounds, const View* detail,
-                     std::string* grid) {
-    const bool brief = detail != nullptr;
-    Layout layout{v.frame, {}, ""};
-    std::string out;
-    *grid = draw_grid(out, layout, v);
-    draw_bounds(out, layout, v, bounds);
-    if (detail) draw_detail_area(out, layout, v, *detail);
-    for (const Station& s : chart.stations)
-        if (s.kind == "ILS") draw_feather(out, layout, v, s);
-    for (const Runway& r : chart.runways)
-        draw_runway(out, layout, v, r);
-    for (const Station& s : chart.stations)
-        draw_station(out, layout, v, s, brief);
-    const double marker_half = marker_half_length(v);
-    for (const Marker& m : chart.markers) {
-        const XY c = project(v, m.at);
-        std::string drawing;
-        marker_symbol(drawing, c, m.kind, marker_course(chart, m), marker_half);
-        out += titled(marker_title(m), drawing);
-        occupy(layout, c, std::max(marker_half * 6 / marker_largest, 2.0));
-    }
+// The labels of the airports, runways, stations, ATIS and markers, on either pass.
+void lay_out_object_labels(Layout& layout, const Chart& chart, const View& v, bool brief) {
     for (const Airport& a : chart.airports) {
-        const XY c = project(v, a.at);
-        std::string drawing;
-        airport_symbol(drawing, c);
-        out += titled(a.name.empty() ? "airport" : "airport " + a.name, drawing);
-        occupy(layout, c, 10);
-    }
-    for (const Atis& a : chart.atis) {
-        const XY c = project(v, a.at);
-        out += titled(joined("ATIS", a.frequency.empty() ? "" : a.frequency + " MHz"),
-                      circle(c, 2.5, "atis"));
-        occupy(layout, c, 3);
-    }
-    for (const Airport& a : chart.airports)
-        if (!a.name.empty())
-            place_label(layout, {{a.name}, "airport-label", 13, true}, project(v, a.at), 12, 180,
+        const std::string name = airport_name(chart, a);
+        if (!name.empty())
+            place_label(layout, {{name}, "airport-label", 13, true}, project(v, a.at), 12, 180,
                         false);
+    }
     if (!brief)
         for (const Runway& r : chart.runways)
             label_runway(layout, v, r);
     for (const Station& s : chart.stations)
-        label_station(layout, v, s);
+        label_station(layout, v, chart, s);
     if (!brief) {
         for (const Atis& a : chart.atis)
-            place_label(layout, {{joined("ATIS", a.frequency)}, "atis-label", 10.5},
+            place_label(layout, {{joined("ATIS", atis_frequency(chart, a))}, "atis-label", 10.5},
                         project(v, a.at), 5, 135, false);
         for (const Marker& m : chart.markers)
-            place_label(layout, {{m.kind}, "marker-label", 9.5}, project(v, m.at), 7, 90, true);
+            place_label(layout, {{record_keyword(m.kind)}, "marker-label", 9.5}, project(v, m.at),
+                        7, 90, true);
     }
-    return out + layout.svg;
+}
+
+// Draws the map's objects and then its labels over them. With a detail panel below,
+// the overview leaves out the roses and the small labels. Gives the grid's steps.
+std::string map_body(ViewOut& view, const Chart& chart, const View& v, const Extent& bounds,
+                     const View* detail) {
+    const bool brief = detail != nullptr;
+    Layout layout = layout_of(v.frame);
+    std::string& out = view.text;
+    const std::string grid = draw_grid(&out, layout, v);
+    draw_bounds(&out, layout, v, bounds);
+    if (detail) draw_detail_area(&out, layout, v, *detail);
+    for (const Station& s : chart.stations) {
+        if (s.kind == RecordKind::ils) draw_feather(out, layout, v, chart, s);
+        pass_on(view);
+    }
+    for (const Runway& r : chart.runways) {
+        draw_runway(out, layout, v, r);
+        pass_on(view);
+    }
+    for (const Station& s : chart.stations) {
+        draw_station(out, layout, v, chart, s, brief);
+        pass_on(view);
+    }
+    const double marker_half = marker_half_length(v);
+    for (const Marker& m : chart.markers) {
+        const XY c = project(v, m.at);
+        std::string drawing;
+        marker_symbol(drawing, c, m.kind, m.course, marker_half);
+        out += titled(marker_title(m), drawing);
+        occupy(layout, c, std::max(marker_half * 6 / marker_largest, 2.0));
+        pass_on(view);
+    }
+    for (const Airport& a : chart.airports) {
+        const XY c = project(v, a.at);
+        const std::string name = airport_name(chart, a);
+        std::string drawing;
+        airport_symbol(drawing, c);
+        out += titled(name.empty() ? "airport" : "airport " + name, drawing);
+        occupy(layout, c, 10);
+        pass_on(view);
+    }
+    for (const Atis& a : chart.atis) {
+        const XY c = project(v, a.at);
+        const std::string frequency = atis_frequency(chart, a);
+        out += titled(joined("ATIS", frequency.empty() ? "" : frequency + " MHz"),
+                      circle(c, 2.5, "atis"));
+        occupy(layout, c, 3);
+        pass_on(view);
+    }
+    lay_out_object_labels(layout, chart, v, brief);
+
+    // The second pass: the same labels, in the same order, written where they were put.
+    layout.labels = &view;
+    draw_grid(nullptr, layout, v);
+    draw_bounds(nullptr, layout, v, bounds);
+    if (detail) draw_detail_area(nullptr, layout, v, *detail);
+    lay_out_object_labels(layout, chart, v, brief);
+    return grid;
 }
 
 // Below a panel: its scale bars and how it is drawn.
@@ -1011,21 +1166,22 @@ std::string strip(const View& v, const std::string& grid) {
 }
 
 // A map in its frame, cut to it; the frame's clip path has the given id.
-std::string panel(const Chart& chart, const View& v, const Extent& bounds, const View* detail,
-                  const std::string& id, const std::string& heading) {
-    std::string out = "<defs><clipPath id=\"" + id + "\">" + rect(v.frame, "paper") +
-                      "</clipPath></defs>\n" + rect(v.frame, "paper");
-    std::string grid;
-    out += "<g clip-path=\"url(#" + id + ")\">\n" + map_body(chart, v, bounds, detail, &grid) +
-           "</g>\n";
+void panel(ViewOut& view, const Chart& chart, const View& v, const Extent& bounds,
+           const View* detail, const std::string& id, const std::string& heading) {
+    std::string& out = view.text;
+    out += "<defs><clipPath id=\"" + id + "\">" + rect(v.frame, "paper") + "</clipPath></defs>\n" +
+           rect(v.frame, "paper");
+    out += "<g clip-path=\"url(#" + id + ")\">\n";
+    const std::string grid = map_body(view, chart, v, bounds, detail);
+    out += "</g>\n";
     out += rect(v.frame, "frame");
     if (!heading.empty()) out += text_at({v.frame.x0, v.frame.y0 - 7}, heading, "heading");
-    return out + strip(v, grid);
+    out += strip(v, grid);
 }
 
 } // namespace
 
-std::string svg_map(const BglImage& image) {
+void write_svg_map(const BglImage& image, ViewOut& view) {
     const Chart chart = chart_of(image);
     const Extent data = data_extent(chart);
     const Extent bounds = bounds_extent(image);
@@ -1046,10 +1202,11 @@ std::string svg_map(const BglImage& image) {
     const double height = last.frame.y1 + strip_height;
 
     const std::string title = title_of(chart);
-    std::string out = header(height, title);
-    out += panel(chart, overview, bounds, detailed ? &detail : nullptr, "overview",
-                 detailed ? "Overview" : "");
-    if (detailed) out += panel(chart, detail, bounds, nullptr, "detail", "Detail");
+    std::string& out = view.text;
+    out += header(height, title);
+    panel(view, chart, overview, bounds, detailed ? &detail : nullptr, "overview",
+          detailed ? "Overview" : "");
+    if (detailed) panel(view, chart, detail, bounds, nullptr, "detail", "Detail");
     if (!data.empty) legend(out, {last.frame.x1 - 500, last.frame.y1 + 28});
     out += text_at({page_margin, 30}, title, "title");
     out += text_at({page_margin, 50}, contents_text(chart), "subtitle");
@@ -1064,5 +1221,5 @@ std::string svg_map(const BglImage& image) {
         out += text_at({(overview.frame.x0 + overview.frame.x1) / 2,
                         (overview.frame.y0 + overview.frame.y1) / 2},
                        "no airports, runways or radio aids in this file", "subtitle", "middle");
-    return out + "</svg>\n";
+    out += "</svg>\n";
 }

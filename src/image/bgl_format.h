@@ -79,6 +79,18 @@ inline constexpr int channel_section(int channel) {
     return nav_first_section + channel;
 }
 
+// The most bytes that a section, or a NAV channel's block, holds behind its RangePrefix,
+// its closing zero bytes included: the compiler's section store grows no further.
+inline constexpr int section_limit = 31744;
+
+// No file of this format is larger: the header, the signature, a NAV index of every
+// channel and its zero byte, every channel's block and every section 1..21 full, each
+// counted with a RangePrefix (sections 1..6 and 11 have none, so a few bytes to spare),
+// and the trailer.
+inline constexpr int largest_file_size =
+    nav_index_file_offset + nav_index_entry_size * nav_channel_count + 1 +
+    (nav_channel_count + last_written_section) * (prefix_size + section_limit) + trailer_size;
+
 // Sections 7..21 but 11 are written behind a RangePrefix.
 inline constexpr bool has_range_prefix(int section) {
     return section >= 7 && section != airport_section;

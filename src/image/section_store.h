@@ -1,6 +1,7 @@
 // The numbered sections that hold the records until the script has been read: one
 // growable buffer per section, appended to in script order. Buffers grow in steps of
-// 1024 bytes up to 31744 bytes, and none is given back during a run.
+// 1024 bytes up to section_limit (in the format's header), and none is given back
+// during a run.
 //
 // Sections: 0 BLOCK lines before any SYNTH (never written); 1..6 synthetic scenery;
 // 9 runways; 11 areas and airports; 13 ATIS; 14 NDB; 16 marker beacons;
@@ -20,7 +21,8 @@ struct SectionBuffer {
 };
 
 constexpr int section_step = 1024;
-constexpr int section_limit = 32000; // no capacity may pass it: 31744 is the largest
+// No capacity may pass section_limit, which the steps reach exactly.
+static_assert(section_limit % section_step == 0);
 
 extern SectionBuffer section_table[section_count];
 

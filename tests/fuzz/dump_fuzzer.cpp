@@ -7,8 +7,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::uint8_t> bytes(data, data + size);
-    const BglImage image = read_bgl(bytes);
+    const BglImage image = read_bgl(std::vector<std::uint8_t>(data, data + size));
     int unreproducible = 0;
     (void)listing_text(image);
     (void)json_text(image);

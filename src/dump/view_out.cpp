@@ -1,0 +1,51 @@
+#include "dump/dump_output.h"
+
+namespace {
+
+// Large enough that a write costs little beside the text it carries.
+constexpr std::size_t block_size = 1 << 16;
+
+void hand_on(ViewOut& out) {
+    if (out.stream == nullptr) return;
+    if (!out.failed && !out.text.empty() &&
+        std::fwrite(out.text.data(), 1, out.text.size(), out.stream) != out.text.size())
+        out.failed = true;
+    out.text.clear();
+}
+
+} // namespace
+
+void pass_on(ViewOut& out) {
+    if (out.text.size() >= block_size) hand_on(out);
+}
+
+bool finish(ViewOut& out) {
+    hand_on(out);
+    if (out.stream != nullptr && (std::fflush(out.stream) != 0 || std::ferror(out.stream) != 0))
+        out.failed = true;
+    return !out.failed;
+}
+
+std::string listing_text(const BglImage& image) {
+    ViewOut out;
+    write_listing(image, out);
+    return out.text;
+}
+
+std::string json_text(const BglImage& image) {
+    ViewOut out;
+    write_json(image, out);
+    return out.text;
+}
+
+std::string script_text(const BglImage& image, int* unreproducible) {
+    ViewOut out;
+    write_script(image, out, unreproducible);
+    return out.text;
+}
+
+std::string svg_map(const BglImage& image) {
+    ViewOut out;
+    write_svg_map(image, out);
+    return out.text;
+}
