@@ -143,6 +143,18 @@ TEST(OutputSafety, StrictRemovesOnlyTheFileItReplaces) {
     EXPECT_EQ(names_in(folder), left);
 }
 
+// /dev/stdout is written in place, whatever standard output is.
+TEST(OutputSafety, StandardOutputAsTheOutputFile) {
+    const std::string folder = scratch_folder();
+    write_file(folder + "/s.vsk", vor);
+    ASSERT_EQ(run_in(folder, "s.vsk expected.bgl"), 0);
+    const std::string expected = read_file(folder + "/expected.bgl");
+    EXPECT_EQ(run_in(folder, "-q s.vsk /dev/stdout", "> file.bgl"), 0);
+    EXPECT_EQ(read_file(folder + "/file.bgl"), expected);
+    EXPECT_EQ(run_in(folder, "-q s.vsk /dev/stdout", "| cat > piped.bgl"), 0);
+    EXPECT_EQ(read_file(folder + "/piped.bgl"), expected);
+}
+
 // Stopped by a signal while it reads (its console output held up by a pipe that nobody
 // reads), a compile leaves the earlier file as it was and no temporary file behind.
 TEST(OutputSafety, AStoppedCompileLeavesTheEarlierFile) {

@@ -166,23 +166,26 @@ void close_stream(OutputFile& output) {
 
 bool open_output_file(OutputFile& output, const char* path) {
     output = OutputFile{};
+    // What the path names once the system has followed its links: a device, a FIFO or a
+    // descriptor's name (/dev/stdout on a pipe) is written in place.
+    std::error_code error;
+    const fs::file_status named = fs::status(path, error);
+    if (fs::is_directory(named)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (fs::exists(named) && !fs::is_regular_file(named)) {
+        output.final_path = path;
+        output.stream = std::fopen(path, "wb");
+        return output.stream != nullptr;
+    }
     const fs::path final_path = followed_links(path);
     if (final_path.filename().empty()) {
         errno = ENOENT;
         return false;
     }
-    std::error_code error;
-    const fs::file_status status = fs::status(final_path, error);
-    if (fs::is_directory(status)) {
-        errno = EISDIR;
-        return false;
-    }
     output.final_path = final_path.string();
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        output.stream = std::fopen(path, "wb");
-        return output.stream != nullptr;
-    }
-    output.existed = fs::is_regular_file(status);
+    output.existed = fs::is_regular_file(named);
     if (output.existed) {
         // A file that this user could not write stays as it is, as it would if it were
         // written in place.
@@ -196,7 +199,7 @@ bool open_output_file(OutputFile& output, const char* path) {
         return false;
     }
     guard_temporary(output.temporary_path);
-    if (output.existed) keep_mode_of(output.stream, status);
+    if (output.existed) keep_mode_of(output.stream, named);
     return true;
 }
 
