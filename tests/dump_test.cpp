@@ -1,5 +1,6 @@
 // veskar-dump: the listing, the checks on damaged files, the round trip through a
 // script, and its command line.
+#include "base/banner.h"
 #include "dump/bgl_model.h"
 #include "dump/dump_output.h"
 #include "dump/field_text.h"
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -556,23 +559,245 @@ TEST(DumpScript, RoundTripsReducedFields) {
         EXPECT_TRUE(round_trips(script)) << script;
 }
 
-TEST(DumpCommandLine, Statuses) {
-    const std::string folder = scratch_folder();
-    const Bytes file = compiled(station);
-    write_file(folder + "/good.bgl", std::string(file.begin(), file.end()));
-    write_file(folder + "/short.bgl", "BGL");
-    EXPECT_EQ(status_of(dump_command("'" + folder + "/good.bgl'")), 0);
-    for (const char* mode : {"--json", "--script", "--svg"})
-        EXPECT_EQ(status_of(dump_command(std::string(mode) + " '" + folder + "/good.bgl'")), 0)
-            << mode;
-    EXPECT_EQ(status_of(dump_command("--help")), 0);
-    EXPECT_EQ(status_of(dump_command("--version")), 0);
-    EXPECT_EQ(status_of(dump_command("'" + folder + "/short.bgl'")), 1);
-    EXPECT_EQ(status_of(dump_command("'" + folder + "/missing.bgl'")), 1);
-    EXPECT_EQ(status_of(dump_command("'" + folder + "'")), 1);
-    EXPECT_EQ(status_of(dump_command("")), 2);
-    EXPECT_EQ(status_of(dump_command("--bogus '" + folder + "/good.bgl'")), 2);
-    EXPECT_EQ(status_of(dump_command("'" + folder + "/good.bgl' '" + folder + "/good.bgl'")), 2);
+// What a run of veskar-dump gave: its exit status, standard output and standard error.
+struct ProgramRun {
+    int status;
+    std::string out;
+    std::string errors;
+};
+
+// Runs a shell command line as run_shell does, from within folder (so that messages
+// name the paths as the line does), and keeps standard output too.
+ProgramRun run_in(const std::string& folder, const std::string& line) {
+    const std::string out_path = scratch_folder() + "/out.txt";
+    const DumpRun run = run_shell("cd '" + folder + "' && " + line, "> '" + out_path + "'");
+    return {run.status, read_file(out_path), run.errors};
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::string usage_line =
+    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg] FILE\n";
+
+std::string usage_error(const std::string& message) {
+    return "veskar-dump: error: " + message + "\n" + usage_line +
+           "Try 'veskar-dump --help' for more.\n";
+}
+
+std::string error_line(const std::string& message) {
+    return "veskar-dump: error: " + message + "\n";
+}
+
+std::string because(int error) {
+    return std::string(": ") + std::strerror(error);
+}
+
+// The problems of a file as standard error reports them.
+std::string problem_lines(const std::string& name, const BglImage& image) {
+    std::string lines;
+    for (const Problem& p : image.problems)
+        lines += "veskar-dump: " + name + ": offset " + std::to_string(p.offset) + ": " +
+                 p.message + "\n";
+    return lines;
+}
+
+// A sound file and one whose trailer is gone, in a folder of their own.
+struct DumpFiles {
+    std::string folder = scratch_folder();
+    Bytes good = compiled(station);
+    Bytes damaged = good;
+    BglImage good_image;
+    BglImage damaged_image;
+
+    DumpFiles() {
+        damaged.back() = 0;
+        good_image = read_bgl(good);
+        damaged_image = read_bgl(damaged);
+        write_file(folder + "/good.bgl", std::string(good.begin(), good.end()));
+        write_file(folder + "/damaged.bgl", std::string(damaged.begin(), damaged.end()));
+    }
+};
+
+// Every command line's status, standard output and standard error: the options, the
+// usage errors (status 2, with the usage and where to read more), and the errors of a
+// run, each with the system's reason and the path made safe for a terminal.
+TEST(DumpCommandLine, StatusesAndMessages) {
+    const DumpFiles files;
+    ASSERT_EQ(problems_of(files.good_image), "");
+    ASSERT_NE(problems_of(files.damaged_image), "");
+    write_file(files.folder + "/short.bgl", "BGL");
+    const BglImage short_image = read_bgl(hex_bytes("42 47 4C"));
+    ASSERT_TRUE(short_image.not_a_scenery_file);
+    int unreproducible = 0;
+    const std::string damaged_problems = problem_lines("damaged.bgl", files.damaged_image);
+    const std::string not_found = because(ENOENT);
+    const struct {
+        const char* what;
+        std::string line;
+        int status;
+        std::string out; // all of standard output; with out_begins only its start
+        std::string errors;
+        bool out_begins = false;
+    } cases[] = {
+        {"-h", "DUMP -h", 0, usage_line + "Shows what a BGL scenery file", "", true},
+        {"--help", "DUMP --help", 0, usage_line + "Shows what a BGL scenery file", "", true},
+        {"--help behind a file", "DUMP good.bgl --help", 0, usage_line, "", true},
+        {"--version", "DUMP --version", 0, "veskar-dump " + std::string(veskar_version) + "\n", ""},
+        {"a sound file", "DUMP good.bgl", 0, listing_text(files.good_image), ""},
+        {"--json", "DUMP --json good.bgl", 0, json_text(files.good_image), ""},
+        {"--script", "DUMP --script good.bgl", 0, script_text(files.good_image, &unreproducible),
+         ""},
+        {"--svg", "DUMP --svg good.bgl", 0, svg_map(files.good_image), ""},
+        {"the last view counts", "DUMP --svg --json good.bgl", 0, json_text(files.good_image), ""},
+        {"a damaged file", "DUMP damaged.bgl", 1, listing_text(files.damaged_image),
+         damaged_problems},
+        {"-q, a damaged file", "DUMP -q damaged.bgl", 1, listing_text(files.damaged_image), ""},
+        {"--quiet, a damaged file's script", "DUMP --script --quiet damaged.bgl", 1,
+         script_text(files.damaged_image, &unreproducible), ""},
+        {"not a scenery file", "DUMP short.bgl", 1, listing_text(short_image),
+         "veskar-dump: short.bgl: " + short_image.problems[0].message + "\n"},
+        {"-q, not a scenery file", "DUMP short.bgl -q", 1, listing_text(short_image), ""},
+        {"a missing file", "DUMP nonexist.bgl", 1, "",
+         error_line("can't read 'nonexist.bgl'" + not_found)},
+        {"-q, a missing file", "DUMP -q nonexist.bgl", 1, "",
+         error_line("can't read 'nonexist.bgl'" + not_found)},
+        {"a folder", "DUMP .", 1, "", error_line("can't read '.'" + because(EISDIR))},
+        {"control bytes in the path", "DUMP 'a\x1B]0;x\x07.bgl'", 1, "",
+         error_line("can't read 'a\\x1B]0;x\\x07.bgl'" + not_found)},
+        {"-- ends the options", "DUMP -- -o", 1, "", error_line("can't read '-o'" + not_found)},
+        {"a lone - is a file", "DUMP -", 1, "", error_line("can't read '-'" + not_found)},
+        {"no file", "DUMP", 2, "", usage_error("no file named")},
+        {"options, no file", "DUMP -q --json", 2, "", usage_error("no file named")},
+        {"an unknown option", "DUMP --bogus good.bgl", 2, "",
+         usage_error("unknown option '--bogus'")},
+        {"an unknown short option", "DUMP good.bgl -x", 2, "", usage_error("unknown option '-x'")},
+        {"an unknown option before --help", "DUMP -x --help", 2, "",
+         usage_error("unknown option '-x'")},
+        {"control bytes in an option", "DUMP '-\x1B[2J' good.bgl", 2, "",
+         usage_error("unknown option '-\\x1B[2J'")},
+        {"two files", "DUMP good.bgl good.bgl", 2, "", usage_error("only one file at a time")},
+        {"-o without a name", "DUMP good.bgl -o", 2, "",
+         usage_error("option '-o' needs a file name")},
+        {"-o with an empty name", "DUMP -o '' good.bgl", 2, "",
+         usage_error("option '-o' needs a file name")},
+        {"--output without a name", "DUMP good.bgl --output", 2, "",
+         usage_error("option '--output' needs a file name")},
+        {"--output= without a name", "DUMP --output= good.bgl", 2, "",
+         usage_error("option '--output' needs a file name")},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = run_in(files.folder, c.line);
+        EXPECT_EQ(run.status, c.status) << c.what;
+        if (c.out_begins)
+            EXPECT_TRUE(run.out.starts_with(c.out)) << c.what << "\n" << run.out;
+        else
+            EXPECT_TRUE(run.out == c.out) << c.what << "\n" << run.out;
+        EXPECT_EQ(run.errors, c.errors) << c.what;
+    }
+    // Nothing but the files the test wrote: no run made one.
+    EXPECT_EQ(names_in(files.folder),
+              (std::vector<std::string>{"damaged.bgl", "good.bgl", "short.bgl"}));
+}
+
+// -o FILE, --output FILE and --output=FILE write to FILE what standard output would get,
+// for every view, a sound file and a damaged one, and report the same on standard
+// error; standard output is left empty, even when standard error is closed (a file
+// opened then must not take its place).
+TEST(DumpOutputFile, HoldsWhatStandardOutputWouldGet) {
+    const DumpFiles files;
+    for (const char* input : {"good.bgl", "damaged.bgl"})
+        for (const char* mode : {"", "--json ", "--script ", "--svg "})
+            for (const char* output :
+                 {"-o view.txt ", "--output view.txt ", "--output=view.txt ", "-q -o view.txt "}) {
+                const std::string what = std::string(output) + mode + input;
+                const ProgramRun to_stdout =
+                    run_in(files.folder, "DUMP " + (mode + std::string(input)));
+                ASSERT_FALSE(to_stdout.out.empty()) << what;
+                std::filesystem::remove(files.folder + "/view.txt");
+                const ProgramRun to_file = run_in(files.folder, "DUMP " + what);
+                EXPECT_EQ(to_file.status, to_stdout.status) << what;
+                EXPECT_EQ(to_file.out, "") << what;
+                const bool quiet = std::string(output).starts_with("-q");
+                EXPECT_EQ(to_file.errors, quiet ? "" : to_stdout.errors) << what;
+                EXPECT_TRUE(read_file(files.folder + "/view.txt") == to_stdout.out) << what;
+                std::filesystem::remove(files.folder + "/view.txt");
+                const ProgramRun without_stderr = run_in(files.folder, "DUMP " + what + " 2>&-");
+                EXPECT_EQ(without_stderr.status, to_stdout.status) << what;
+                EXPECT_TRUE(read_file(files.folder + "/view.txt") == to_stdout.out) << what;
+                EXPECT_EQ(names_in(files.folder),
+                          (std::vector<std::string>{"damaged.bgl", "good.bgl", "view.txt"}))
+                    << what;
+            }
+}
+
+// A run with -o FILE replaces an earlier FILE only with a whole view: a run that fails
+// leaves it as it was, and never a part of a view or a temporary file beside it. FILE
+// naming the input, by any path, is refused before anything is read or written.
+TEST(DumpOutputFile, AFailedRunLeavesTheFileAsItWas) {
+    const DumpFiles files;
+    const std::string& folder = files.folder;
+    const std::string good(files.good.begin(), files.good.end());
+    std::filesystem::create_symlink("good.bgl", folder + "/link.bgl");
+    std::filesystem::create_hard_link(folder + "/good.bgl", folder + "/hard.bgl");
+    const std::string earlier = "earlier text\n";
+    const std::string listing = listing_text(files.good_image);
+    const std::string svg = svg_map(files.good_image);
+    ASSERT_GT(svg.size(), 4096u); // past the file size limit below
+    const auto is_input = [](const std::string& name) {
+        return error_line("the output '" + name +
+                          "' is the input file itself; it is left as it is");
+    };
+    const struct {
+        const char* what;
+        std::string line;
+        int status;
+        std::string errors;
+        std::string file;     // the output file afterwards: its bytes
+        std::string contents; // and what they are
+    } cases[] = {
+        {"an earlier file replaced", "DUMP -o earlier.txt good.bgl", 0, "", "earlier.txt", listing},
+        {"standard output closed", "DUMP -o earlier.txt good.bgl >&-", 0, "", "earlier.txt",
+         listing},
+        {"the input itself", "DUMP -o good.bgl good.bgl", 1, is_input("good.bgl"), "good.bgl",
+         good},
+        {"the input by another path", "DUMP --output=./good.bgl good.bgl", 1,
+         is_input("./good.bgl"), "good.bgl", good},
+        {"a link to the input", "DUMP -o link.bgl good.bgl", 1, is_input("link.bgl"), "good.bgl",
+         good},
+        {"the input through a link", "DUMP -o good.bgl link.bgl", 1, is_input("good.bgl"),
+         "good.bgl", good},
+        {"a hard link to the input", "DUMP --output hard.bgl --svg good.bgl", 1,
+         is_input("hard.bgl"), "hard.bgl", good},
+        {"a missing folder", "DUMP -o missing/view.txt good.bgl", 1,
+         error_line("can't open the output 'missing/view.txt'" + because(ENOENT)), "earlier.txt",
+         earlier},
+        {"a folder", "DUMP -o . good.bgl", 1,
+         error_line("can't open the output '.'" + because(EISDIR)), "earlier.txt", earlier},
+        {"an input that can't be read", "DUMP -o earlier.txt nonexist.bgl", 1,
+         error_line("can't read 'nonexist.bgl'" + because(ENOENT)), "earlier.txt", earlier},
+        {"a write that fails", "ulimit -f 4 && DUMP --svg -o earlier.txt good.bgl", 1,
+         error_line("can't write the output 'earlier.txt'" + because(EFBIG)), "earlier.txt",
+         earlier},
+    };
+    for (const auto& c : cases) {
+        write_file(folder + "/earlier.txt", earlier);
+        const ProgramRun run = run_in(folder, c.line);
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(run.errors, c.errors) << c.what;
+        EXPECT_TRUE(read_file(folder + "/" + c.file) == c.contents) << c.what;
+        EXPECT_TRUE(read_file(folder + "/good.bgl") == good) << c.what;
+        EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.bgl")) << c.what;
+        EXPECT_EQ(names_in(folder), (std::vector<std::string>{"damaged.bgl", "earlier.txt",
+                                                              "good.bgl", "hard.bgl", "link.bgl"}))
+            << c.what;
+    }
 }
 
 // A write that fails is reported in every form, whether the output is many times larger
@@ -590,21 +815,28 @@ TEST(DumpCommandLine, WriteErrorsAreReported) {
                                                "/examples/kbuf.vsk' '" + folder + "/large.bgl'",
                                            folder + "/large.bgl");
     ASSERT_EQ(kbuf.status, 0);
-    std::vector<std::string> lines = {"DUMP --help", "DUMP --version"};
+    std::vector<std::string> lines = {"DUMP --help", "DUMP -h", "DUMP --version"};
     for (const char* file : {"small.bgl", "large.bgl", "many.bgl"})
         for (const char* mode : {"", "--json ", "--script ", "--svg "})
             lines.push_back("DUMP " + std::string(mode) + "'" + folder + "/" + file + "'");
+    const struct {
+        const char* output;
+        int error;
+    } outputs[] = {{"> /dev/full", ENOSPC}, {">&-", EBADF}};
     for (const std::string& line : lines) {
         EXPECT_EQ(run_shell(line).status, 0) << line;
-        for (const char* output : {"> /dev/full", ">&-"}) {
-            const DumpRun run = run_shell(line, output);
-            EXPECT_EQ(run.status, 1) << line << " " << output;
-            EXPECT_EQ(run.errors, "veskar-dump: can't write the output\n") << line << " " << output;
+        for (const auto& output : outputs) {
+            const DumpRun run = run_shell(line, output.output);
+            EXPECT_EQ(run.status, 1) << line << " " << output.output;
+            EXPECT_EQ(run.errors, "veskar-dump: error: can't write to standard output: " +
+                                      std::string(std::strerror(output.error)) + "\n")
+                << line << " " << output.output;
         }
     }
 }
 
-// Each view that the program writes in pieces is the view whole.
+// Each view that the program writes in pieces is the view whole, on standard output and
+// in an output file.
 TEST(DumpCommandLine, ViewsWrittenInPiecesAreWhole) {
     const std::string folder = scratch_folder();
     const Bytes file = compiled(many_records() + named_values);
@@ -624,6 +856,10 @@ TEST(DumpCommandLine, ViewsWrittenInPiecesAreWhole) {
             run_dump(view.mode + ("'" + folder + "/many.bgl'"), folder + "/view.txt");
         EXPECT_EQ(run.status, 0) << view.mode << run.errors;
         EXPECT_TRUE(read_file(folder + "/view.txt") == view.text) << view.mode;
+        const DumpRun to_file =
+            run_dump(view.mode + ("-o '" + folder + "/file.txt' '" + folder + "/many.bgl'"));
+        EXPECT_EQ(to_file.status, 0) << view.mode << to_file.errors;
+        EXPECT_TRUE(read_file(folder + "/file.txt") == view.text) << view.mode;
     }
 }
 
@@ -704,7 +940,7 @@ TEST(DumpCommandLine, RunningOutOfMemoryIsAStatus) {
     for (int mib = 1; mib <= 256 && least == 0; ++mib)
         if (limited(mib * 1024, "--version").status == 0) least = mib * 1024;
     ASSERT_NE(least, 0);
-    const std::string out_of_memory = "veskar-dump: out of memory\n";
+    const std::string out_of_memory = "veskar-dump: error: out of memory\n";
     const std::string refused = "veskar-dump: /dev/zero: not a BGL scenery file: at least " +
                                 one_more_text + " bytes, more than a scenery file holds (" +
                                 largest_text + " bytes at most)\n";
@@ -715,17 +951,36 @@ TEST(DumpCommandLine, RunningOutOfMemoryIsAStatus) {
     const std::string folder = scratch_folder();
     const Bytes file = compiled(many_records() + named_values);
     write_file(folder + "/many.bgl", std::string(file.begin(), file.end()));
+    // A run that writes an output file and runs out of memory leaves the earlier file
+    // as it was, and no temporary file beside it.
+    const std::string earlier = folder + "/earlier.txt";
+    const auto only_earlier_left = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names == std::vector<std::string>{"earlier.txt", "many.bgl"} &&
+               read_file(earlier) == "earlier\n";
+    };
     int ran_out = 0;
+    int ran_out_writing_a_file = 0;
     for (int kib = least; kib <= least + 16 * 1024; kib += 1024)
-        for (const char* mode : {"", "--json ", "--svg "}) {
-            const DumpRun run = limited(kib, mode + ("'" + folder + "/many.bgl'"));
-            const bool done = run.status == 0 && run.errors.empty();
-            EXPECT_TRUE(done || (run.status == 1 && run.errors == out_of_memory))
-                << kib << " KiB " << mode << ": status " << run.status << "\n"
-                << run.errors;
-            ran_out += run.status == 1 ? 1 : 0;
-        }
+        for (const char* mode : {"", "--json ", "--svg "})
+            for (const bool to_file : {false, true}) {
+                write_file(earlier, "earlier\n");
+                const std::string output = to_file ? "-o '" + earlier + "' " : "";
+                const DumpRun run = limited(kib, mode + output + "'" + folder + "/many.bgl'");
+                const bool done = run.status == 0 && run.errors.empty();
+                EXPECT_TRUE(done || (run.status == 1 && run.errors == out_of_memory))
+                    << kib << " KiB " << mode << output << ": status " << run.status << "\n"
+                    << run.errors;
+                ran_out += run.status == 1 ? 1 : 0;
+                if (!to_file || run.status != 1) continue;
+                ++ran_out_writing_a_file;
+                EXPECT_TRUE(only_earlier_left()) << kib << " KiB " << mode;
+            }
     EXPECT_GT(ran_out, 0);
+    EXPECT_GT(ran_out_writing_a_file, 0);
 }
 
 // The JSON document parses, every field keeps its raw value, text and place, and the

@@ -14,12 +14,14 @@ struct ViewOut {
     std::FILE* stream = nullptr;
     std::string text;
     bool failed = false; // a write to the stream failed; the text behind it is dropped
+    int error = 0;       // errno of the first write that failed, when it set one
 };
 
 // Hands the text to the stream once it holds a block or more: called between pieces.
 void pass_on(ViewOut& out);
 
-// Hands the rest to the stream and flushes it; false when a write has failed.
+// Hands the rest to the stream and flushes it; false when a write has failed (error then
+// tells why).
 bool finish(ViewOut& out);
 
 void write_listing(const BglImage& image, ViewOut& out);

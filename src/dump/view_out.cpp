@@ -1,15 +1,24 @@
 #include "dump/dump_output.h"
 
+#include <cerrno>
+
 namespace {
 
 // Large enough that a write costs little beside the text it carries.
 constexpr std::size_t block_size = 1 << 16;
 
+// The first failure is the one reported, with its reason.
+void note_failure(ViewOut& out) {
+    if (!out.failed) out.error = errno;
+    out.failed = true;
+}
+
 void hand_on(ViewOut& out) {
     if (out.stream == nullptr) return;
+    errno = 0;
     if (!out.failed && !out.text.empty() &&
         std::fwrite(out.text.data(), 1, out.text.size(), out.stream) != out.text.size())
-        out.failed = true;
+        note_failure(out);
     out.text.clear();
 }
 
@@ -21,8 +30,9 @@ void pass_on(ViewOut& out) {
 
 bool finish(ViewOut& out) {
     hand_on(out);
+    errno = 0;
     if (out.stream != nullptr && (std::fflush(out.stream) != 0 || std::ferror(out.stream) != 0))
-        out.failed = true;
+        note_failure(out);
     return !out.failed;
 }
 
