@@ -699,8 +699,8 @@ bool check_text_width(const Parameter& parameter, const char* token) {
     const std::size_t width = static_cast<std::size_t>(parameter.width);
     if (std::strlen(token) <= width) return false;
     return report(WarningKind::truncated, token + width,
-                  text_of("%s \"%s\" is cut to %zu characters: \"%s\"", parameter.noun, token,
-                          width, std::string(token, width).c_str()));
+                  text_of("%s \"%s\" is cut to %lu characters: \"%s\"", parameter.noun, token,
+                          static_cast<unsigned long>(width), std::string(token, width).c_str()));
 }
 
 // A "!" right behind the last token starts a comment: a name or a message that goes on

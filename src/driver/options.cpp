@@ -20,7 +20,7 @@ const char help_text[] =
     "  -Werror         count warnings as errors for the exit status\n"
     "      --check     check the script only: report every error and warning (or the\n"
     "                  kinds named with -W<name>), write no file, never wait; exit 1\n"
-    "                  when anything was found\n"
+    "                  when an error (with -Werror, a warning) was found\n"
     "      --strict    report every warning too, and exit 1 and leave no output file\n"
     "                  when an error (with -Werror, a warning) was reported\n"
     "  --              end of the options\n"
