@@ -11,13 +11,13 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <io.h>
-#define veskar_isatty _isatty
-#define veskar_fileno _fileno
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <unistd.h>
-#define veskar_isatty isatty
-#define veskar_fileno fileno
 #endif
 
 std::uint64_t line_counter;
@@ -164,8 +164,26 @@ void write_at_character(const char* character, const char* severity, const std::
     last_place_known = true;
 }
 
+// Whether a standard stream is a terminal an operator reads or types at. On Windows
+// only a console answers GetConsoleMode: the NUL device, which _isatty takes for a
+// terminal, does not.
+#ifdef _WIN32
+bool is_terminal(DWORD stream) {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
+}
+constexpr DWORD standard_input = STD_INPUT_HANDLE;
+constexpr DWORD standard_output = STD_OUTPUT_HANDLE;
+#else
+bool is_terminal(int descriptor) {
+    return isatty(descriptor) != 0;
+}
+constexpr int standard_input = STDIN_FILENO;
+constexpr int standard_output = STDOUT_FILENO;
+#endif
+
 bool stdout_is_terminal() {
-    static const bool terminal = veskar_isatty(veskar_fileno(stdout)) != 0;
+    static const bool terminal = is_terminal(standard_output);
     return terminal;
 }
 
@@ -221,8 +239,7 @@ std::string counted_warning(const char* format, std::va_list args) {
 // True when standard input and standard output are both terminals: only then is there
 // an operator to press Enter.
 bool console_is_interactive() {
-    static const bool interactive =
-        veskar_isatty(veskar_fileno(stdin)) != 0 && veskar_isatty(veskar_fileno(stdout)) != 0;
+    static const bool interactive = is_terminal(standard_input) && is_terminal(standard_output);
     return interactive;
 }
 
