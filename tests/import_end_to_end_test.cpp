@@ -95,8 +95,9 @@ TEST(ImportEndToEnd, ABoxOfTheFixturesCompilesCleanAndRoundTrips) {
             test_folder());
     ASSERT_EQ(import.status, 0) << import.err;
     EXPECT_EQ(import.err, "");
-    // 1 area, 3 airports, 5 runways, 4 VOR, 2 ILS, 2 NDB, 3 markers.
-    expect_compiles_clean(import.out, 20);
+    // 1 area, 3 airports, 5 runways, 4 VOR, 4 ILS (two of them localizers alone), 2 NDB,
+    // 3 markers.
+    expect_compiles_clean(import.out, 22);
     EXPECT_NE(import.out.find("!  Made with: veskar-import --nav"), std::string::npos);
     EXPECT_NE(import.out.find("!  Data cycle: 2099.01 (navaids), 2099.01 (airports).\n"),
               std::string::npos);
@@ -108,8 +109,12 @@ TEST(ImportEndToEnd, ABoxOfTheFixturesCompilesCleanAndRoundTrips) {
     EXPECT_NE(import.out.find("\nLOC_AIRPORT 47:27:00.00 8:30:54.00 426.7 89.99 1850 0950 270 "
                               "0990 90 Testville_International\n"),
               std::string::npos);
-    EXPECT_NE(import.out.find("\n! left out: ITC (XTST 09L ILS-cat-I): the data has no glide "
-                              "slope for it\n"),
+    EXPECT_NE(import.out.find("\nILS 16    47:27:36.00 8:32:24.00 430  0   111.50 128   ITC   "
+                              "XTST_09L_ILS-cat-I  89.67  0  ! ILS-cat-I, its glide slope not in "
+                              "the data: the localizer alone\n"),
+              std::string::npos);
+    EXPECT_NE(import.out.find("\nILS 16    47:27:18.00 8:29:24.00 430  0   108.10 128   ILC   "
+                              "XTST_27L_LOC        269.7  0  ! LOC, no glide slope\n"),
               std::string::npos);
     EXPECT_NE(import.out.find("\n! left out: runway 18/36: both its ends are at one place\n"),
               std::string::npos);
@@ -163,7 +168,7 @@ TEST(ImportEndToEnd, StatsGoToStandardError) {
               std::string::npos);
     EXPECT_NE(import.err.find("apt.dat: 27 lines, 6 airports, 7 land runways, 0 lines skipped\n"),
               std::string::npos);
-    EXPECT_NE(import.err.find("written: airports 1, runways 3, VOR 4, ILS 2, NDB 2, marker "
+    EXPECT_NE(import.err.find("written: airports 1, runways 3, VOR 4, ILS 4, NDB 2, marker "
                               "beacons 3\n"),
               std::string::npos);
 }

@@ -74,8 +74,9 @@ TEST(RegionSelection, ABoxTakesWhatLiesInItAndGrowsForRunways) {
     std::vector<std::string> ils;
     for (const IlsStation* station : region.ils)
         ils.push_back(station->localizer->ident);
-    EXPECT_EQ(ils, std::vector<std::string>{"ITB"}); // on the edge; ITA lies north of it
-    EXPECT_EQ(region.vors.size(), 3u);               // TST, TAC and NOD; FAD is north
+    // ITB and the LOC ILC on the edge; ITA and ITC lie north of it.
+    EXPECT_EQ(ils, (std::vector<std::string>{"ITB", "ILC"}));
+    EXPECT_EQ(region.vors.size(), 3u); // TST, TAC and NOD; FAD is north
     EXPECT_EQ(region.ndbs.size(), 0u);
     EXPECT_EQ(region.lone_dmes, 0);
 }

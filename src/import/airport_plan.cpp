@@ -133,15 +133,16 @@ void choose_com(AirportPlan& plan) {
     }
 }
 
-// The two ILS with different frequencies that come first in the data, of those within
-// part_reach_nm.
+// The two ILS with different frequencies that come first in the data, of those with a
+// glide slope within part_reach_nm.
 void choose_nav(AirportPlan& plan, const IlsByAirport& ils) {
     plan.nav[0] = plan.nav[1] = nullptr;
     const auto found = ils.find(plan.airport->icao);
     if (found == ils.end()) return;
     for (const IlsStation* station : found->second) {
-        if (distance_m(plan.reference, position_of(*station->localizer)) >
-            part_reach_nm * metres_per_nm)
+        if (station->glide_slope == nullptr ||
+            distance_m(plan.reference, position_of(*station->localizer)) >
+                part_reach_nm * metres_per_nm)
             continue;
         if (plan.nav[0] == nullptr) {
             plan.nav[0] = station;
