@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -143,6 +144,90 @@ TEST(ImportEndToEnd, AirportsAcrossTheDateLineAndInTheSouthCompileClean) {
                   "\n!  Region: the airport XDAT and the navaids within 20.0 NM of it.\n"),
               std::string::npos);
     expect_compiles_clean(by_airport.out, 4);
+}
+
+// The number behind "KEY": {"raw": in the text from at on, or npos's stand-in.
+long long raw_after(const std::string& text, const std::string& key, std::size_t at = 0) {
+    const std::string mark = "\"" + key + "\": {\"raw\": ";
+    const std::size_t found = text.find(mark, at);
+    if (found == std::string::npos) return std::numeric_limits<long long>::min();
+    return std::stoll(text.substr(found + mark.size()));
+}
+
+struct StoredBand {
+    long long south = 0, north = 0; // the steps LAT_RANGE keeps
+    int outside = 0;                // positions stored outside [south, north)
+    int positions = 0;
+};
+
+// LAT_RANGE's steps as VESKAR stores the script, and each record's latitude against
+// them, from veskar-dump --json. A step is 65536 of the simulator's units: 512 of a
+// runway's whole metres, 256 of the three bytes of a station or a marker.
+StoredBand stored_band(const std::string& script) {
+    const fs::path where = test_folder();
+    put_file(where / "band.vsk", script);
+    EXPECT_EQ(run(VESKAR_EXECUTABLE, "-q band.vsk band.bgl", where).status, 0);
+    const ProgramRun dump = run(VESKAR_DUMP_EXECUTABLE, "--json band.bgl", where);
+    StoredBand band;
+    const std::size_t prefix = dump.out.find("\"range_prefix\"");
+    band.south = raw_after(dump.out, "south", prefix);
+    band.north = raw_after(dump.out, "north", prefix);
+    std::istringstream lines(dump.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t directive = line.find("\"directive\": \"");
+        if (directive == std::string::npos || line.find("\"latitude\"") == std::string::npos)
+            continue;
+        const std::string keyword =
+            line.substr(directive + 14, line.find('"', directive + 14) - directive - 14);
+        const long long per_step = keyword == "RUNWAY"        ? 512
+                                   : keyword == "LOC_AIRPORT" ? 65536
+                                                              : 256;
+        const long long latitude = raw_after(line, "latitude");
+        ++band.positions;
+        if (latitude < band.south * per_step || latitude >= band.north * per_step) ++band.outside;
+    }
+    return band;
+}
+
+// The simulator's latitude units of a step's start, in degrees.
+double step_degrees(long long step) {
+    return static_cast<double>(step) * 65536 * 90 / 1280224000.0;
+}
+
+TEST(ImportEndToEnd, TheLatitudeBandHoldsTheRadiusAndEveryPositionAsStored) {
+    const fs::path where = test_folder();
+    // An airport with an NDB and an outer marker to its north within the radius, and
+    // stations on the edges of a box (edges are in it).
+    put_file(where / "apt.dat",
+             apt_head + "1 10 0 0 XACK Nantucket\n"
+                        "100 45 1 0 0.25 1 3 0 06 41.247 -70.07 0 0 3 4 1 1 24 41.26 -70.05 0 0 "
+                        "3 4 1 1\n99\n");
+    put_file(where / "nav.dat",
+             nav_head + "2 41.3400 -70.0600 30 382 25 0.0 TUK NANTUCKET NDB\n"
+                        "7 41.3050 -70.0300 30 0 0 240.0 IACK XACK 24 OM\n"
+                        "2 42.0000 -70.5000 30 300 25 0.0 NE NORTH EDGE NDB\n"
+                        "3 41.0000 -70.5000 30 11500 130 -15.0 SE SOUTH EDGE VOR\n99\n");
+    const struct {
+        const char* region;
+        int records;
+        double south, north; // what the band must hold, in degrees
+    } cases[] = {
+        {"--airport XACK --radius 15", 4, 41.2535 - 0.2498, 41.2535 + 0.2498},
+        {"--airport xack --radius 15", 4, 41.2535 - 0.2498, 41.2535 + 0.2498},
+        {"--box 41 -71 42 -70", 6, 41, 42},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun import =
+            run(VESKAR_IMPORT_EXECUTABLE, std::string("--nav nav.dat --apt apt.dat ") + c.region,
+                where);
+        ASSERT_EQ(import.status, 0) << c.region << import.err;
+        expect_compiles_clean(import.out, c.records);
+        const StoredBand band = stored_band(import.out);
+        EXPECT_GE(band.positions, 3) << c.region;
+        EXPECT_EQ(band.outside, 0) << c.region;
+        EXPECT_LE(step_degrees(band.south), c.south) << c.region;
+        EXPECT_GT(step_degrees(band.north), c.north) << c.region;
+    }
 }
 
 TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {

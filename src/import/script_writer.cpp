@@ -126,7 +126,10 @@ void put_bounds(std::string& out, const Region& region) {
     put_group_head(out, {"SCENERY  world north south east west;  LAT_RANGE  south north", "",
                          "World-set 1 (the simulator's default world). The bounds are the",
                          "region's, grown where they must to take in every position below",
-                         "(the runways of an airport on the edge); LAT_RANGE is as wide."});
+                         "(the runways of an airport on the edge). LAT_RANGE takes in the",
+                         "region's latitudes (the whole radius around a named airport) and",
+                         "every position below; the file keeps its limits in steps of some",
+                         "512 m, so the north limit is the start of the step above them."});
     const RegionBox& b = region.bounds;
     Table scenery;
     add_row(scenery, {"!", "world", "north", "south", "east", "west"});
@@ -135,7 +138,8 @@ void put_bounds(std::string& out, const Region& region) {
     put_table(out, scenery);
     Table range;
     add_row(range, {"!", "south", "north"});
-    add_row(range, {"LAT_RANGE", coordinate_text(b.south), coordinate_text(b.north)});
+    add_row(range,
+            {"LAT_RANGE", coordinate_text(region.band.south), coordinate_text(region.band.north)});
     put_table(out, range);
 }
 
