@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -258,48 +259,276 @@ TEST(ImportEndToEnd, StatsGoToStandardError) {
               std::string::npos);
 }
 
-TEST(ImportEndToEnd, UsageErrorsExitWithTwo) {
-    const char* cases[][2] = {
-        {"", "give the region: --box SOUTH WEST NORTH EAST, or --airport ICAO"},
-        {"--box 47 8 48", "--box needs four values"},
-        {"--box 47 8N 48 9", "--box west \"8N\" is not a longitude (D, D:M or D:M:S, south and "
-                             "west negative)"},
-        {"--box 48 8 47 9", "--box: the south bound 48 is north of the north bound 47"},
-        {"--box 91 8 92 9", "--box south \"91\" is not a latitude (D, D:M or D:M:S, south and "
-                            "west negative)"},
-        {"--airport XTST --radius -3", "--radius takes a number of nautical miles above 0, not "
-                                       "\"-3\""},
-        {"--box 47 8 48 9 --min-runway 3.5",
-         "--min-runway takes a length in whole feet, not \"3.5\""},
-        {"--frobnicate", "unknown argument \"--frobnicate\""},
+const std::string synopsis =
+    "Usage: veskar-import [--nav FILE] [--apt FILE] --box SOUTH WEST NORTH EAST [options]\n"
+    "       veskar-import [--nav FILE] [--apt FILE] --airport ICAO [--radius NM] [options]\n";
+
+// What a usage error prints: the message, the usage, and where to read more.
+std::string usage_error_text(const std::string& message) {
+    return "veskar-import: error: " + message + "\n" + synopsis + "Try 'veskar-import --help'.\n";
+}
+
+TEST(ImportEndToEnd, CommandLines) {
+    const struct {
+        std::string arguments;
+        int status;
+        std::string out_begins; // what standard output begins with
+        std::string err;        // standard error, whole
+    } cases[] = {
+        {"--help", 0, synopsis + "Writes the airports", ""},
+        {"-h", 0, synopsis + "Writes the airports", ""},
+        {fixtures_arguments() + " --box 47 8 48 9 --help", 0, synopsis, ""},
+        {"--version", 0, "veskar-import 0.", ""},
+        {"", 2, "",
+         usage_error_text("give the region: --box SOUTH WEST NORTH EAST, or --airport ICAO")},
+        {"--box 47 8 48", 2, "",
+         usage_error_text("--box needs four values (--box SOUTH WEST NORTH EAST)")},
+        {"--box 47 8 48 9 -o", 2, "", usage_error_text("-o needs a value (-o FILE)")},
+        {"--box 47 8 48 9 --output", 2, "",
+         usage_error_text("--output needs a value (--output FILE)")},
+        {"--box 47 8 48 9 --output=region.vsk", 2, "",
+         usage_error_text("'--output=region.vsk': --output takes its value as the next "
+                          "argument (--output FILE)")},
+        {"--box 47 8N 48 9", 2, "",
+         usage_error_text("--box west '8N' is not a longitude (D, D:M or D:M:S, south and west "
+                          "negative)")},
+        {"--box 48 8 47 9", 2, "",
+         usage_error_text("--box: the south bound '48' is north of the north bound '47'")},
+        {"--box 91 8 92 9", 2, "",
+         usage_error_text("--box south '91' is not a latitude (D, D:M or D:M:S, south and west "
+                          "negative)")},
+        {"--airport XTST --radius -3", 2, "",
+         usage_error_text("--radius takes a number of nautical miles above 0, not '-3'")},
+        {"--box 47 8 48 9 --min-runway 3.5", 2, "",
+         usage_error_text("--min-runway takes a length in whole feet, not '3.5'")},
+        {"--frobnicate", 2, "", usage_error_text("unknown argument '--frobnicate'")},
+        {"-x", 2, "", usage_error_text("unknown argument '-x'")},
+        // An argument quoted in a message reaches the terminal escaped.
+        {"\"$(printf '\\055-\\033]0;title\\007')\"", 2, "",
+         usage_error_text("unknown argument '--\\x1B]0;title\\x07'")},
+        {"--airport XTST --radius \"$(printf '\\377')\"", 2, "",
+         usage_error_text("--radius takes a number of nautical miles above 0, not '\\xFF'")},
     };
     for (const auto& c : cases) {
-        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c[0], test_folder());
-        EXPECT_EQ(result.status, 2) << c[0];
-        EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
-                  std::string("veskar-import: ") + c[1]);
-        EXPECT_EQ(result.out, "");
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c.arguments, test_folder());
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_EQ(result.out.substr(0, c.out_begins.size()), c.out_begins) << c.arguments;
+        if (c.out_begins.empty()) {
+            EXPECT_EQ(result.out, "") << c.arguments;
+        }
+        EXPECT_EQ(result.err, c.err) << c.arguments;
     }
-    const ProgramRun help = run(VESKAR_IMPORT_EXECUTABLE, "--help", test_folder());
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: veskar-import", 0), 0u);
+    const ProgramRun version = run(VESKAR_IMPORT_EXECUTABLE, "--version", test_folder());
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
 }
 
 TEST(ImportEndToEnd, DataThatCannotBeReadEndsTheRun) {
     const fs::path where = test_folder();
-    const ProgramRun missing =
-        run(VESKAR_IMPORT_EXECUTABLE,
-            "--nav none.dat --apt '" + fixture_path("apt.dat") + "' --box 0 0 1 1", where);
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err,
-              "veskar-import: none.dat: it can't be opened: No such file or directory\n");
-    EXPECT_EQ(missing.out, "");
-    const ProgramRun unknown =
-        run(VESKAR_IMPORT_EXECUTABLE, fixtures_arguments() + " --airport XNONE", where);
-    EXPECT_EQ(unknown.status, 1);
-    EXPECT_NE(unknown.err.find("veskar-import: no airport XNONE with a land runway in "),
-              std::string::npos);
-    EXPECT_EQ(unknown.out, "");
+    fs::create_directory(where / "folder.dat");
+    const std::string apt = " --apt '" + fixture_path("apt.dat") + "' --box 0 0 1 1";
+    const struct {
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {"--nav none.dat" + apt,
+         "veskar-import: error: can't open the navaid data 'none.dat': No such file or "
+         "directory\n"},
+        {"--nav folder.dat" + apt,
+         "veskar-import: error: can't open the navaid data 'folder.dat': Is a directory\n"},
+        {"--nav none.dat --apt folder.dat --box 0 0 1 1",
+         "veskar-import: error: can't open the navaid data 'none.dat': No such file or "
+         "directory\n"
+         "veskar-import: error: can't open the airport data 'folder.dat': Is a directory\n"},
+        {"--nav \"$(printf 'n\\033one')\" --apt folder.dat --box 0 0 1 1",
+         "veskar-import: error: can't open the navaid data 'n\\x1Bone': No such file or "
+         "directory\n"
+         "veskar-import: error: can't open the airport data 'folder.dat': Is a directory\n"},
+        {fixtures_arguments() + " --airport XNONE",
+         "veskar-import: error: no airport 'XNONE' with a land runway in '" +
+             fixture_path("apt.dat") + "'\n"},
+        {fixtures_arguments() + " --airport xnone --airport XNONE",
+         "veskar-import: error: no airport 'XNONE' with a land runway in '" +
+             fixture_path("apt.dat") + "'\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c.arguments, where);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+    }
+}
+
+TEST(ImportEndToEnd, QuietLeavesOutTheWarningsOfTheDataAndKeepsItsErrors) {
+    const fs::path where = test_folder();
+    const std::string rows = nav_head + "2 47.5 8.4 1400 344 25 0.0 KL KLOTEN NDB\n" +
+                             "2 47.x 8.4 1400 344 25 0.0 KL KLOTEN NDB\n";
+    put_file(where / "nav.dat", rows + "99\n");
+    put_file(where / "cut.dat", rows);
+    const std::string apt = " --apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9";
+    const std::string warning =
+        "nav.dat:4: warning: field 2 (latitude) \"47.x\" is not a number; the line is skipped\n";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"--nav nav.dat" + apt, 0, warning},
+        {"--nav nav.dat -q" + apt, 0, ""},
+        {"--quiet --nav nav.dat" + apt, 0, ""},
+        {"--nav cut.dat" + apt, 1,
+         "cut.dat:4: warning: field 2 (latitude) \"47.x\" is not a number; the line is "
+         "skipped\ncut.dat:4: error: the data ends without its closing line \"99\": the file is "
+         "cut short\n"},
+        {"-q --nav cut.dat" + apt, 1,
+         "cut.dat:4: error: the data ends without its closing line \"99\": the file is cut "
+         "short\n"},
+        {"-q --nav none.dat" + apt, 1,
+         "veskar-import: error: can't open the navaid data 'none.dat': No such file or "
+         "directory\n"},
+    };
+    std::string script;
+    for (const auto& c : cases) {
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c.arguments, where);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        // The script is the same, quiet or not.
+        if (c.status != 0) continue;
+        const std::string region = result.out.substr(result.out.find("!  Region:"));
+        if (script.empty()) script = region;
+        EXPECT_EQ(region, script) << c.arguments;
+    }
+}
+
+TEST(ImportEndToEnd, MoreWarningsThanAreShownAreCountedAndTheErrorIsShownBehindThem) {
+    const fs::path where = test_folder();
+    std::string rows = nav_head;
+    for (int k = 0; k < 25; ++k)
+        rows += "2 47.x 8.4 1400 344 25 0.0 KL KLOTEN NDB\n";
+    put_file(where / "cut.dat", rows);
+    const std::string arguments =
+        " --nav cut.dat --apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9";
+    const ProgramRun loud = run(VESKAR_IMPORT_EXECUTABLE, arguments, where);
+    EXPECT_EQ(loud.status, 1);
+    const std::string tail = "cut.dat: 5 more problems are not shown\ncut.dat:27: error: the "
+                             "data ends without its closing line \"99\": the file is cut short\n";
+    ASSERT_GE(loud.err.size(), tail.size());
+    EXPECT_EQ(loud.err.substr(loud.err.size() - tail.size()), tail);
+    EXPECT_EQ(std::count(loud.err.begin(), loud.err.end(), '\n'), 22);
+    const ProgramRun quiet = run(VESKAR_IMPORT_EXECUTABLE, "-q" + arguments, where);
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err, "cut.dat:27: error: the data ends without its closing line \"99\": "
+                         "the file is cut short\n");
+}
+
+// The files of a folder but the given ones: what a run left behind.
+std::vector<std::string> other_files(const fs::path& where,
+                                     std::initializer_list<const char*> known) {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(where)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
+}
+
+TEST(ImportEndToEnd, AnOutputFileIsWrittenWholeOrNotAtAll) {
+    const fs::path where = test_folder();
+    const std::string nav = fixture_text("nav.dat");
+    put_file(where / "nav.dat", nav);
+    put_file(where / "cut.dat", nav.substr(0, nav.rfind("99\n")));
+    const std::string apt = " --apt '" + fixture_path("apt.dat") + "'";
+    const std::string box = " --box 47 8 48 9";
+    const ProgramRun to_standard_output =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat" + apt + box, where);
+    ASSERT_EQ(to_standard_output.status, 0);
+    const std::string region =
+        to_standard_output.out.substr(to_standard_output.out.find("!  Region:"));
+    const std::initializer_list<const char*> known = {"nav.dat", "cut.dat", "out.txt", "err.txt",
+                                                      "region.vsk"};
+    for (const char* option : {"-o", "--output"}) {
+        put_file(where / "region.vsk", "earlier\n");
+        const ProgramRun written =
+            run(VESKAR_IMPORT_EXECUTABLE,
+                "--nav nav.dat" + apt + box + " " + option + " region.vsk", where);
+        EXPECT_EQ(written.status, 0) << option;
+        EXPECT_EQ(written.out, "") << option;
+        EXPECT_EQ(written.err, "") << option;
+        const std::string script = file_text(where / "region.vsk");
+        EXPECT_EQ(script.substr(script.find("!  Region:")), region) << option;
+        EXPECT_EQ(other_files(where, known), std::vector<std::string>{}) << option;
+    }
+    const std::string written = file_text(where / "region.vsk");
+    // Each failed run leaves the earlier file as it was, and nothing beside it.
+    const struct {
+        std::string arguments;
+        std::string err_ends; // the end of standard error
+    } failures[] = {
+        {"--nav cut.dat" + apt + box,
+         "cut.dat:28: error: the data ends without its closing line \"99\": the file is cut "
+         "short\nveskar-import: error: the script is not written to 'region.vsk': the data was "
+         "not read to its end\n"},
+        {"--nav nav.dat" + apt + " --airport XNONE",
+         "veskar-import: error: no airport 'XNONE' with a land runway in '" +
+             fixture_path("apt.dat") + "'\n"},
+        {"--nav none.dat" + apt + box,
+         "veskar-import: error: can't open the navaid data 'none.dat': No such file or "
+         "directory\n"},
+        {"--nav nav.dat --apt nav.dat" + box,
+         "nav.dat:2: error: the version line begins with \"810\": this reader knows version 1000 "
+         "only, and reads no further\n"},
+    };
+    for (const auto& f : failures) {
+        const ProgramRun failed =
+            run(VESKAR_IMPORT_EXECUTABLE, f.arguments + " -o region.vsk", where);
+        EXPECT_EQ(failed.status, 1) << f.arguments;
+        EXPECT_EQ(failed.out, "") << f.arguments;
+        ASSERT_GE(failed.err.size(), f.err_ends.size()) << f.arguments << failed.err;
+        EXPECT_EQ(failed.err.substr(failed.err.size() - f.err_ends.size()), f.err_ends)
+            << f.arguments;
+        EXPECT_EQ(file_text(where / "region.vsk"), written) << f.arguments;
+        EXPECT_EQ(other_files(where, known), std::vector<std::string>{}) << f.arguments;
+    }
+}
+
+TEST(ImportEndToEnd, AnOutputThatIsADataFileOrCannotBeWrittenIsRefused) {
+    const fs::path where = test_folder();
+    const std::string nav = fixture_text("nav.dat");
+    put_file(where / "nav.dat", nav);
+    fs::create_symlink("nav.dat", where / "link.dat");
+    fs::create_directory(where / "folder");
+    const std::string inputs = " --apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9";
+    const std::string same = ": the script would replace the data it is made of\n";
+    const struct {
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {"--nav nav.dat -o nav.dat" + inputs,
+         "veskar-import: error: the output 'nav.dat' is the navaid data 'nav.dat'" + same},
+        {"--nav nav.dat -o link.dat" + inputs,
+         "veskar-import: error: the output 'link.dat' is the navaid data 'nav.dat'" + same},
+        {"--nav nav.dat -o ./nav.dat" + inputs,
+         "veskar-import: error: the output './nav.dat' is the navaid data 'nav.dat'" + same},
+        {"--nav nav.dat -o '" + fixture_path("apt.dat") + "'" + inputs,
+         "veskar-import: error: the output '" + fixture_path("apt.dat") +
+             "' is the airport data '" + fixture_path("apt.dat") + "'" + same},
+        {"--nav nav.dat -o folder" + inputs,
+         "veskar-import: error: can't open the output 'folder': Is a directory\n"},
+        {"--nav nav.dat -o none/region.vsk" + inputs,
+         "veskar-import: error: can't open the output 'none/region.vsk': No such file or "
+         "directory\n"},
+        {"--nav nav.dat -o /dev/full" + inputs,
+         "veskar-import: error: the script can't be written to '/dev/full': No space left on "
+         "device\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c.arguments, where);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_EQ(file_text(where / "nav.dat"), nav) << c.arguments;
+        EXPECT_TRUE(fs::is_symlink(where / "link.dat"));
+        EXPECT_TRUE(fs::is_empty(where / "folder"));
+    }
 }
 
 TEST(ImportEndToEnd, WithoutTheDataItSaysHowToGetIt) {
@@ -308,7 +537,7 @@ TEST(ImportEndToEnd, WithoutTheDataItSaysHowToGetIt) {
     const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, "--box 47 8 48 9", test_folder());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
-              "veskar-import: the navaid data is not at "
+              "veskar-import: error: the navaid data is not at "
               "/usr/share/games/flightgear/Navaids/nav.dat.gz.\n"
               "It comes with Debian's package flightgear-data-base (about 1.3 GB to download). "
               "Either\ninstall it:\n"
@@ -355,7 +584,7 @@ TEST(ImportEndToEnd, ARegionPastASectionLimitIsRefused) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
-              "veskar-import: the region has 361 runways: section 9 holds at most 360 "
+              "veskar-import: error: the region has 361 runways: section 9 holds at most 360 "
               "(31743 bytes of 88 each), and VESKAR would stop with \"Section too "
               "long\"; choose a smaller box or radius, or leave out the smaller airports "
               "with --min-runway\n");
@@ -510,8 +739,18 @@ TEST(ImportEndToEnd, MemoryStaysBoundedAndRunsOutWithAMessage) {
         run(VESKAR_IMPORT_EXECUTABLE, "--nav rows.dat" + apt + " --box -90 -180 90 180", where,
             limited);
     EXPECT_EQ(inside.status, 1);
-    EXPECT_EQ(inside.err, "veskar-import: out of memory\n");
+    EXPECT_EQ(inside.err, "veskar-import: error: out of memory\n");
     EXPECT_EQ(inside.out, "");
+    // Into a file: the earlier one stays, and no part of the new one is left beside it.
+    put_file(where / "region.vsk", "earlier\n");
+    const ProgramRun into_file =
+        run(VESKAR_IMPORT_EXECUTABLE,
+            "--nav rows.dat" + apt + " --box -90 -180 90 180 -o region.vsk", where, limited);
+    EXPECT_EQ(into_file.status, 1);
+    EXPECT_EQ(into_file.err, "veskar-import: error: out of memory\n");
+    EXPECT_EQ(file_text(where / "region.vsk"), "earlier\n");
+    EXPECT_EQ(other_files(where, {"rows.dat", "region.vsk", "out.txt", "err.txt"}),
+              std::vector<std::string>{});
 #endif
 }
 
@@ -536,7 +775,7 @@ TEST(ImportEndToEnd, StandardOutputThatCannotBeWrittenEndsWithOne) {
             const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, command.arguments,
                                           test_folder(), Shell{"", output.output});
             EXPECT_EQ(result.status, 1) << command.arguments << " " << output.output;
-            EXPECT_EQ(result.err, std::string("veskar-import: ") + command.what +
+            EXPECT_EQ(result.err, std::string("veskar-import: error: ") + command.what +
                                       " can't be written: " + output.reason + "\n")
                 << command.arguments << " " << output.output;
         }
