@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -229,6 +230,66 @@ TEST(ImportEndToEnd, TheLatitudeBandHoldsTheRadiusAndEveryPositionAsStored) {
         EXPECT_LE(step_degrees(band.south), c.south) << c.region;
         EXPECT_GT(step_degrees(band.north), c.north) << c.region;
     }
+}
+
+// The tenth token of each RUNWAY line, its number, with the comment behind it.
+std::vector<std::string> runway_numbers(const std::string& script) {
+    std::vector<std::string> numbers;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("RUNWAY ", 0) != 0) continue;
+        std::istringstream tokens(line);
+        std::string token;
+        for (int k = 0; k < 10; ++k)
+            tokens >> token;
+        const std::size_t comment = line.find("! ");
+        numbers.push_back(token + " " +
+                          line.substr(comment + 2, line.find(';', comment) - comment - 2) +
+                          (line.find(" read as ") != std::string::npos ||
+                                   line.find(" from the heading") != std::string::npos ||
+                                   line.find(" has no place") != std::string::npos
+                               ? " (noted)"
+                               : ""));
+    }
+    return numbers;
+}
+
+TEST(ImportEndToEnd, RunwayNumbersOfEveryFormCompileClean) {
+    const fs::path where = test_folder();
+    // Leverkusen's runway heads 150.53 degrees true; the others head east.
+    const char* const leverkusen = "51.0 7.0 0 0 0 0 0 0 %s 50.9913 7.0078102 0 0 0 0 0 0\n";
+    const char* const east = "51.0 7.0 0 0 0 0 0 0 %s 51.0 7.02 0 0 0 0 0 0\n";
+    const struct {
+        const char* first;
+        const char* second;
+        const char* row;
+    } rows[] = {
+        {"15", "33", leverkusen}, {"015", "033", leverkusen}, {"150", "330", leverkusen},
+        {"09L", "27R", east},     {"09C", "27C", east},       {"04S", "22S", east},
+        {"N", "S", east},         {"xx", "xx", east},         {"H1", "H2", east},
+        {"009", "027", east},     {"0009", "0027", east},
+    };
+    std::string apt = apt_head + "1 150 0 0 EDKL Leverkusen\n";
+    for (const auto& r : rows) {
+        char ends[200];
+        std::snprintf(ends, sizeof ends, r.row, r.second);
+        apt += std::string("100 20 1 0 0.25 0 0 0 ") + r.first + " " + ends;
+    }
+    put_file(where / "apt.dat", apt + "99\n");
+    put_file(where / "nav.dat", nav_head + "99\n");
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --airport edkl", where);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.err, "");
+    expect_compiles_clean(import.out, 1 + 11);
+    EXPECT_EQ(runway_numbers(import.out),
+              (std::vector<std::string>{
+                  "15 15/33 asphalt", "15 015/033 asphalt (noted)", "15 150/330 asphalt (noted)",
+                  "73 09L/27R asphalt", "201 09C/27C asphalt", "4 04S/22S asphalt (noted)",
+                  "9 N/S asphalt (noted)", "9 xx/xx asphalt (noted)", "9 H1/H2 asphalt (noted)",
+                  "9 009/027 asphalt (noted)", "9 0009/0027 asphalt (noted)"}));
+    EXPECT_NE(import.out.find("\"015\" read as number 15, as the true heading 150.53 agrees"),
+              std::string::npos);
 }
 
 TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {
