@@ -1,9 +1,11 @@
 // veskar-import as a user runs it: the script of each fixture region compiles with
-// VESKAR --check -W without an error or a warning, and veskar-dump --script of the
-// compiled file compiles back into the same bytes; usage errors, data that can't be
+// VESKAR --check -W -Werror without an error or a warning, and veskar-dump --script of
+// the compiled file compiles back into the same bytes; the LAT_RANGE band as VESKAR
+// stores it, runway numbers of every form, localizers alone; the command lines (help,
+// version, usage errors, -q), -o written whole or not at all, data that can't be
 // read, cut short or damaged, bad lines shown as short escaped excerpts, memory that
-// stays bounded and runs out with a message, standard output that can't be written,
-// and regions past a section limit.
+// stays bounded and runs out with a message, output that can't be written, and
+// regions past a section limit.
 #include "import_test_support.h"
 
 #include <gtest/gtest.h>
@@ -66,11 +68,12 @@ bool is_terminal_safe(const std::string& text) {
     return true;
 }
 
-// The script compiles without a diagnostic, and the dump of the file gives it back.
+// The script compiles without a diagnostic (VESKAR --check -W -Werror), and the dump of
+// the file gives it back.
 void expect_compiles_clean(const std::string& script, int expected_records) {
     const fs::path where = test_folder();
     put_file(where / "region.vsk", script);
-    const ProgramRun check = run(VESKAR_EXECUTABLE, "--check -W region.vsk", where);
+    const ProgramRun check = run(VESKAR_EXECUTABLE, "--check -W -Werror region.vsk", where);
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.err, "");
     const ProgramRun compile =
