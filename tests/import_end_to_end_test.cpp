@@ -422,6 +422,24 @@ TEST(ImportEndToEnd, DataThatCannotBeReadEndsTheRun) {
     }
 }
 
+TEST(ImportEndToEnd, AFileThatMayNotBeReadSaysWhy) {
+    const fs::path where = test_folder();
+    // An administrator reads every file: then there is nothing to see.
+    put_file(where / "locked.dat", fixture_text("nav.dat"));
+    fs::permissions(where / "locked.dat", fs::perms::none);
+    if (std::FILE* file = std::fopen((where / "locked.dat").c_str(), "rb")) {
+        std::fclose(file);
+        GTEST_SKIP() << "this user reads a file without read permission";
+    }
+    const ProgramRun locked =
+        run(VESKAR_IMPORT_EXECUTABLE,
+            "--nav locked.dat --apt '" + fixture_path("apt.dat") + "' --box 0 0 1 1", where);
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_EQ(locked.err,
+              "veskar-import: error: can't open the navaid data 'locked.dat': Permission denied\n");
+    EXPECT_EQ(locked.out, "");
+}
+
 TEST(ImportEndToEnd, QuietLeavesOutTheWarningsOfTheDataAndKeepsItsErrors) {
     const fs::path where = test_folder();
     const std::string rows = nav_head + "2 47.5 8.4 1400 344 25 0.0 KL KLOTEN NDB\n" +
