@@ -307,6 +307,7 @@ RegionBox grown_box(const RegionBox& box, double margin_m) {
 }
 
 bool is_named(const RegionRequest& request, const std::string& icao) {
+    if (request.airports.empty()) return false; // a box: the code of each airport is not looked at
     const std::string key = icao_key(icao);
     for (const std::string& named : request.airports)
         if (icao_key(named) == key) return true;
