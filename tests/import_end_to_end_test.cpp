@@ -1,15 +1,20 @@
 // veskar-import as a user runs it: the script of each fixture region compiles with
-// VESKAR --check -W without an error or a warning, and veskar-dump --script of the
-// compiled file compiles back into the same bytes; usage errors, data that can't be
+// VESKAR --check -W -Werror without an error or a warning, and veskar-dump --script of
+// the compiled file compiles back into the same bytes; the LAT_RANGE band as VESKAR
+// stores it, runway numbers of every form, localizers alone; the command lines (help,
+// version, usage errors, -q), -o written whole or not at all, data that can't be
 // read, cut short or damaged, bad lines shown as short escaped excerpts, memory that
-// stays bounded and runs out with a message, standard output that can't be written,
-// and regions past a section limit.
+// stays bounded and runs out with a message, output that can't be written, and
+// regions past a section limit.
 #include "import_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -63,11 +68,12 @@ bool is_terminal_safe(const std::string& text) {
     return true;
 }
 
-// The script compiles without a diagnostic, and the dump of the file gives it back.
+// The script compiles without a diagnostic (VESKAR --check -W -Werror), and the dump of
+// the file gives it back.
 void expect_compiles_clean(const std::string& script, int expected_records) {
     const fs::path where = test_folder();
     put_file(where / "region.vsk", script);
-    const ProgramRun check = run(VESKAR_EXECUTABLE, "--check -W region.vsk", where);
+    const ProgramRun check = run(VESKAR_EXECUTABLE, "--check -W -Werror region.vsk", where);
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.err, "");
     const ProgramRun compile =
@@ -95,8 +101,9 @@ TEST(ImportEndToEnd, ABoxOfTheFixturesCompilesCleanAndRoundTrips) {
             test_folder());
     ASSERT_EQ(import.status, 0) << import.err;
     EXPECT_EQ(import.err, "");
-    // 1 area, 3 airports, 5 runways, 4 VOR, 2 ILS, 2 NDB, 3 markers.
-    expect_compiles_clean(import.out, 20);
+    // 1 area, 3 airports, 5 runways, 4 VOR, 4 ILS (two of them localizers alone), 2 NDB,
+    // 3 markers.
+    expect_compiles_clean(import.out, 22);
     EXPECT_NE(import.out.find("!  Made with: veskar-import --nav"), std::string::npos);
     EXPECT_NE(import.out.find("!  Data cycle: 2099.01 (navaids), 2099.01 (airports).\n"),
               std::string::npos);
@@ -108,8 +115,12 @@ TEST(ImportEndToEnd, ABoxOfTheFixturesCompilesCleanAndRoundTrips) {
     EXPECT_NE(import.out.find("\nLOC_AIRPORT 47:27:00.00 8:30:54.00 426.7 89.99 1850 0950 270 "
                               "0990 90 Testville_International\n"),
               std::string::npos);
-    EXPECT_NE(import.out.find("\n! left out: ITC (XTST 09L ILS-cat-I): the data has no glide "
-                              "slope for it\n"),
+    EXPECT_NE(import.out.find("\nILS 16    47:27:36.00 8:32:24.00 430  0   111.50 128   ITC   "
+                              "XTST_09L_ILS-cat-I  89.67  0  ! ILS-cat-I, its glide slope not in "
+                              "the data: the localizer alone\n"),
+              std::string::npos);
+    EXPECT_NE(import.out.find("\nILS 16    47:27:18.00 8:29:24.00 430  0   108.10 128   ILC   "
+                              "XTST_27L_LOC        269.7  0  ! LOC, no glide slope\n"),
               std::string::npos);
     EXPECT_NE(import.out.find("\n! left out: runway 18/36: both its ends are at one place\n"),
               std::string::npos);
@@ -140,6 +151,150 @@ TEST(ImportEndToEnd, AirportsAcrossTheDateLineAndInTheSouthCompileClean) {
     expect_compiles_clean(by_airport.out, 4);
 }
 
+// The number behind "KEY": {"raw": in the text from at on, or npos's stand-in.
+long long raw_after(const std::string& text, const std::string& key, std::size_t at = 0) {
+    const std::string mark = "\"" + key + "\": {\"raw\": ";
+    const std::size_t found = text.find(mark, at);
+    if (found == std::string::npos) return std::numeric_limits<long long>::min();
+    return std::stoll(text.substr(found + mark.size()));
+}
+
+struct StoredBand {
+    long long south = 0, north = 0; // the steps LAT_RANGE keeps
+    int outside = 0;                // positions stored outside [south, north)
+    int positions = 0;
+};
+
+// LAT_RANGE's steps as VESKAR stores the script, and each record's latitude against
+// them, from veskar-dump --json. A step is 65536 of the simulator's units: 512 of a
+// runway's whole metres, 256 of the three bytes of a station or a marker.
+StoredBand stored_band(const std::string& script) {
+    const fs::path where = test_folder();
+    put_file(where / "band.vsk", script);
+    EXPECT_EQ(run(VESKAR_EXECUTABLE, "-q band.vsk band.bgl", where).status, 0);
+    const ProgramRun dump = run(VESKAR_DUMP_EXECUTABLE, "--json band.bgl", where);
+    StoredBand band;
+    const std::size_t prefix = dump.out.find("\"range_prefix\"");
+    band.south = raw_after(dump.out, "south", prefix);
+    band.north = raw_after(dump.out, "north", prefix);
+    std::istringstream lines(dump.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t directive = line.find("\"directive\": \"");
+        if (directive == std::string::npos || line.find("\"latitude\"") == std::string::npos)
+            continue;
+        const std::string keyword =
+            line.substr(directive + 14, line.find('"', directive + 14) - directive - 14);
+        const long long per_step = keyword == "RUNWAY"        ? 512
+                                   : keyword == "LOC_AIRPORT" ? 65536
+                                                              : 256;
+        const long long latitude = raw_after(line, "latitude");
+        ++band.positions;
+        if (latitude < band.south * per_step || latitude >= band.north * per_step) ++band.outside;
+    }
+    return band;
+}
+
+// The simulator's latitude units of a step's start, in degrees.
+double step_degrees(long long step) {
+    return static_cast<double>(step) * 65536 * 90 / 1280224000.0;
+}
+
+TEST(ImportEndToEnd, TheLatitudeBandHoldsTheRadiusAndEveryPositionAsStored) {
+    const fs::path where = test_folder();
+    // An airport with an NDB and an outer marker to its north within the radius, and
+    // stations on the edges of a box (edges are in it).
+    put_file(where / "apt.dat",
+             apt_head + "1 10 0 0 XACK Nantucket\n"
+                        "100 45 1 0 0.25 1 3 0 06 41.247 -70.07 0 0 3 4 1 1 24 41.26 -70.05 0 0 "
+                        "3 4 1 1\n99\n");
+    put_file(where / "nav.dat",
+             nav_head + "2 41.3400 -70.0600 30 382 25 0.0 TUK NANTUCKET NDB\n"
+                        "7 41.3050 -70.0300 30 0 0 240.0 IACK XACK 24 OM\n"
+                        "2 42.0000 -70.5000 30 300 25 0.0 NE NORTH EDGE NDB\n"
+                        "3 41.0000 -70.5000 30 11500 130 -15.0 SE SOUTH EDGE VOR\n99\n");
+    const struct {
+        const char* region;
+        int records;
+        double south, north; // what the band must hold, in degrees
+    } cases[] = {
+        {"--airport XACK --radius 15", 4, 41.2535 - 0.2498, 41.2535 + 0.2498},
+        {"--airport xack --radius 15", 4, 41.2535 - 0.2498, 41.2535 + 0.2498},
+        {"--box 41 -71 42 -70", 6, 41, 42},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun import =
+            run(VESKAR_IMPORT_EXECUTABLE, std::string("--nav nav.dat --apt apt.dat ") + c.region,
+                where);
+        ASSERT_EQ(import.status, 0) << c.region << import.err;
+        expect_compiles_clean(import.out, c.records);
+        const StoredBand band = stored_band(import.out);
+        EXPECT_GE(band.positions, 3) << c.region;
+        EXPECT_EQ(band.outside, 0) << c.region;
+        EXPECT_LE(step_degrees(band.south), c.south) << c.region;
+        EXPECT_GT(step_degrees(band.north), c.north) << c.region;
+    }
+}
+
+// The tenth token of each RUNWAY line, its number, with the comment behind it.
+std::vector<std::string> runway_numbers(const std::string& script) {
+    std::vector<std::string> numbers;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("RUNWAY ", 0) != 0) continue;
+        std::istringstream tokens(line);
+        std::string token;
+        for (int k = 0; k < 10; ++k)
+            tokens >> token;
+        const std::size_t comment = line.find("! ");
+        numbers.push_back(token + " " +
+                          line.substr(comment + 2, line.find(';', comment) - comment - 2) +
+                          (line.find(" read as ") != std::string::npos ||
+                                   line.find(" from the heading") != std::string::npos ||
+                                   line.find(" has no place") != std::string::npos
+                               ? " (noted)"
+                               : ""));
+    }
+    return numbers;
+}
+
+TEST(ImportEndToEnd, RunwayNumbersOfEveryFormCompileClean) {
+    const fs::path where = test_folder();
+    // Leverkusen's runway heads 150.53 degrees true; the others head east.
+    const char* const leverkusen = "51.0 7.0 0 0 0 0 0 0 %s 50.9913 7.0078102 0 0 0 0 0 0\n";
+    const char* const east = "51.0 7.0 0 0 0 0 0 0 %s 51.0 7.02 0 0 0 0 0 0\n";
+    const struct {
+        const char* first;
+        const char* second;
+        const char* row;
+    } rows[] = {
+        {"15", "33", leverkusen}, {"015", "033", leverkusen}, {"150", "330", leverkusen},
+        {"09L", "27R", east},     {"09C", "27C", east},       {"04S", "22S", east},
+        {"N", "S", east},         {"xx", "xx", east},         {"H1", "H2", east},
+        {"009", "027", east},     {"0009", "0027", east},
+    };
+    std::string apt = apt_head + "1 150 0 0 EDKL Leverkusen\n";
+    for (const auto& r : rows) {
+        char ends[200];
+        std::snprintf(ends, sizeof ends, r.row, r.second);
+        apt += std::string("100 20 1 0 0.25 0 0 0 ") + r.first + " " + ends;
+    }
+    put_file(where / "apt.dat", apt + "99\n");
+    put_file(where / "nav.dat", nav_head + "99\n");
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --airport edkl", where);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.err, "");
+    expect_compiles_clean(import.out, 1 + 11);
+    EXPECT_EQ(runway_numbers(import.out),
+              (std::vector<std::string>{
+                  "15 15/33 asphalt", "15 015/033 asphalt (noted)", "15 150/330 asphalt (noted)",
+                  "73 09L/27R asphalt", "201 09C/27C asphalt", "4 04S/22S asphalt (noted)",
+                  "9 N/S asphalt (noted)", "9 xx/xx asphalt (noted)", "9 H1/H2 asphalt (noted)",
+                  "9 009/027 asphalt (noted)", "9 0009/0027 asphalt (noted)"}));
+    EXPECT_NE(import.out.find("\"015\" read as number 15, as the true heading 150.53 agrees"),
+              std::string::npos);
+}
+
 TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {
     const fs::path where = test_folder();
     const std::string odd = "data cycle 2099.01" + std::string(300, '7') + "\x1e\x01 \xff" +
@@ -163,53 +318,299 @@ TEST(ImportEndToEnd, StatsGoToStandardError) {
               std::string::npos);
     EXPECT_NE(import.err.find("apt.dat: 27 lines, 6 airports, 7 land runways, 0 lines skipped\n"),
               std::string::npos);
-    EXPECT_NE(import.err.find("written: airports 1, runways 3, VOR 4, ILS 2, NDB 2, marker "
+    EXPECT_NE(import.err.find("written: airports 1, runways 3, VOR 4, ILS 4, NDB 2, marker "
                               "beacons 3\n"),
               std::string::npos);
 }
 
-TEST(ImportEndToEnd, UsageErrorsExitWithTwo) {
-    const char* cases[][2] = {
-        {"", "give the region: --box SOUTH WEST NORTH EAST, or --airport ICAO"},
-        {"--box 47 8 48", "--box needs four values"},
-        {"--box 47 8N 48 9", "--box west \"8N\" is not a longitude (D, D:M or D:M:S, south and "
-                             "west negative)"},
-        {"--box 48 8 47 9", "--box: the south bound 48 is north of the north bound 47"},
-        {"--box 91 8 92 9", "--box south \"91\" is not a latitude (D, D:M or D:M:S, south and "
-                            "west negative)"},
-        {"--airport XTST --radius -3", "--radius takes a number of nautical miles above 0, not "
-                                       "\"-3\""},
-        {"--box 47 8 48 9 --min-runway 3.5",
-         "--min-runway takes a length in whole feet, not \"3.5\""},
-        {"--frobnicate", "unknown argument \"--frobnicate\""},
+const std::string synopsis =
+    "Usage: veskar-import [--nav FILE] [--apt FILE] --box SOUTH WEST NORTH EAST [options]\n"
+    "       veskar-import [--nav FILE] [--apt FILE] --airport ICAO [--radius NM] [options]\n";
+
+// What a usage error prints: the message, the usage, and where to read more.
+std::string usage_error_text(const std::string& message) {
+    return "veskar-import: error: " + message + "\n" + synopsis + "Try 'veskar-import --help'.\n";
+}
+
+TEST(ImportEndToEnd, CommandLines) {
+    const struct {
+        std::string arguments;
+        int status;
+        std::string out_begins; // what standard output begins with
+        std::string err;        // standard error, whole
+    } cases[] = {
+        {"--help", 0, synopsis + "Writes the airports", ""},
+        {"-h", 0, synopsis + "Writes the airports", ""},
+        {fixtures_arguments() + " --box 47 8 48 9 --help", 0, synopsis, ""},
+        {"--version", 0, "veskar-import 0.", ""},
+        {"", 2, "",
+         usage_error_text("give the region: --box SOUTH WEST NORTH EAST, or --airport ICAO")},
+        {"--box 47 8 48", 2, "",
+         usage_error_text("--box needs four values (--box SOUTH WEST NORTH EAST)")},
+        {"--box 47 8 48 9 -o", 2, "", usage_error_text("-o needs a value (-o FILE)")},
+        {"--box 47 8 48 9 --output", 2, "",
+         usage_error_text("--output needs a value (--output FILE)")},
+        {"--box 47 8 48 9 --output=region.vsk", 2, "",
+         usage_error_text("'--output=region.vsk': --output takes its value as the next "
+                          "argument (--output FILE)")},
+        {"--box 47 8N 48 9", 2, "",
+         usage_error_text("--box west '8N' is not a longitude (D, D:M or D:M:S, south and west "
+                          "negative)")},
+        {"--box 48 8 47 9", 2, "",
+         usage_error_text("--box: the south bound '48' is north of the north bound '47'")},
+        {"--box 91 8 92 9", 2, "",
+         usage_error_text("--box south '91' is not a latitude (D, D:M or D:M:S, south and west "
+                          "negative)")},
+        {"--airport XTST --radius -3", 2, "",
+         usage_error_text("--radius takes a number of nautical miles above 0, not '-3'")},
+        {"--box 47 8 48 9 --min-runway 3.5", 2, "",
+         usage_error_text("--min-runway takes a length in whole feet, not '3.5'")},
+        {"--frobnicate", 2, "", usage_error_text("unknown argument '--frobnicate'")},
+        {"-x", 2, "", usage_error_text("unknown argument '-x'")},
+        // An argument quoted in a message reaches the terminal escaped.
+        {"\"$(printf '\\055-\\033]0;title\\007')\"", 2, "",
+         usage_error_text("unknown argument '--\\x1B]0;title\\x07'")},
+        {"--airport XTST --radius \"$(printf '\\377')\"", 2, "",
+         usage_error_text("--radius takes a number of nautical miles above 0, not '\\xFF'")},
     };
     for (const auto& c : cases) {
-        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c[0], test_folder());
-        EXPECT_EQ(result.status, 2) << c[0];
-        EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
-                  std::string("veskar-import: ") + c[1]);
-        EXPECT_EQ(result.out, "");
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c.arguments, test_folder());
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_EQ(result.out.substr(0, c.out_begins.size()), c.out_begins) << c.arguments;
+        if (c.out_begins.empty()) {
+            EXPECT_EQ(result.out, "") << c.arguments;
+        }
+        EXPECT_EQ(result.err, c.err) << c.arguments;
     }
-    const ProgramRun help = run(VESKAR_IMPORT_EXECUTABLE, "--help", test_folder());
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: veskar-import", 0), 0u);
+    const ProgramRun version = run(VESKAR_IMPORT_EXECUTABLE, "--version", test_folder());
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
 }
 
 TEST(ImportEndToEnd, DataThatCannotBeReadEndsTheRun) {
     const fs::path where = test_folder();
-    const ProgramRun missing =
+    fs::create_directory(where / "folder.dat");
+    const std::string apt = " --apt '" + fixture_path("apt.dat") + "' --box 0 0 1 1";
+    const struct {
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {"--nav none.dat" + apt,
+         "veskar-import: error: can't open the navaid data 'none.dat': No such file or "
+         "directory\n"},
+        {"--nav folder.dat" + apt,
+         "veskar-import: error: can't open the navaid data 'folder.dat': Is a directory\n"},
+        {"--nav none.dat --apt folder.dat --box 0 0 1 1",
+         "veskar-import: error: can't open the navaid data 'none.dat': No such file or "
+         "directory\n"
+         "veskar-import: error: can't open the airport data 'folder.dat': Is a directory\n"},
+        {"--nav \"$(printf 'n\\033one')\" --apt folder.dat --box 0 0 1 1",
+         "veskar-import: error: can't open the navaid data 'n\\x1Bone': No such file or "
+         "directory\n"
+         "veskar-import: error: can't open the airport data 'folder.dat': Is a directory\n"},
+        {fixtures_arguments() + " --airport XNONE",
+         "veskar-import: error: no airport 'XNONE' with a land runway in '" +
+             fixture_path("apt.dat") + "'\n"},
+        {fixtures_arguments() + " --airport xnone --airport XNONE",
+         "veskar-import: error: no airport 'XNONE' with a land runway in '" +
+             fixture_path("apt.dat") + "'\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c.arguments, where);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+    }
+}
+
+TEST(ImportEndToEnd, AFileThatMayNotBeReadSaysWhy) {
+    const fs::path where = test_folder();
+    // An administrator reads every file: then there is nothing to see.
+    put_file(where / "locked.dat", fixture_text("nav.dat"));
+    fs::permissions(where / "locked.dat", fs::perms::none);
+    if (std::FILE* file = std::fopen((where / "locked.dat").c_str(), "rb")) {
+        std::fclose(file);
+        GTEST_SKIP() << "this user reads a file without read permission";
+    }
+    const ProgramRun locked =
         run(VESKAR_IMPORT_EXECUTABLE,
-            "--nav none.dat --apt '" + fixture_path("apt.dat") + "' --box 0 0 1 1", where);
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err,
-              "veskar-import: none.dat: it can't be opened: No such file or directory\n");
-    EXPECT_EQ(missing.out, "");
-    const ProgramRun unknown =
-        run(VESKAR_IMPORT_EXECUTABLE, fixtures_arguments() + " --airport XNONE", where);
-    EXPECT_EQ(unknown.status, 1);
-    EXPECT_NE(unknown.err.find("veskar-import: no airport XNONE with a land runway in "),
-              std::string::npos);
-    EXPECT_EQ(unknown.out, "");
+            "--nav locked.dat --apt '" + fixture_path("apt.dat") + "' --box 0 0 1 1", where);
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_EQ(locked.err,
+              "veskar-import: error: can't open the navaid data 'locked.dat': Permission denied\n");
+    EXPECT_EQ(locked.out, "");
+}
+
+TEST(ImportEndToEnd, QuietLeavesOutTheWarningsOfTheDataAndKeepsItsErrors) {
+    const fs::path where = test_folder();
+    const std::string rows = nav_head + "2 47.5 8.4 1400 344 25 0.0 KL KLOTEN NDB\n" +
+                             "2 47.x 8.4 1400 344 25 0.0 KL KLOTEN NDB\n";
+    put_file(where / "nav.dat", rows + "99\n");
+    put_file(where / "cut.dat", rows);
+    const std::string apt = " --apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9";
+    const std::string warning =
+        "nav.dat:4: warning: field 2 (latitude) \"47.x\" is not a number; the line is skipped\n";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"--nav nav.dat" + apt, 0, warning},
+        {"--nav nav.dat -q" + apt, 0, ""},
+        {"--quiet --nav nav.dat" + apt, 0, ""},
+        {"--nav cut.dat" + apt, 1,
+         "cut.dat:4: warning: field 2 (latitude) \"47.x\" is not a number; the line is "
+         "skipped\ncut.dat:4: error: the data ends without its closing line \"99\": the file is "
+         "cut short\n"},
+        {"-q --nav cut.dat" + apt, 1,
+         "cut.dat:4: error: the data ends without its closing line \"99\": the file is cut "
+         "short\n"},
+        {"-q --nav none.dat" + apt, 1,
+         "veskar-import: error: can't open the navaid data 'none.dat': No such file or "
+         "directory\n"},
+    };
+    std::string script;
+    for (const auto& c : cases) {
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c.arguments, where);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        // The script is the same, quiet or not.
+        if (c.status != 0) continue;
+        const std::string region = result.out.substr(result.out.find("!  Region:"));
+        if (script.empty()) script = region;
+        EXPECT_EQ(region, script) << c.arguments;
+    }
+}
+
+TEST(ImportEndToEnd, MoreWarningsThanAreShownAreCountedAndTheErrorIsShownBehindThem) {
+    const fs::path where = test_folder();
+    std::string rows = nav_head;
+    for (int k = 0; k < 25; ++k)
+        rows += "2 47.x 8.4 1400 344 25 0.0 KL KLOTEN NDB\n";
+    put_file(where / "cut.dat", rows);
+    const std::string arguments =
+        " --nav cut.dat --apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9";
+    const ProgramRun loud = run(VESKAR_IMPORT_EXECUTABLE, arguments, where);
+    EXPECT_EQ(loud.status, 1);
+    const std::string tail = "cut.dat: 5 more problems are not shown\ncut.dat:27: error: the "
+                             "data ends without its closing line \"99\": the file is cut short\n";
+    ASSERT_GE(loud.err.size(), tail.size());
+    EXPECT_EQ(loud.err.substr(loud.err.size() - tail.size()), tail);
+    EXPECT_EQ(std::count(loud.err.begin(), loud.err.end(), '\n'), 22);
+    const ProgramRun quiet = run(VESKAR_IMPORT_EXECUTABLE, "-q" + arguments, where);
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err, "cut.dat:27: error: the data ends without its closing line \"99\": "
+                         "the file is cut short\n");
+}
+
+// The files of a folder but the given ones: what a run left behind.
+std::vector<std::string> other_files(const fs::path& where,
+                                     std::initializer_list<const char*> known) {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(where)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
+}
+
+TEST(ImportEndToEnd, AnOutputFileIsWrittenWholeOrNotAtAll) {
+    const fs::path where = test_folder();
+    const std::string nav = fixture_text("nav.dat");
+    put_file(where / "nav.dat", nav);
+    put_file(where / "cut.dat", nav.substr(0, nav.rfind("99\n")));
+    const std::string apt = " --apt '" + fixture_path("apt.dat") + "'";
+    const std::string box = " --box 47 8 48 9";
+    const ProgramRun to_standard_output =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat" + apt + box, where);
+    ASSERT_EQ(to_standard_output.status, 0);
+    const std::string region =
+        to_standard_output.out.substr(to_standard_output.out.find("!  Region:"));
+    const std::initializer_list<const char*> known = {"nav.dat", "cut.dat", "out.txt", "err.txt",
+                                                      "region.vsk"};
+    for (const char* option : {"-o", "--output"}) {
+        put_file(where / "region.vsk", "earlier\n");
+        const ProgramRun written =
+            run(VESKAR_IMPORT_EXECUTABLE,
+                "--nav nav.dat" + apt + box + " " + option + " region.vsk", where);
+        EXPECT_EQ(written.status, 0) << option;
+        EXPECT_EQ(written.out, "") << option;
+        EXPECT_EQ(written.err, "") << option;
+        const std::string script = file_text(where / "region.vsk");
+        EXPECT_EQ(script.substr(script.find("!  Region:")), region) << option;
+        EXPECT_EQ(other_files(where, known), std::vector<std::string>{}) << option;
+    }
+    const std::string written = file_text(where / "region.vsk");
+    // Each failed run leaves the earlier file as it was, and nothing beside it.
+    const struct {
+        std::string arguments;
+        std::string err_ends; // the end of standard error
+    } failures[] = {
+        {"--nav cut.dat" + apt + box,
+         "cut.dat:28: error: the data ends without its closing line \"99\": the file is cut "
+         "short\nveskar-import: error: the script is not written to 'region.vsk': the data was "
+         "not read to its end\n"},
+        {"--nav nav.dat" + apt + " --airport XNONE",
+         "veskar-import: error: no airport 'XNONE' with a land runway in '" +
+             fixture_path("apt.dat") + "'\n"},
+        {"--nav none.dat" + apt + box,
+         "veskar-import: error: can't open the navaid data 'none.dat': No such file or "
+         "directory\n"},
+        {"--nav nav.dat --apt nav.dat" + box,
+         "nav.dat:2: error: the version line begins with \"810\": this reader knows version 1000 "
+         "only, and reads no further\n"},
+    };
+    for (const auto& f : failures) {
+        const ProgramRun failed =
+            run(VESKAR_IMPORT_EXECUTABLE, f.arguments + " -o region.vsk", where);
+        EXPECT_EQ(failed.status, 1) << f.arguments;
+        EXPECT_EQ(failed.out, "") << f.arguments;
+        ASSERT_GE(failed.err.size(), f.err_ends.size()) << f.arguments << failed.err;
+        EXPECT_EQ(failed.err.substr(failed.err.size() - f.err_ends.size()), f.err_ends)
+            << f.arguments;
+        EXPECT_EQ(file_text(where / "region.vsk"), written) << f.arguments;
+        EXPECT_EQ(other_files(where, known), std::vector<std::string>{}) << f.arguments;
+    }
+}
+
+TEST(ImportEndToEnd, AnOutputThatIsADataFileOrCannotBeWrittenIsRefused) {
+    const fs::path where = test_folder();
+    const std::string nav = fixture_text("nav.dat");
+    put_file(where / "nav.dat", nav);
+    fs::create_symlink("nav.dat", where / "link.dat");
+    fs::create_directory(where / "folder");
+    const std::string inputs = " --apt '" + fixture_path("apt.dat") + "' --box 47 8 48 9";
+    const std::string same = ": the script would replace the data it is made of\n";
+    const struct {
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {"--nav nav.dat -o nav.dat" + inputs,
+         "veskar-import: error: the output 'nav.dat' is the navaid data 'nav.dat'" + same},
+        {"--nav nav.dat -o link.dat" + inputs,
+         "veskar-import: error: the output 'link.dat' is the navaid data 'nav.dat'" + same},
+        {"--nav nav.dat -o ./nav.dat" + inputs,
+         "veskar-import: error: the output './nav.dat' is the navaid data 'nav.dat'" + same},
+        {"--nav nav.dat -o '" + fixture_path("apt.dat") + "'" + inputs,
+         "veskar-import: error: the output '" + fixture_path("apt.dat") +
+             "' is the airport data '" + fixture_path("apt.dat") + "'" + same},
+        {"--nav nav.dat -o folder" + inputs,
+         "veskar-import: error: can't open the output 'folder': Is a directory\n"},
+        {"--nav nav.dat -o none/region.vsk" + inputs,
+         "veskar-import: error: can't open the output 'none/region.vsk': No such file or "
+         "directory\n"},
+        {"--nav nav.dat -o /dev/full" + inputs,
+         "veskar-import: error: the script can't be written to '/dev/full': No space left on "
+         "device\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, c.arguments, where);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_EQ(file_text(where / "nav.dat"), nav) << c.arguments;
+        EXPECT_TRUE(fs::is_symlink(where / "link.dat"));
+        EXPECT_TRUE(fs::is_empty(where / "folder"));
+    }
 }
 
 TEST(ImportEndToEnd, WithoutTheDataItSaysHowToGetIt) {
@@ -218,7 +619,7 @@ TEST(ImportEndToEnd, WithoutTheDataItSaysHowToGetIt) {
     const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, "--box 47 8 48 9", test_folder());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
-              "veskar-import: the navaid data is not at "
+              "veskar-import: error: the navaid data is not at "
               "/usr/share/games/flightgear/Navaids/nav.dat.gz.\n"
               "It comes with Debian's package flightgear-data-base (about 1.3 GB to download). "
               "Either\ninstall it:\n"
@@ -265,7 +666,7 @@ TEST(ImportEndToEnd, ARegionPastASectionLimitIsRefused) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
-              "veskar-import: the region has 361 runways: section 9 holds at most 360 "
+              "veskar-import: error: the region has 361 runways: section 9 holds at most 360 "
               "(31743 bytes of 88 each), and VESKAR would stop with \"Section too "
               "long\"; choose a smaller box or radius, or leave out the smaller airports "
               "with --min-runway\n");
@@ -420,8 +821,18 @@ TEST(ImportEndToEnd, MemoryStaysBoundedAndRunsOutWithAMessage) {
         run(VESKAR_IMPORT_EXECUTABLE, "--nav rows.dat" + apt + " --box -90 -180 90 180", where,
             limited);
     EXPECT_EQ(inside.status, 1);
-    EXPECT_EQ(inside.err, "veskar-import: out of memory\n");
+    EXPECT_EQ(inside.err, "veskar-import: error: out of memory\n");
     EXPECT_EQ(inside.out, "");
+    // Into a file: the earlier one stays, and no part of the new one is left beside it.
+    put_file(where / "region.vsk", "earlier\n");
+    const ProgramRun into_file =
+        run(VESKAR_IMPORT_EXECUTABLE,
+            "--nav rows.dat" + apt + " --box -90 -180 90 180 -o region.vsk", where, limited);
+    EXPECT_EQ(into_file.status, 1);
+    EXPECT_EQ(into_file.err, "veskar-import: error: out of memory\n");
+    EXPECT_EQ(file_text(where / "region.vsk"), "earlier\n");
+    EXPECT_EQ(other_files(where, {"rows.dat", "region.vsk", "out.txt", "err.txt"}),
+              std::vector<std::string>{});
 #endif
 }
 
@@ -446,7 +857,7 @@ TEST(ImportEndToEnd, StandardOutputThatCannotBeWrittenEndsWithOne) {
             const ProgramRun result = run(VESKAR_IMPORT_EXECUTABLE, command.arguments,
                                           test_folder(), Shell{"", output.output});
             EXPECT_EQ(result.status, 1) << command.arguments << " " << output.output;
-            EXPECT_EQ(result.err, std::string("veskar-import: ") + command.what +
+            EXPECT_EQ(result.err, std::string("veskar-import: error: ") + command.what +
                                       " can't be written: " + output.reason + "\n")
                 << command.arguments << " " << output.output;
         }

@@ -132,9 +132,57 @@ TEST(RunwayGeometry, NumbersWithTheirLetters) {
         // What the data writes is quoted as a message quotes it: no raw byte.
         {"\xff\xff\x1b", 9, "number 9 from the heading, the data gives \"\\xFF\\xFF\\x1B\""},
         {"09\x07", 9, "the letter \"\\x07\" of 09\\x07 has no place in the field"},
+        // Names that are no number: the number of the heading, as for any other.
+        {"N", 9, "number 9 from the heading, the data gives \"N\""},
+        {"E", 9, "number 9 from the heading, the data gives \"E\""},
+        {"H1", 9, "number 9 from the heading, the data gives \"H1\""},
+        {"xx", 9, "number 9 from the heading, the data gives \"xx\""},
+        // Three digits: a leading zero ahead of the number, or a heading in degrees,
+        // whichever agrees with the true heading.
+        {"009", 9, "\"009\" read as number 9, as the true heading 90.0 agrees"},
+        {"009L", 9 + 64, "\"009\" read as number 9, as the true heading 90.0 agrees"},
+        {"090", 9, "\"090\" read as number 9, as the true heading 90.0 agrees"},
+        {"087R", 9 + 128, "\"087\" read as number 9, as the true heading 90.0 agrees"},
+        {"009X", 9,
+         "\"009\" read as number 9, as the true heading 90.0 agrees; the letter \"X\" of 009X "
+         "has no place in the field"},
+        {"015", 9,
+         "number 9 from the heading, the data gives \"015\", which agrees with the true heading "
+         "90.0 neither as a number nor as a heading"},
+        {"361", 9,
+         "number 9 from the heading, the data gives \"361\", which agrees with the true heading "
+         "90.0 neither as a number nor as a heading"},
+        // Four digits are neither.
+        {"0009", 9, "number 9 from the heading, the data gives \"0009\""},
     };
     for (const NumberCase& c : cases) {
         const RunwayPlan plan = plan_runway(runway_between(c.written, {47, 8}, {47, 8.01}));
+        EXPECT_EQ(plan.number_byte, c.byte) << c.written;
+        EXPECT_EQ(plan.note, c.note) << c.written;
+    }
+}
+
+TEST(RunwayGeometry, ThreeDigitsAreReadAsTheTrueHeadingAgrees) {
+    // Leverkusen's runway heads 150.53 degrees true: its "015" is runway 15, not 1 and not
+    // a heading of 15 degrees (runway 2).
+    const GeoPoint first{51.0, 7.0}, second{50.9913, 7.0078102};
+    const NumberCase cases[] = {
+        {"015", 15, "\"015\" read as number 15, as the true heading 150.53 agrees"},
+        {"15", 15, ""},
+        {"150", 15, "\"150\" read as number 15, as the true heading 150.53 agrees"},
+        {"033", 15,
+         "number 15 from the heading, the data gives \"033\", which agrees with the true "
+         "heading 150.53 neither as a number nor as a heading"},
+        // Within the magnetic variation the number may point away from the true heading.
+        {"018", 18, "\"018\" read as number 18, as the true heading 150.53 agrees"},
+        {"012", 12, "\"012\" read as number 12, as the true heading 150.53 agrees"},
+        {"011", 15,
+         "number 15 from the heading, the data gives \"011\", which agrees with the true "
+         "heading 150.53 neither as a number nor as a heading"},
+    };
+    for (const NumberCase& c : cases) {
+        const RunwayPlan plan = plan_runway(runway_between(c.written, first, second));
+        EXPECT_NEAR(plan.heading_deg, 150.53, 0.001);
         EXPECT_EQ(plan.number_byte, c.byte) << c.written;
         EXPECT_EQ(plan.note, c.note) << c.written;
     }

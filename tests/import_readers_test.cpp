@@ -152,7 +152,7 @@ TEST(NavReader, AFileWithoutItsEndIsCutShort) {
     EXPECT_TRUE(is_refused(empty.head));
     EXPECT_EQ(empty.problems.messages,
               std::vector<std::string>{
-                  "nav.dat:0: error: the file holds no version line: it is no data file"});
+                  "nav.dat: error: the file holds no version line: it is no data file"});
     // What follows the "99" is not data.
     EXPECT_TRUE(nav_of(nav_head + "99\n2 1 2 0 344 25 0 AB NAME\n").data.records.empty());
 }
@@ -322,7 +322,7 @@ TEST(DataFiles, AGzipFileCutShortIsReportedAtItsLastLine) {
 TEST(DataFiles, AFileThatCannotBeOpenedSaysWhy) {
     const DataFile file = open_data_file(scratch("none.dat.gz").c_str());
     EXPECT_EQ(file.file, nullptr);
-    EXPECT_EQ(file.fault, "it can't be opened: No such file or directory");
+    EXPECT_EQ(file.fault, "No such file or directory");
 }
 
 // Lines of many lengths about the bound, and one longer than a whole piece of reading,

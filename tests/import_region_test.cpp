@@ -74,8 +74,9 @@ TEST(RegionSelection, ABoxTakesWhatLiesInItAndGrowsForRunways) {
     std::vector<std::string> ils;
     for (const IlsStation* station : region.ils)
         ils.push_back(station->localizer->ident);
-    EXPECT_EQ(ils, std::vector<std::string>{"ITB"}); // on the edge; ITA lies north of it
-    EXPECT_EQ(region.vors.size(), 3u);               // TST, TAC and NOD; FAD is north
+    // ITB and the LOC ILC on the edge; ITA and ITC lie north of it.
+    EXPECT_EQ(ils, (std::vector<std::string>{"ITB", "ILC"}));
+    EXPECT_EQ(region.vors.size(), 3u); // TST, TAC and NOD; FAD is north
     EXPECT_EQ(region.ndbs.size(), 0u);
     EXPECT_EQ(region.lone_dmes, 0);
 }
@@ -113,6 +114,45 @@ TEST(RegionSelection, NamedAirportsTakeTheNavaidsWithinTheRadius) {
     EXPECT_EQ(region.unknown_airports, std::vector<std::string>{"XNONE"});
     EXPECT_TRUE(box_holds(region.bounds, at(-33.9, 151.1)));
     EXPECT_TRUE(box_holds(region.bounds, at(-33.945, 151.175)));
+}
+
+// The radius around an airport as degrees of latitude on the sphere.
+double radius_degrees(double radius_nm) {
+    return radius_nm * metres_per_nm / earth_radius_m * 180.0 / std::numbers::pi;
+}
+
+TEST(RegionSelection, TheLatitudeBandTakesInTheWholeRadiusAndTheBox) {
+    const NavReader nav = nav_of(fixture_text("nav.dat"));
+    const AptReader apt = apt_of(fixture_text("apt.dat"));
+    const Stations stations = assemble_stations(nav.data);
+    for (const double radius : {1.0, 15.0, 30.0, 300.0}) {
+        RegionRequest request;
+        request.airports = {"XTST"}; // at 47.45
+        request.radius_nm = radius;
+        const Region region = select_region(request, apt.data, stations);
+        const double arc = radius_degrees(radius);
+        EXPECT_LE(region.band.south, (47.45 - arc) * degree) << radius;
+        EXPECT_GE(region.band.north, (47.45 + arc) * degree) << radius;
+        // Wider than the bounds of what is written, and no more than a step of 512 m (16.6
+        // seconds of arc) beyond the radius.
+        EXPECT_LE(region.band.south, region.bounds.south) << radius;
+        EXPECT_GT(region.band.north, region.bounds.north) << radius;
+        EXPECT_GT(region.band.south, (47.45 - arc) * degree - 2) << radius;
+        EXPECT_LT(region.band.north, (47.45 + arc) * degree + 1700) << radius;
+    }
+    // A box: its south edge as it is, its north edge up to the start of the next step.
+    RegionRequest request;
+    request.has_box = true;
+    request.box = box_of(47, 8, 48, 9);
+    const Region region = select_region(request, apt.data, stations);
+    EXPECT_EQ(coordinate_text(region.band.south), "47:00:00.00");
+    EXPECT_EQ(coordinate_text(region.band.north), "48:00:08.47");
+    // Near a pole the band ends at it: a latitude beyond is none.
+    request.has_box = false;
+    request.airports = {"XTST"};
+    request.radius_nm = 3000;
+    EXPECT_EQ(coordinate_text(select_region(request, apt.data, stations).band.north),
+              "90:00:00.00");
 }
 
 TEST(RegionSelection, ARegionPastASectionLimitIsNamed) {

@@ -1,6 +1,7 @@
 // The stations assembled from their rows: the ILS from its localizer, glide slope and
 // DME, a VOR's DME and TACAN; frequencies that no directive can hold; names and
 // identifiers made to fit.
+#include "import/airport_plan.h"
 #include "import/stations.h"
 #include "import/text_fit.h"
 #include "import_test_support.h"
@@ -28,7 +29,7 @@ class FixtureStations : public ::testing::Test {
 };
 
 TEST_F(FixtureStations, TheIlsIsAssembledFromItsParts) {
-    ASSERT_EQ(stations.ils.size(), 2u);
+    ASSERT_EQ(stations.ils.size(), 4u);
     const IlsStation& ita = stations.ils[0];
     EXPECT_EQ(ita.localizer->ident, "ITA");
     ASSERT_NE(ita.glide_slope, nullptr);
@@ -42,6 +43,43 @@ TEST_F(FixtureStations, TheIlsIsAssembledFromItsParts) {
     EXPECT_EQ(itb.localizer->ident, "ITB");
     EXPECT_DOUBLE_EQ(itb.glide_slope_deg, 3.25);
     EXPECT_EQ(itb.dme, nullptr);
+}
+
+TEST_F(FixtureStations, ALocalizerWithoutGlideSlopeIsAStationOfItsOwn) {
+    // ITC, of code 4, has no glide slope in the data; ILC is of code 5, a LOC. Both come
+    // in the order of the data, behind the ILS before them.
+    ASSERT_EQ(stations.ils.size(), 4u);
+    const IlsStation& itc = stations.ils[2];
+    EXPECT_EQ(itc.localizer->ident, "ITC");
+    EXPECT_EQ(itc.localizer->code, nav_localizer);
+    EXPECT_EQ(itc.glide_slope, nullptr);
+    EXPECT_EQ(itc.glide_slope_deg, 0.0);
+    const IlsStation& ilc = stations.ils[3];
+    EXPECT_EQ(ilc.localizer->ident, "ILC");
+    EXPECT_EQ(ilc.localizer->code, nav_localizer_alone);
+    EXPECT_EQ(ilc.glide_slope, nullptr);
+    EXPECT_EQ(ilc.airport, "XTST");
+    EXPECT_EQ(ilc.runway, "27L");
+    // The airport's NAV frequencies are still those of its ILS with a glide slope.
+    const AptReader apt = apt_of(fixture_text("apt.dat"));
+    const AirportPlan plan = plan_airport(apt.data.airports[0], ils_by_airport(stations));
+    ASSERT_NE(plan.nav[0], nullptr);
+    ASSERT_NE(plan.nav[1], nullptr);
+    EXPECT_EQ(plan.nav[0]->localizer->ident, "ITA");
+    EXPECT_EQ(plan.nav[1]->localizer->ident, "ITB");
+}
+
+TEST(StationParts, ALocalizerAloneTakesItsDmeAndALocWithAGlideSlopeRowTakesNone) {
+    // A LOC's DME goes to it; a glide-slope row of a code 5 localizer's key is not its.
+    const NavReader nav =
+        nav_of(nav_head + "5  47.00 8.0 1410 10950 18 90.0 IFA XFAR 09 LDA\n"
+                          "6  47.00 8.0 1410 10950 10 300090.0 IFA XFAR 09 GS\n"
+                          "12 47.00 8.0 1410 10950 18 0.2 IFA XFAR 09 DME-ILS\n99\n");
+    const Stations stations = assemble_stations(nav.data);
+    ASSERT_EQ(stations.ils.size(), 1u);
+    EXPECT_EQ(stations.ils[0].glide_slope, nullptr);
+    ASSERT_NE(stations.ils[0].dme, nullptr);
+    EXPECT_TRUE(stations.lone_dmes.empty());
 }
 
 TEST_F(FixtureStations, AVorTakesTheDmeOfItsIdentAndFrequencyAtItsPlace) {
@@ -69,8 +107,8 @@ TEST_F(FixtureStations, AVorTakesTheDmeOfItsIdentAndFrequencyAtItsPlace) {
 TEST_F(FixtureStations, WhatCannotBeWrittenIsLeftOutWithTheReason) {
     EXPECT_EQ(reason_of(stations, "LCH"),
               "109.30 MHz is a localizer channel (odd tenths below 112.00 MHz)");
-    EXPECT_EQ(reason_of(stations, "ITC"), "the data has no glide slope for it");
-    EXPECT_EQ(reason_of(stations, "ILC"), "it is a localizer without glide slope (LOC)");
+    EXPECT_EQ(reason_of(stations, "ITC"), "(written)");
+    EXPECT_EQ(reason_of(stations, "ILC"), "(written)");
     EXPECT_EQ(reason_of(stations, "IVC"),
               "110.00 MHz is no localizer channel (108.10 to 111.95 MHz, odd tenths)");
     EXPECT_EQ(reason_of(stations, "FAR"), "2000 kHz is outside the NDB band (190 to 1750 kHz)");
@@ -88,11 +126,13 @@ TEST(StationParts, AreTheFirstOfTheirKeyWithinReachOfTheLocalizer) {
                           "4  47.00 9.0 1410 11110 18 90.0 IFB XFAR 27 ILS-cat-I\n"
                           "6  47.00 9.3 1410 11110 10 300090.0 IFB XFAR 27 GS\n99\n");
     const Stations stations = assemble_stations(nav.data);
-    ASSERT_EQ(stations.ils.size(), 1u);
+    ASSERT_EQ(stations.ils.size(), 2u);
     EXPECT_EQ(stations.ils[0].localizer->ident, "IFA");
     EXPECT_DOUBLE_EQ(stations.ils[0].glide_slope_deg, 3.25); // the near one, though second
     EXPECT_EQ(stations.ils[0].dme, nullptr);
-    EXPECT_EQ(reason_of(stations, "IFB"), "the data has no glide slope for it");
+    // IFB's glide slope lies beyond reach: its localizer is written alone.
+    EXPECT_EQ(stations.ils[1].localizer->ident, "IFB");
+    EXPECT_EQ(stations.ils[1].glide_slope, nullptr);
     EXPECT_EQ(stations.lone_dmes.size(), 1u);
 }
 

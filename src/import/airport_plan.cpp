@@ -1,6 +1,7 @@
 #include "import/airport_plan.h"
 
 #include "import/read_problems.h"
+#include "import/script_lines.h"
 
 #include <cmath>
 
@@ -25,19 +26,79 @@ int number_of_heading(double heading_deg) {
     return number == 0 ? highest_runway_number : number;
 }
 
+// How far a runway's number may point from its true heading: the magnetic variation,
+// which passes 30 degrees only near the magnetic poles, and the half of a number's ten
+// degrees that its rounding leaves.
+constexpr double largest_number_offset_deg = 35.0;
+
+// The angle between the number's direction and the heading, 0 to 180 degrees.
+double offset_of_number(int number, double heading_deg) {
+    return std::fabs(std::remainder(number * 10.0 - heading_deg, 360.0));
+}
+
+bool agrees_with_heading(int number, double heading_deg) {
+    return offset_of_number(number, heading_deg) <= largest_number_offset_deg;
+}
+
+void join_note(RunwayPlan& plan, const std::string& text) {
+    plan.note += (plan.note.empty() ? "" : "; ") + text;
+}
+
 // A note quotes what the data writes as an excerpt: the script's comments hold no raw
 // byte of the data.
+void number_from_heading(RunwayPlan& plan, const std::string& written, const std::string& why) {
+    const int number = number_of_heading(plan.heading_deg);
+    plan.note = "number " + std::to_string(number) + " from the heading, the data gives \"" +
+                data_excerpt(written) + "\"" + why;
+    plan.number_byte = number;
+}
+
+// Three digits are a number written with a leading zero ("015" for 15) or a heading in
+// degrees ("175" for 18): the reading that agrees with the runway's true heading, the
+// nearer one when both do; 0 when neither does.
+int number_of_three_digits(const std::string& digits, double heading_deg) {
+    const int value = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+    int best = 0;
+    if (digits[0] == '0' && value >= 1 && value <= highest_runway_number &&
+        agrees_with_heading(value, heading_deg))
+        best = value;
+    if (value <= 360) {
+        const int of_heading = number_of_heading(value);
+        if (agrees_with_heading(of_heading, heading_deg) &&
+            (best == 0 ||
+             offset_of_number(of_heading, heading_deg) < offset_of_number(best, heading_deg)))
+            best = of_heading;
+    }
+    return best;
+}
+
 void read_number(RunwayPlan& plan, const std::string& written) {
     std::size_t digits = 0;
-    int number = 0;
-    while (digits < written.size() && digits < 2 && is_digit(written[digits]))
-        number = number * 10 + (written[digits++] - '0');
+    while (digits < written.size() && is_digit(written[digits]))
+        ++digits;
     const std::string letter = written.substr(digits);
-    if (digits == 0 || number < 1 || number > highest_runway_number) {
-        number = number_of_heading(plan.heading_deg);
-        plan.note = "number " + std::to_string(number) + " from the heading, the data gives \"" +
-                    data_excerpt(written) + "\"";
-        plan.number_byte = number;
+    int number = 0;
+    if (digits == 1 || digits == 2) {
+        for (std::size_t k = 0; k < digits; ++k)
+            number = number * 10 + (written[k] - '0');
+        if (number < 1 || number > highest_runway_number) {
+            number_from_heading(plan, written, "");
+            return;
+        }
+    } else if (digits == 3) {
+        number = number_of_three_digits(written.substr(0, 3), plan.heading_deg);
+        if (number == 0) {
+            number_from_heading(plan, written,
+                                ", which agrees with the true heading " +
+                                    real_text(plan.heading_deg, 2) +
+                                    " neither as a number nor as a heading");
+            return;
+        }
+        plan.note = "\"" + data_excerpt(written.substr(0, 3)) + "\" read as number " +
+                    std::to_string(number) + ", as the true heading " +
+                    real_text(plan.heading_deg, 2) + " agrees";
+    } else {
+        number_from_heading(plan, written, "");
         return;
     }
     plan.number_byte = number;
@@ -48,8 +109,8 @@ void read_number(RunwayPlan& plan, const std::string& written) {
     else if (letter == "C")
         plan.number_byte += centre_runway;
     else if (!letter.empty())
-        plan.note = "the letter \"" + data_excerpt(letter) + "\" of " + data_excerpt(written) +
-                    " has no place in the field";
+        join_note(plan, "the letter \"" + data_excerpt(letter) + "\" of " + data_excerpt(written) +
+                            " has no place in the field");
 }
 
 bool is_frequency_of(const AirportFrequency& frequency, int code) {
@@ -72,15 +133,16 @@ void choose_com(AirportPlan& plan) {
     }
 }
 
-// The two ILS with different frequencies that come first in the data, of those within
-// part_reach_nm.
+// The two ILS with different frequencies that come first in the data, of those with a
+// glide slope within part_reach_nm.
 void choose_nav(AirportPlan& plan, const IlsByAirport& ils) {
     plan.nav[0] = plan.nav[1] = nullptr;
     const auto found = ils.find(plan.airport->icao);
     if (found == ils.end()) return;
     for (const IlsStation* station : found->second) {
-        if (distance_m(plan.reference, position_of(*station->localizer)) >
-            part_reach_nm * metres_per_nm)
+        if (station->glide_slope == nullptr ||
+            distance_m(plan.reference, position_of(*station->localizer)) >
+                part_reach_nm * metres_per_nm)
             continue;
         if (plan.nav[0] == nullptr) {
             plan.nav[0] = station;

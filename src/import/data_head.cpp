@@ -88,7 +88,9 @@ void finish_file(FileHead& head, ReadProblems& problems) {
 void note_read_fault(const FileEnd& end, FileHead& head, ReadProblems& problems) {
     if (end.complete) return;
     note_file_fault(problems, head.line, end.fault);
-    // Before the version line the file is refused when its reading is finished.
+    // Before the version line the file is refused when its reading is finished; a file
+    // of which no line could be read is refused here, with this one reason.
+    if (head.line == 0) head.stage = FileStage::refused;
     if (head.stage == FileStage::data || head.stage == FileStage::ended)
         head.stage = FileStage::faulty;
 }

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <vector>
 #include <zlib.h>
 
@@ -223,9 +225,14 @@ std::string cut_short_fault(const char* how) {
 
 DataFile open_data_file(const char* path) {
     DataFile file;
+    // A folder opens as a file on some systems, and fails only at its first read.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        file.fault = std::strerror(EISDIR);
+        return file;
+    }
     file.file = std::fopen(path, "rb");
-    if (file.file == nullptr)
-        file.fault = std::string("it can't be opened: ") + std::strerror(errno);
+    if (file.file == nullptr) file.fault = std::strerror(errno);
     return file;
 }
 

@@ -23,7 +23,8 @@ struct DataLine {
 // Takes one line; context is the caller's reader. Gives false when no more is to be read.
 using LineSink = bool (*)(void* context, DataLine line);
 
-// A data file opened for reading; when file is nullptr, fault says why it could not be.
+// A data file opened for reading; when file is nullptr, fault is the system's reason why
+// it could not be ("No such file or directory"; "Is a directory" for a folder).
 struct DataFile {
     std::FILE* file = nullptr;
     std::string fault;

@@ -1,6 +1,8 @@
 // veskar-import: the world navaid and airport data of a region as a VESKAR script, on
-// standard output.
+// standard output or in a file that replaces the earlier one only once it is whole.
 #include "base/banner.h"
+#include "base/output_file.h"
+#include "base/terminal_text.h"
 #include "fields/numeric_fields.h"
 #include "fields/read_extent.h"
 #include "import/apt_reader.h"
@@ -14,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -29,38 +33,66 @@ constexpr int status_done = 0;
 constexpr int status_failed = 1;
 constexpr int status_usage = 2;
 
-const char* const usage_text =
+const char* const synopsis =
     "Usage: veskar-import [--nav FILE] [--apt FILE] --box SOUTH WEST NORTH EAST [options]\n"
-    "       veskar-import [--nav FILE] [--apt FILE] --airport ICAO [--radius NM] [options]\n"
+    "       veskar-import [--nav FILE] [--apt FILE] --airport ICAO [--radius NM] [options]\n";
+
+const char* const option_text =
     "Writes the airports and navaids of a region, from the world navaid and airport data\n"
     "(nav.dat version 810, apt.dat version 1000, gzip-compressed or plain), as a VESKAR\n"
-    "script on standard output.\n"
-    "  --box S W N E    the airports and navaids from latitude S to N and longitude W to E,\n"
-    "                   written as in a script (51:28:39, -0.5); a W above E reaches\n"
-    "                   across the 180th meridian\n"
-    "  --airport ICAO   an airport and the navaids within the radius of it (repeatable)\n"
-    "  --radius NM      that radius in nautical miles (default 30)\n"
-    "  --min-runway FT  only the airports of the box with a runway at least this long\n"
-    "  --area NAME      the LOC_AREA name of the airports\n"
-    "  --nav FILE       the navaid data (default /usr/share/games/flightgear/Navaids/nav.dat.gz)\n"
-    "  --apt FILE       the airport data (default "
-    "/usr/share/games/flightgear/Airports/apt.dat.gz)\n"
-    "  --stats          what was read, written and left out, on standard error\n"
-    "  -h, --help       this text\n"
-    "  --version        the version\n";
+    "script on standard output, or in a file with -o.\n"
+    "  --box S W N E      the airports and navaids from latitude S to N and longitude W\n"
+    "                     to E, written as in a script (51:28:39, -0.5); a W above E\n"
+    "                     reaches across the 180th meridian\n"
+    "  --airport ICAO     an airport (its code in any case) and the navaids within the\n"
+    "                     radius of it (repeatable)\n"
+    "  --radius NM        that radius in nautical miles (default 30)\n"
+    "  --min-runway FT    only the airports of the box with a runway at least this long\n"
+    "  --area NAME        the LOC_AREA name of the airports\n"
+    "  --nav FILE         the navaid data (default\n"
+    "                     /usr/share/games/flightgear/Navaids/nav.dat.gz)\n"
+    "  --apt FILE         the airport data (default\n"
+    "                     /usr/share/games/flightgear/Airports/apt.dat.gz)\n"
+    "  -o, --output FILE  the script in FILE, which replaces an earlier one only when the\n"
+    "                     script is whole: a failed run leaves FILE as it was\n"
+    "  -q, --quiet        no warnings about the data's bad lines (errors still appear)\n"
+    "  --stats            what was read, written and left out, on standard error\n"
+    "  -h, --help         this text\n"
+    "  --version          the version\n"
+    "Exit status: 0 the script was written; 1 the data is missing, can't be read or was\n"
+    "cut short, an airport is not in it, the region passes a section limit, or the\n"
+    "script can't be written; 2 a usage error.\n";
 
 struct Options {
     const char* nav = nullptr;
     const char* apt = nullptr;
+    const char* output = nullptr; // standard output when nullptr
     RegionRequest request;
     std::string area;
     bool stats = false;
+    bool quiet = false; // no warnings about the data's lines
     std::string command;
 };
 
+// The output file while it is being made, so that a run that runs out of memory leaves
+// no part of it behind.
+OutputFile* output_in_making = nullptr;
+
+// Every error, in one form; the text quotes what came from outside through quoted().
+void say_error(const std::string& text) {
+    std::fprintf(stderr, "veskar-import: error: %s\n", text.c_str());
+}
+
+// An argument, a path or a code from outside as a message quotes it: control bytes and
+// bytes that are not UTF-8 escaped for the terminal.
+std::string quoted(const char* text) {
+    return "'" + terminal_safe(text) + "'";
+}
+
 // Every allocation that fails ends here, wherever it is made.
 void say_out_of_memory() {
-    std::fputs("veskar-import: out of memory\n", stderr);
+    if (output_in_making != nullptr) discard_output_file(*output_in_making);
+    std::fputs("veskar-import: error: out of memory\n", stderr);
     std::_Exit(status_failed);
 }
 
@@ -68,12 +100,13 @@ void say_out_of_memory() {
 bool put_standard_output(const std::string& text, const char* what) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
         return true;
-    std::fprintf(stderr, "veskar-import: %s can't be written: %s\n", what, std::strerror(errno));
+    say_error(std::string(what) + " can't be written: " + std::strerror(errno));
     return false;
 }
 
 int usage_error(const std::string& text) {
-    std::fprintf(stderr, "veskar-import: %s\n%s", text.c_str(), usage_text);
+    say_error(text);
+    std::fprintf(stderr, "%sTry 'veskar-import --help'.\n", synopsis);
     return status_usage;
 }
 
@@ -108,21 +141,49 @@ std::string quoted_argument(const char* arg) {
     return "'" + text + "'";
 }
 
-// The options that take values, and how many.
+// The options that take values, how many, and what the usage calls them.
 struct ValueOption {
     const char* name;
     int values;
+    const char* shown;
 };
 constexpr ValueOption value_options[] = {
-    {"--nav", 1},    {"--apt", 1},        {"--area", 1}, {"--airport", 1},
-    {"--radius", 1}, {"--min-runway", 1}, {"--box", 4},
+    {"--nav", 1, "FILE"},
+    {"--apt", 1, "FILE"},
+    {"--area", 1, "NAME"},
+    {"--airport", 1, "ICAO"},
+    {"--radius", 1, "NM"},
+    {"--min-runway", 1, "FT"},
+    {"--box", 4, "SOUTH WEST NORTH EAST"},
+    {"--output", 1, "FILE"},
+    {"-o", 1, "FILE"},
 };
 
-// -1 for an option that takes none.
-int values_of(const std::string& arg) {
+// nullptr for an option that takes none.
+const ValueOption* value_option(const std::string& arg) {
     for (const ValueOption& option : value_options)
-        if (arg == option.name) return option.values;
-    return -1;
+        if (arg == option.name) return &option;
+    return nullptr;
+}
+
+// An option that takes values written with its value behind "=", which this program
+// does not take: the message shows the form it does take. -1 for any other argument.
+int glued_value_error(const std::string& arg) {
+    const std::size_t equals = arg.find('=');
+    if (arg.rfind("--", 0) != 0 || equals == std::string::npos) return -1;
+    const ValueOption* option = value_option(arg.substr(0, equals));
+    if (option == nullptr) return -1;
+    return usage_error(quoted(arg.c_str()) + ": " + option->name +
+                       " takes its value as the next argument (" + option->name + " " +
+                       option->shown + ")");
+}
+
+// An airport asked for once, whatever the case of its letters.
+void take_airport(RegionRequest& request, const char* icao) {
+    const std::string key = icao_key(icao);
+    for (const std::string& named : request.airports)
+        if (named == key) return;
+    request.airports.push_back(key);
 }
 
 // Gives -1 when the box is good, or the exit status.
@@ -132,13 +193,13 @@ int read_box(char** values, RegionBox* box) {
     for (int k = 0; k < 4; ++k) {
         const bool latitude = k % 2 == 0;
         if (!read_coordinate(values[k], latitude ? 90.0 : 180.0, parts[k]))
-            return usage_error("--box " + std::string(names[k]) + " \"" + values[k] +
-                               "\" is not a " + (latitude ? "latitude" : "longitude") +
+            return usage_error("--box " + std::string(names[k]) + " " + quoted(values[k]) +
+                               " is not a " + (latitude ? "latitude" : "longitude") +
                                " (D, D:M or D:M:S, south and west negative)");
     }
     if (box->south > box->north)
-        return usage_error("--box: the south bound " + std::string(values[0]) +
-                           " is north of the north bound " + values[2]);
+        return usage_error("--box: the south bound " + quoted(values[0]) +
+                           " is north of the north bound " + quoted(values[2]));
     return -1;
 }
 
@@ -148,13 +209,13 @@ int take_option(const std::string& arg, char** values, Options* options) {
     if (arg == "--nav") options->nav = values[0];
     if (arg == "--apt") options->apt = values[0];
     if (arg == "--area") options->area = values[0];
-    if (arg == "--airport") request.airports.push_back(values[0]);
+    if (arg == "-o" || arg == "--output") options->output = values[0];
+    if (arg == "--airport") take_airport(request, values[0]);
     if (arg == "--radius" && !read_radius(values[0], &request.radius_nm))
-        return usage_error("--radius takes a number of nautical miles above 0, not \"" +
-                           std::string(values[0]) + "\"");
+        return usage_error("--radius takes a number of nautical miles above 0, not " +
+                           quoted(values[0]));
     if (arg == "--min-runway" && !read_whole_number(values[0], &request.min_runway_ft))
-        return usage_error("--min-runway takes a length in whole feet, not \"" +
-                           std::string(values[0]) + "\"");
+        return usage_error("--min-runway takes a length in whole feet, not " + quoted(values[0]));
     if (arg == "--box") {
         request.has_box = true;
         return read_box(values, &request.box);
@@ -171,7 +232,9 @@ int read_options(int argc, char** argv, Options* options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help")
-            return put_standard_output(usage_text, "the usage") ? status_done : status_failed;
+            return put_standard_output(std::string(synopsis) + option_text, "the usage")
+                       ? status_done
+                       : status_failed;
         if (arg == "--version")
             return put_standard_output("veskar-import " + std::string(veskar_version) + "\n",
                                        "the version")
@@ -181,10 +244,20 @@ int read_options(int argc, char** argv, Options* options) {
             options->stats = true;
             continue;
         }
-        const int values = values_of(arg);
-        if (values < 0) return usage_error("unknown argument \"" + arg + "\"");
+        if (arg == "-q" || arg == "--quiet") {
+            options->quiet = true;
+            continue;
+        }
+        const ValueOption* option = value_option(arg);
+        if (option == nullptr) {
+            const int glued = glued_value_error(arg);
+            if (glued >= 0) return glued;
+            return usage_error("unknown argument " + quoted(arg.c_str()));
+        }
+        const int values = option->values;
         if (i + values >= argc)
-            return usage_error(arg + " needs " + (values == 1 ? "a value" : "four values"));
+            return usage_error(arg + " needs " + (values == 1 ? "a value" : "four values") + " (" +
+                               arg + " " + option->shown + ")");
         const int status = take_option(arg, argv + i + 1, options);
         if (status >= 0) return status;
         i += values;
@@ -196,7 +269,7 @@ int read_options(int argc, char** argv, Options* options) {
 
 void say_how_to_get_the_data(const char* what, const char* path) {
     std::fprintf(stderr,
-                 "veskar-import: the %s data is not at %s.\n"
+                 "veskar-import: error: the %s data is not at %s.\n"
                  "It comes with Debian's package %s (about 1.3 GB to download). Either\n"
                  "install it:\n"
                  "    apt-get install %s\n"
@@ -216,13 +289,22 @@ bool file_exists(const char* path) {
     return true;
 }
 
-// The problems of a file on standard error, the first few of them.
-void show_problems(const ReadProblems& problems) {
-    for (std::size_t k = 0; k < problems.messages.size() && k < shown_problems; ++k)
-        std::fprintf(stderr, "%s\n", problems.messages[k].c_str());
-    if (problems.count > shown_problems)
+// The problems of a file on standard error: the first few warnings (none when quiet),
+// how many more there are, and every error.
+void show_problems(const ReadProblems& problems, bool quiet) {
+    const std::uint64_t warnings = problems.count - problems.errors;
+    const std::uint64_t shown = quiet ? 0 : std::min<std::uint64_t>(warnings, shown_problems);
+    std::uint64_t warnings_seen = 0;
+    for (std::size_t k = 0; k < problems.messages.size(); ++k) {
+        if (problems.kinds[k] == ProblemKind::error) continue;
+        if (warnings_seen++ < shown) std::fprintf(stderr, "%s\n", problems.messages[k].c_str());
+    }
+    if (!quiet && warnings > shown)
         std::fprintf(stderr, "%s: %llu more problems are not shown\n", problems.file_name.c_str(),
-                     static_cast<unsigned long long>(problems.count - shown_problems));
+                     static_cast<unsigned long long>(warnings - shown));
+    for (std::size_t k = 0; k < problems.messages.size(); ++k)
+        if (problems.kinds[k] == ProblemKind::error)
+            std::fprintf(stderr, "%s\n", problems.messages[k].c_str());
 }
 
 void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stations,
@@ -275,11 +357,28 @@ bool open_data(const DataFiles& files, DataFile* nav, DataFile* apt) {
     *apt = open_data_file(files.apt);
     if (nav->file != nullptr && apt->file != nullptr) return true;
     if (nav->file == nullptr)
-        std::fprintf(stderr, "veskar-import: %s: %s\n", files.nav, nav->fault.c_str());
+        say_error("can't open the navaid data " + quoted(files.nav) + ": " + nav->fault);
     if (apt->file == nullptr)
-        std::fprintf(stderr, "veskar-import: %s: %s\n", files.apt, apt->fault.c_str());
+        say_error("can't open the airport data " + quoted(files.apt) + ": " + apt->fault);
     close_data_file(*nav);
     close_data_file(*apt);
+    return false;
+}
+
+// True, having said so, when the output is one of the data files (also through a link):
+// the script would replace the data it is made of.
+bool is_a_data_file(const char* output, const DataFiles& files) {
+    const struct {
+        const char* what;
+        const char* path;
+    } inputs[] = {{"navaid", files.nav}, {"airport", files.apt}};
+    for (const auto& input : inputs) {
+        std::error_code error;
+        if (!std::filesystem::equivalent(output, input.path, error) || error) continue;
+        say_error("the output " + quoted(output) + " is the " + input.what + " data " +
+                  quoted(input.path) + ": the script would replace the data it is made of");
+        return true;
+    }
     return false;
 }
 
@@ -293,19 +392,19 @@ struct DataRead {
 
 // The airports first: the named ones place the navaids that are kept.
 void read_data(const DataFiles& files, DataFile& nav_file, DataFile& apt_file,
-               const RegionRequest& request, DataRead* read) {
-    read->reach = reach_of(request);
-    read->apt.problems.file_name = files.apt;
+               const Options& options, DataRead* read) {
+    read->reach = reach_of(options.request);
+    read->apt.problems.file_name = terminal_safe(files.apt);
     read->apt.keeps = reach_takes_airport;
     read->apt.keep_context = &read->reach;
     read_apt_file(apt_file, read->apt);
     reach_named_airports(read->reach, read->apt.data);
-    read->nav.problems.file_name = files.nav;
+    read->nav.problems.file_name = terminal_safe(files.nav);
     read->nav.keeps = reach_takes_navaid;
     read->nav.keep_context = &read->reach;
     read_nav_file(nav_file, read->nav);
-    show_problems(read->nav.problems);
-    show_problems(read->apt.problems);
+    show_problems(read->nav.problems, options.quiet);
+    show_problems(read->apt.problems, options.quiet);
     read->complete = is_read_whole(read->nav.head) && is_read_whole(read->apt.head);
     read->usable = !is_refused(read->nav.head) && !is_refused(read->apt.head) &&
                    (is_read_whole(read->nav.head) || read->nav.navaids > 0) &&
@@ -315,35 +414,83 @@ void read_data(const DataFiles& files, DataFile& nav_file, DataFile& apt_file,
 // False, having said why, when the region can't be written.
 bool can_write(const Region& region, const DataFiles& files) {
     for (const std::string& icao : region.unknown_airports)
-        std::fprintf(stderr, "veskar-import: no airport %s with a land runway in %s\n",
-                     icao.c_str(), files.apt);
+        say_error("no airport " + quoted(icao.c_str()) + " with a land runway in " +
+                  quoted(files.apt));
     if (!region.unknown_airports.empty()) return false;
     const std::string overflow = section_overflow(region);
     if (overflow.empty()) return true;
-    std::fprintf(stderr, "veskar-import: %s\n", overflow.c_str());
+    say_error(overflow);
     return false;
+}
+
+// The script in the output file, put in place only when it is whole; false, having
+// said why, with the earlier file left as it was.
+bool put_output_file(OutputFile& output, const char* path, const std::string& script) {
+    const bool written =
+        std::fwrite(script.data(), 1, script.size(), output.stream) == script.size();
+    if (written && finish_output_file(output)) return true;
+    say_error("the script can't be written to " + quoted(path) + ": " + std::strerror(errno));
+    discard_output_file(output);
+    return false;
+}
+
+// The output file opened before the data is read, so that an output that can't be
+// made ends the run at once; false, having said why.
+bool open_output(OutputFile& output, const char* path) {
+    if (open_output_file(output, path)) {
+        output_in_making = &output;
+        return true;
+    }
+    say_error("can't open the output " + quoted(path) + ": " + std::strerror(errno));
+    return false;
+}
+
+// A run that writes no script leaves the output file as it was.
+int fail_output(OutputFile* output) {
+    if (output != nullptr) discard_output_file(*output);
+    return status_failed;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // No file opened here may take the place of a closed standard stream.
+    keep_standard_streams_apart();
     std::set_new_handler(say_out_of_memory);
     Options options;
     const int status = read_options(argc, argv, &options);
     if (status >= 0) return status;
     DataFiles files;
     if (!find_data(options, &files)) return status_failed;
+    if (options.output != nullptr && is_a_data_file(options.output, files)) return status_failed;
     DataFile nav_file, apt_file;
     if (!open_data(files, &nav_file, &apt_file)) return status_failed;
+    OutputFile output_file;
+    OutputFile* output = options.output != nullptr ? &output_file : nullptr;
+    if (output != nullptr && !open_output(*output, options.output)) {
+        close_data_file(nav_file);
+        close_data_file(apt_file);
+        return status_failed;
+    }
     DataRead read;
-    read_data(files, nav_file, apt_file, options.request, &read);
-    if (!read.usable) return status_failed;
+    read_data(files, nav_file, apt_file, options, &read);
+    if (!read.usable) return fail_output(output);
     const Stations stations = assemble_stations(read.nav.data);
     const Region region = select_region(options.request, read.apt.data, stations);
-    if (!can_write(region, files)) return status_failed;
+    if (!can_write(region, files)) return fail_output(output);
     const ScriptOrigin origin{options.command, read.nav.data.version_line,
                               read.apt.data.version_line, options.area};
-    if (!put_standard_output(write_script(region, origin), "the script")) return status_failed;
+    const std::string script = write_script(region, origin);
+    if (output == nullptr) {
+        if (!put_standard_output(script, "the script")) return status_failed;
+    } else if (!read.complete) {
+        // Data cut short may lack what the region holds: the earlier file stays.
+        say_error("the script is not written to " + quoted(options.output) +
+                  ": the data was not read to its end");
+        fail_output(output);
+    } else if (!put_output_file(*output, options.output, script)) {
+        return status_failed;
+    }
     if (options.stats) show_stats(read.nav, read.apt, stations, region);
     // A file that could not be read to its end gave only part of its data.
     return read.complete ? status_done : status_failed;

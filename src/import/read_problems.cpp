@@ -2,11 +2,15 @@
 
 namespace {
 
-void note(ReadProblems& problems, std::uint64_t line, const char* kind, const std::string& text) {
+void note(ReadProblems& problems, std::uint64_t line, ProblemKind kind, const std::string& text) {
     ++problems.count;
-    if (problems.messages.size() >= kept_problems) return;
-    problems.messages.push_back(problems.file_name + ":" + std::to_string(line) + ": " + kind +
-                                ": " + text);
+    const bool error = kind == ProblemKind::error;
+    if (error) ++problems.errors;
+    if (!error && problems.messages.size() - problems.errors >= kept_problems) return;
+    const std::string place =
+        line == 0 ? problems.file_name : problems.file_name + ":" + std::to_string(line);
+    problems.messages.push_back(place + ": " + (error ? "error" : "warning") + ": " + text);
+    problems.kinds.push_back(kind);
 }
 
 bool is_printable(unsigned char byte) {
@@ -39,9 +43,9 @@ std::string data_excerpt(std::string_view text) {
 }
 
 void note_problem(ReadProblems& problems, std::uint64_t line, const std::string& text) {
-    note(problems, line, "warning", text);
+    note(problems, line, ProblemKind::warning, text);
 }
 
 void note_file_fault(ReadProblems& problems, std::uint64_t line, const std::string& text) {
-    note(problems, line, "error", text);
+    note(problems, line, ProblemKind::error, text);
 }

@@ -10,13 +10,20 @@
 #include <string_view>
 #include <vector>
 
+// A warning is a line skipped; an error is a fault of the file as a whole, which fails
+// the run.
+enum class ProblemKind : std::uint8_t { warning, error };
+
 struct ReadProblems {
-    std::string file_name;             // as the messages name the file
-    std::vector<std::string> messages; // the first kept_problems of them
+    std::string file_name;             // as the messages name the file, escaped for a terminal
+    std::vector<std::string> messages; // the first kept_problems warnings, and every error
+    std::vector<ProblemKind> kinds;    // of each message
     std::uint64_t count = 0;           // all of them
+    std::uint64_t errors = 0;          // of them
 };
 
-// Enough to show what is wrong without keeping a whole damaged file in memory.
+// Enough to show what is wrong without keeping a whole damaged file in memory. A file
+// has at most two errors (its head refused, or its reading cut short), always kept.
 constexpr std::size_t kept_problems = 1000;
 
 // The most characters of the data that a message quotes; a longer text is cut there and
@@ -28,7 +35,7 @@ constexpr std::size_t excerpt_width = 60;
 // that would pass excerpt_width, then "...".
 std::string data_excerpt(std::string_view text);
 
-// "FILE:LINE: warning: TEXT".
+// "FILE:LINE: warning: TEXT"; at line 0, before any line is read, "FILE: warning: TEXT".
 void note_problem(ReadProblems& problems, std::uint64_t line, const std::string& text);
 
 // A problem of the file as a whole (it can't be read to its end): "FILE:LINE: error: TEXT".

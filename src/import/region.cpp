@@ -1,13 +1,17 @@
 #include "import/region.h"
 
+#include "base/ascii.h"
 #include "directives/airports.h"
 #include "directives/beacons.h"
 #include "directives/nav_channels.h"
 #include "directives/runway.h"
+#include "fields/coordinates.h"
+#include "image/record_bytes.h"
 #include "image/section_store.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <unordered_set>
@@ -16,6 +20,8 @@ namespace {
 
 constexpr std::int64_t circle = 360 * centiseconds_per_degree;
 constexpr std::int64_t half_circle = 180 * centiseconds_per_degree;
+constexpr std::int64_t pole = half_circle / 2;
+constexpr double degrees_per_radian = 180.0 / std::numbers::pi;
 
 std::int64_t modulo_circle(std::int64_t value) {
     const std::int64_t m = value % circle;
@@ -63,18 +69,21 @@ void take_in_airport(Region& region, const AirportPlan& plan) {
 
 void choose_airports(Region& region, const RegionRequest& request, const AptData& data,
                      const IlsByAirport& ils, std::vector<GeoPoint>* named) {
-    std::unordered_set<std::string> wanted(request.airports.begin(), request.airports.end());
+    std::unordered_set<std::string> wanted;
+    for (const std::string& icao : request.airports)
+        wanted.insert(icao_key(icao));
     std::unordered_set<std::string> found;
     for (const Airport& airport : data.airports) {
         if (airport.runways.empty()) continue;
-        const bool is_named = wanted.count(airport.icao) != 0 && found.count(airport.icao) == 0;
+        const std::string key = icao_key(airport.icao);
+        const bool is_named = wanted.count(key) != 0 && found.count(key) == 0;
         // Only the airports chosen are planned: a box holds few of the world's.
         if (!is_named &&
             !(request.has_box && box_holds(request.box, script_point(airport_reference(airport)))))
             continue;
         AirportPlan plan = plan_airport(airport, ils);
         if (is_named) {
-            found.insert(airport.icao);
+            found.insert(key);
             named->push_back(plan.reference);
         }
         if (plan.runways_written == 0) {
@@ -88,7 +97,7 @@ void choose_airports(Region& region, const RegionRequest& request, const AptData
         region.airports.push_back(std::move(plan));
     }
     for (const std::string& icao : request.airports)
-        if (found.count(icao) == 0) region.unknown_airports.push_back(icao);
+        if (found.count(icao_key(icao)) == 0) region.unknown_airports.push_back(icao);
 }
 
 void choose_stations(Region& region, const Chooser& chooser, const Stations& stations) {
@@ -134,7 +143,114 @@ std::string overflow_text(const char* what, int section, long records, int recor
                 : "");
 }
 
+// The steps of LAT_RANGE: the high 16 bits of a latitude in the simulator's units.
+constexpr std::int64_t band_step_units = std::int64_t{1} << 16;
+
+// A latitude as the script writes it, in the simulator's units as VESKAR reads it.
+std::int32_t units_of(std::int64_t centiseconds) {
+    return parse_latitude(coordinate_text(centiseconds).c_str());
+}
+
+std::int64_t floor_divided(std::int64_t value, std::int64_t divisor) {
+    const std::int64_t quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
+// The step that a latitude kept whole lies in: a LOC_AIRPORT's, or a station's or a
+// marker's, whose three bytes keep the same high bits.
+std::int64_t band_step(std::int64_t centiseconds) {
+    return floor_divided(units_of(centiseconds), band_step_units);
+}
+
+// A runway keeps its latitude in whole metres: the step those metres lie in.
+std::int64_t runway_band_step(std::int64_t centiseconds) {
+    return floor_divided(metre_form(units_of(centiseconds)),
+                         metre_form(static_cast<std::int32_t>(band_step_units)));
+}
+
+// The first latitude, in whole hundredths of an arc second, that lies in the step.
+std::int64_t band_step_start(std::int64_t step) {
+    const std::int64_t start = step * band_step_units;
+    const double units_per_centisecond = latitude_units_per_90 / static_cast<double>(pole);
+    auto at = static_cast<std::int64_t>(static_cast<double>(start) / units_per_centisecond);
+    while (units_of(at) < start)
+        ++at;
+    while (units_of(at - 1) >= start)
+        --at;
+    return at;
+}
+
+// The lowest and the highest step of what is written.
+struct WrittenSteps {
+    std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+
+    void take(std::int64_t step) {
+        lowest = std::min(lowest, step);
+        highest = std::max(highest, step);
+    }
+    void take_point(GeoPoint point) { take(band_step(script_point(point).latitude)); }
+};
+
+WrittenSteps steps_written(const Region& region) {
+    WrittenSteps steps;
+    for (const AirportPlan& plan : region.airports) {
+        steps.take_point(plan.reference);
+        for (const RunwayPlan& runway : plan.runways)
+            if (runway.fault.empty())
+                steps.take(runway_band_step(script_point(runway.centre).latitude));
+    }
+    for (const VorStation* vor : region.vors)
+        steps.take_point(position_of(*vor->vor));
+    for (const IlsStation* ils : region.ils)
+        steps.take_point(position_of(*ils->localizer));
+    for (const NavRecord* ndb : region.ndbs)
+        steps.take_point(position_of(*ndb));
+    for (const auto& markers : region.markers)
+        for (const NavRecord* marker : markers)
+            steps.take_point(position_of(*marker));
+    return steps;
+}
+
+// The latitudes of the region asked for: the bounds, and the whole radius around each
+// named airport (the cap of a circle on the sphere reaches as far as its radius north
+// and south).
+void take_in_radius(LatitudeBand& band, const std::vector<GeoPoint>& named, double radius_nm) {
+    const double arc_deg = radius_nm * metres_per_nm / earth_radius_m * degrees_per_radian;
+    const auto pole_degrees = static_cast<double>(pole / centiseconds_per_degree);
+    for (const GeoPoint& airport : named) {
+        const double south = std::fmax(airport.latitude - arc_deg, -pole_degrees);
+        const double north = std::fmin(airport.latitude + arc_deg, pole_degrees);
+        band.south = std::min(
+            band.south, static_cast<std::int64_t>(std::floor(south * centiseconds_per_degree)));
+        band.north = std::max(
+            band.north, static_cast<std::int64_t>(std::ceil(north * centiseconds_per_degree)));
+    }
+}
+
+LatitudeBand band_of(const Region& region, const std::vector<GeoPoint>& named) {
+    LatitudeBand band{region.bounds.south, region.bounds.north};
+    take_in_radius(band, named, region.request.radius_nm);
+    const WrittenSteps written = steps_written(region);
+    std::int64_t highest = band_step(band.north);
+    if (written.lowest <= written.highest) {
+        if (written.lowest < band_step(band.south))
+            band.south = std::max(band_step_start(written.lowest), -pole);
+        highest = std::max(highest, written.highest);
+    }
+    // A band that reaches the pole ends there: a latitude beyond it is no latitude.
+    band.north = std::min(band_step_start(highest + 1), pole);
+    return band;
+}
+
 } // namespace
+
+std::string icao_key(std::string_view icao) {
+    std::string key(icao);
+    for (char& c : key)
+        c = ascii_upper(c);
+    return key;
+}
 
 ScriptPoint script_point(GeoPoint point) {
     return ScriptPoint{
@@ -168,12 +284,11 @@ std::int64_t centiseconds_above(double degrees) {
 // the grown box, and so no further in longitude than the angle whose sine is the
 // margin's over the cosine of that latitude.
 RegionBox grown_box(const RegionBox& box, double margin_m) {
-    constexpr double degrees_per_radian = 180.0 / std::numbers::pi;
     const double arc = margin_m / earth_radius_m;
     const std::int64_t latitude_step = centiseconds_above(arc * degrees_per_radian);
     RegionBox grown = box;
-    grown.south = std::max(box.south - latitude_step, -half_circle / 2);
-    grown.north = std::min(box.north + latitude_step, half_circle / 2);
+    grown.south = std::max(box.south - latitude_step, -pole);
+    grown.north = std::min(box.north + latitude_step, pole);
     const double widest =
         static_cast<double>(std::max(-grown.south, grown.north)) / centiseconds_per_degree;
     const double sine = std::sin(arc) / std::cos(widest / degrees_per_radian);
@@ -192,8 +307,11 @@ RegionBox grown_box(const RegionBox& box, double margin_m) {
 }
 
 bool is_named(const RegionRequest& request, const std::string& icao) {
-    return std::find(request.airports.begin(), request.airports.end(), icao) !=
-           request.airports.end();
+    if (request.airports.empty()) return false; // a box: the code of each airport is not looked at
+    const std::string key = icao_key(icao);
+    for (const std::string& named : request.airports)
+        if (icao_key(named) == key) return true;
+    return false;
 }
 
 } // namespace
@@ -234,6 +352,7 @@ Region select_region(const RegionRequest& request, const AptData& airports,
     for (const AirportPlan& plan : region.airports)
         take_in_airport(region, plan);
     take_in_stations(region);
+    region.band = band_of(region, chooser.named);
     return region;
 }
 
@@ -248,7 +367,8 @@ bool reach_takes_airport(void* context, const Airport& airport) {
     RegionReach& reach = *static_cast<RegionReach*>(context);
     if (airport.runways.empty()) return false;
     // The first airport of a name with a land runway is the one named.
-    if (is_named(reach.request, airport.icao) && reach.named_found.insert(airport.icao).second)
+    if (is_named(reach.request, airport.icao) &&
+        reach.named_found.insert(icao_key(airport.icao)).second)
         return true;
     return reach.request.has_box &&
            box_holds(reach.request.box, script_point(airport_reference(airport)));
@@ -257,7 +377,7 @@ bool reach_takes_airport(void* context, const Airport& airport) {
 void reach_named_airports(RegionReach& reach, const AptData& airports) {
     std::unordered_set<std::string> placed;
     for (const Airport& airport : airports.airports)
-        if (is_named(reach.request, airport.icao) && placed.insert(airport.icao).second)
+        if (is_named(reach.request, airport.icao) && placed.insert(icao_key(airport.icao)).second)
             reach.named.push_back(airport_reference(airport));
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -34,18 +35,35 @@ bool box_holds(const RegionBox& box, ScriptPoint point);
 // Grows the box as little as it can to hold the point.
 void box_take_in(RegionBox& box, ScriptPoint point);
 
+// An ICAO code as codes are compared: a letter in either case is the same ("kack" is
+// KACK).
+std::string icao_key(std::string_view icao);
+
 struct RegionRequest {
     bool has_box = false;
     RegionBox box{};
-    std::vector<std::string> airports; // ICAO codes
+    std::vector<std::string> airports; // ICAO codes, in any case
     double radius_nm = 30.0;
     long min_runway_ft = 0; // an airport of the box needs a runway this long
+};
+
+// The band of LAT_RANGE, in hundredths of an arc second. The file keeps each limit as
+// the high 16 bits of a latitude in the simulator's units (steps of some 512 m), and the
+// simulator uses the data only while the aircraft is inside the band, the north limit
+// not included. The band takes in the whole region asked for (the box, and the radius
+// around each named airport) and every position written as VESKAR stores it: the south
+// limit is kept rounded down to its step, and the north limit is the start of the step
+// above the northernmost of them (but not beyond the pole).
+struct LatitudeBand {
+    std::int64_t south = 0;
+    std::int64_t north = 0;
 };
 
 struct Region {
     RegionRequest request; // what was asked for
     RegionBox asked{};     // the box, or the first airport's position
     RegionBox bounds{};    // grown to hold every position written
+    LatitudeBand band;
     std::vector<AirportPlan> airports;
     std::vector<const Airport*> airports_left_out; // land runways, none of them writable
     long airports_too_short = 0; // of the box, but without a runway of min_runway_ft

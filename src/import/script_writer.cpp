@@ -126,7 +126,10 @@ void put_bounds(std::string& out, const Region& region) {
     put_group_head(out, {"SCENERY  world north south east west;  LAT_RANGE  south north", "",
                          "World-set 1 (the simulator's default world). The bounds are the",
                          "region's, grown where they must to take in every position below",
-                         "(the runways of an airport on the edge); LAT_RANGE is as wide."});
+                         "(the runways of an airport on the edge). LAT_RANGE takes in the",
+                         "region's latitudes (the whole radius around a named airport) and",
+                         "every position below; the file keeps its limits in steps of some",
+                         "512 m, so the north limit is the start of the step above them."});
     const RegionBox& b = region.bounds;
     Table scenery;
     add_row(scenery, {"!", "world", "north", "south", "east", "west"});
@@ -135,7 +138,8 @@ void put_bounds(std::string& out, const Region& region) {
     put_table(out, scenery);
     Table range;
     add_row(range, {"!", "south", "north"});
-    add_row(range, {"LAT_RANGE", coordinate_text(b.south), coordinate_text(b.north)});
+    add_row(range,
+            {"LAT_RANGE", coordinate_text(region.band.south), coordinate_text(region.band.north)});
     put_table(out, range);
 }
 
@@ -337,6 +341,14 @@ void put_vors(std::string& out, const Region& region) {
     if (region.vors.empty()) out += "! (no VOR in the region)\n";
 }
 
+// What the comment behind a localizer alone says: its kind, and why it has no glide
+// slope.
+std::string localizer_note(const IlsStation& ils) {
+    const std::string kind = ascii_text(last_word(ils.localizer->name));
+    if (ils.localizer->code == nav_localizer_alone) return kind + ", no glide slope";
+    return kind + ", its glide slope not in the data: the localizer alone";
+}
+
 void put_ils(std::string& out, const Region& region) {
     put_group_head(out, {"ILS  range lat lon elev var freq flags ident name course slope",
                          " lat lon elev  the localizer's position and elevation",
@@ -344,20 +356,23 @@ void put_ils(std::string& out, const Region& region) {
                          " flags   128 localizer + 64 glide slope (192), + 1 for a DME of",
                          "         the same identifier and frequency (193)",
                          " course  the localizer's true course;  slope  the glide slope's angle",
-                         "Localizers without glide slope (LOC, LDA, SDF) are left out."});
+                         "A localizer without glide slope (LOC, LDA, SDF) has flags 128 (129",
+                         "with a DME) and slope 0; the comment behind it names its kind."});
     Table table;
     add_row(table, {"!", "range", "lat", "lon", "elev", "var", "freq", "flags", "ident", "name",
                     "course", "slope"});
     for (const IlsStation* ils : region.ils) {
         const NavRecord& r = *ils->localizer;
         const std::vector<std::string> place = position_cells(r);
-        const int flags =
-            ils_flags_localizer + ils_flags_glide_slope + (ils->dme != nullptr ? flag_dme : 0);
+        const bool has_glide_slope = ils->glide_slope != nullptr;
+        const int flags = ils_flags_localizer + (has_glide_slope ? ils_flags_glide_slope : 0) +
+                          (ils->dme != nullptr ? flag_dme : 0);
         add_row(table,
                 {"ILS", std::to_string(range_units(r.range_nm)), place[0], place[1], place[2], "0",
                  mhz_text(r.frequency), std::to_string(flags),
                  ident_token(r.ident, station_ident_width), name_token(r.name, station_name_width),
-                 real_text(r.extra, 3), real_text(ils->glide_slope_deg, 2)});
+                 real_text(r.extra, 3), has_glide_slope ? real_text(ils->glide_slope_deg, 2) : "0"},
+                has_glide_slope ? "" : localizer_note(*ils));
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_localizer, nav_localizer_alone});

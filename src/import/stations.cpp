@@ -44,11 +44,6 @@ std::string word_of(const std::string& name, int n) {
     return name.substr(start, name.find(' ', start) - start);
 }
 
-std::string last_word(const std::string& name) {
-    const std::size_t blank = name.rfind(' ');
-    return blank == std::string::npos ? name : name.substr(blank + 1);
-}
-
 std::string key_of(const NavRecord& record, const std::string& more) {
     return record.ident + '|' + std::to_string(record.frequency) + '|' + more;
 }
@@ -122,13 +117,17 @@ void take_vor(Stations& stations, PartIndex& index, const NavRecord& record) {
         {&record, dme != nullptr, dme != nullptr && last_word(dme->name) == "VORTAC"});
 }
 
+// A localizer row of an ILS (code 4) takes its glide slope; one without glide slope
+// (code 5: LOC, LDA, SDF), or an ILS row whose glide slope is not in the data, is the
+// localizer alone.
 void take_localizer(Stations& stations, PartIndex& index, const NavRecord& record) {
     std::string fault = localizer_frequency_fault(record.frequency);
-    const NavRecord* glide_slope = part_of(index.glide_slopes, part_key(record), record);
-    if (fault.empty() && glide_slope == nullptr) fault = "the data has no glide slope for it";
     IlsStation ils{
         &record, nullptr, nullptr, 0.0, word_of(record.name, 0), word_of(record.name, 1)};
-    if (fault.empty()) {
+    const NavRecord* glide_slope = record.code == nav_localizer && fault.empty()
+                                       ? part_of(index.glide_slopes, part_key(record), record)
+                                       : nullptr;
+    if (glide_slope != nullptr) {
         ils.glide_slope = glide_slope;
         // The angle is the field's value above the course, in hundredths of a degree.
         ils.glide_slope_deg = std::floor(ils.glide_slope->extra / 1000.0) / 100.0;
@@ -157,6 +156,11 @@ void take_ndb(Stations& stations, const NavRecord& record) {
 }
 
 } // namespace
+
+std::string last_word(const std::string& name) {
+    const std::size_t blank = name.rfind(' ');
+    return blank == std::string::npos ? name : name.substr(blank + 1);
+}
 
 std::string mhz_text(long hundredths) {
     const long whole = hundredths / 100;
@@ -195,15 +199,12 @@ Stations assemble_stations(const NavData& data) {
     PartIndex index = index_parts(data);
     // Localizers first, so that a DME-ILS goes to its ILS before any VOR looks for one.
     for (const NavRecord& record : data.records)
-        if (record.code == nav_localizer) take_localizer(stations, index, record);
+        if (record.code == nav_localizer || record.code == nav_localizer_alone)
+            take_localizer(stations, index, record);
     for (const NavRecord& record : data.records) {
         switch (record.code) {
         case nav_vor:
             take_vor(stations, index, record);
-            break;
-        case nav_localizer_alone:
-            stations.left_out.push_back({&record, "it is a localizer without glide slope (" +
-                                                      last_word(record.name) + ")"});
             break;
         case nav_ndb:
             take_ndb(stations, record);

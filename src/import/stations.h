@@ -5,8 +5,10 @@
 // An ILS is a localizer row (code 4) with the glide-slope row (6) of the same ident and
 // frequency at the same airport and runway (the first two words of their names), and
 // the DME row (12, named ...DME-ILS) of the same ident and frequency at that airport,
-// each the first in the data within part_reach_nm of the localizer. A VOR's DME is a
-// row 12 of the same ident and frequency within dme_match_nm of it.
+// each the first in the data within part_reach_nm of the localizer. A localizer without
+// glide slope (code 5: LOC, LDA, SDF), and a row 4 whose glide slope is not in the data,
+// is an ILS station of the localizer alone, with its DME. A VOR's DME is a row 12 of the
+// same ident and frequency within dme_match_nm of it.
 #pragma once
 
 #include "import/nav_reader.h"
@@ -28,11 +30,11 @@ struct VorStation {
 
 struct IlsStation {
     const NavRecord* localizer;
-    const NavRecord* glide_slope;
-    const NavRecord* dme; // nullptr for none
-    double glide_slope_deg;
-    std::string airport; // ICAO code, from the name
-    std::string runway;  // "27L", from the name
+    const NavRecord* glide_slope; // nullptr for a localizer alone
+    const NavRecord* dme;         // nullptr for none
+    double glide_slope_deg;       // 0 for a localizer alone
+    std::string airport;          // ICAO code, from the name
+    std::string runway;           // "27L", from the name
 };
 
 struct LeftOutStation {
@@ -59,3 +61,6 @@ std::string ndb_frequency_fault(long khz);
 
 // "113.60" for 11360.
 std::string mhz_text(long hundredths);
+
+// The last word of a name: a station's kind ("VORTAC", "LOC", "ILS-cat-I").
+std::string last_word(const std::string& name);
