@@ -314,8 +314,8 @@ void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stat
     std::fprintf(stderr,
                  "read %s: %llu lines, %llu navaids, %llu lines skipped\n"
                  "read %s: %llu lines, %llu airports, %llu land runways, %llu lines skipped\n"
-                 "assembled near the region: VOR %zu, ILS %zu, NDB %zu, marker beacons %zu; "
-                 "stations that can't be written %zu, DMEs of no station %zu\n"
+                 "assembled near the region: VOR %llu, ILS %llu, NDB %llu, marker beacons %llu; "
+                 "stations that can't be written %llu, DMEs of no station %llu\n"
                  "written: airports %ld, runways %ld, VOR %ld, ILS %ld, NDB %ld, marker "
                  "beacons %ld\n"
                  "left out with a comment: %ld; DMEs of no station in the region: %d; airports "
@@ -323,10 +323,11 @@ void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stat
                  nav.problems.file_name.c_str(), Count{nav.head.line}, Count{nav.navaids},
                  Count{nav.problems.count}, apt.problems.file_name.c_str(), Count{apt.head.line},
                  Count{apt.airports}, Count{apt.land_runways}, Count{apt.problems.count},
-                 stations.vors.size(), stations.ils.size(), stations.ndbs.size(),
-                 stations.markers.size(), stations.left_out.size(), stations.lone_dmes.size(),
-                 counts.airports, counts.runways, counts.vors, counts.ils, counts.ndbs,
-                 counts.markers, counts.left_out, region.lone_dmes, region.airports_too_short);
+                 Count{stations.vors.size()}, Count{stations.ils.size()},
+                 Count{stations.ndbs.size()}, Count{stations.markers.size()},
+                 Count{stations.left_out.size()}, Count{stations.lone_dmes.size()}, counts.airports,
+                 counts.runways, counts.vors, counts.ils, counts.ndbs, counts.markers,
+                 counts.left_out, region.lone_dmes, region.airports_too_short);
 }
 
 // The two files, each where its option says or else where the package installs it.
