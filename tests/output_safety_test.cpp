@@ -106,6 +106,15 @@ TEST(OutputSafety, StrictRemovesOnlyTheFileItReplaces) {
     EXPECT_TRUE(fs::is_symlink(folder + "/link.bgl"));
     EXPECT_FALSE(fs::exists(folder + "/target.bgl"));
 
+    // Links that lead round in a circle name no file: refused, and left as they are.
+    fs::create_symlink("round2.bgl", folder + "/round1.bgl");
+    fs::create_symlink("round1.bgl", folder + "/round2.bgl");
+    EXPECT_EQ(run_in(folder, "good.vsk round1.bgl"), 253);
+    EXPECT_TRUE(fs::is_symlink(folder + "/round1.bgl"));
+    EXPECT_TRUE(fs::is_symlink(folder + "/round2.bgl"));
+    fs::remove(folder + "/round1.bgl");
+    fs::remove(folder + "/round2.bgl");
+
     // A file of an earlier run is removed, as the manual says, so that make does not
     // take it for up to date.
     write_file(folder + "/old.bgl", "earlier");

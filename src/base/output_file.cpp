@@ -184,6 +184,11 @@ bool open_output_file(OutputFile& output, const char* path) {
         errno = ENOENT;
         return false;
     }
+    // Links that lead round in a circle name no file; the link is left as it is.
+    if (fs::is_symlink(fs::symlink_status(final_path, error))) {
+        errno = ELOOP;
+        return false;
+    }
     output.final_path = final_path.string();
     output.existed = fs::is_regular_file(named);
     if (output.existed) {
