@@ -89,6 +89,16 @@ TEST(OutputSafety, SwappedPathsLeaveTheScriptAsItWas) {
               (std::set<std::string>{"console.txt", "errors.txt", "swap.bgl", "swap.vsk"}));
 }
 
+// A name as long as a file name may be still leaves room for the temporary file's.
+TEST(OutputSafety, TheLongestFileNameCanBeWritten) {
+    const std::string folder = scratch_folder();
+    write_file(folder + "/s.vsk", vor);
+    const std::string name = std::string(251, 'a') + ".bgl";
+    EXPECT_EQ(run_in(folder, "s.vsk " + name), 0);
+    EXPECT_EQ(read_file(folder + "/" + name).size(), 274u);
+    EXPECT_EQ(names_in(folder).size(), 4u); // the script, the file, the two consoles
+}
+
 // A failed --strict compile leaves no output file, but it never removes what is not a
 // file it replaces: a link stays a link, a FIFO a FIFO.
 TEST(OutputSafety, StrictRemovesOnlyTheFileItReplaces) {

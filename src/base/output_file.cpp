@@ -125,7 +125,8 @@ fs::path followed_links(const char* path) {
 std::FILE* create_temporary_beside(const fs::path& final_path, std::string* temporary_path) {
     const fs::path folder = final_path.parent_path();
     std::string stem(1, '.');
-    stem.append(final_path.filename().string()).append(1, '.');
+    // Cut, so that a long name still leaves room for the rest within a name's limit.
+    stem.append(final_path.filename().string().substr(0, 200)).append(1, '.');
     stem.append(std::to_string(process_number()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = stem;
