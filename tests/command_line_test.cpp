@@ -307,6 +307,56 @@ TEST(Diagnostics, AByteOrderMarkIsDroppedAndReported) {
 
 // A pause reads nothing unless an operator sits at a terminal: a script compiled inside
 // a loop that reads names from a file leaves that file's lines alone.
+// The script in UTF-16, as Notepad's "Unicode" and Windows PowerShell write it, in
+// either byte order: the same file and console as its UTF-8 form, long enough to cross
+// the reader's blocks, with characters beyond U+FFFF (a surrogate pair) in comments.
+TEST(Diagnostics, AUtf16ScriptIsReadAsItsUtf8Form) {
+    std::string utf8;
+    for (int i = 0; i < 700; ++i) // 700 VORs: as many as their channel holds
+        utf8 += vor + "! 51\xC2\xB0"
+                      "28' \xF0\x9F\x9B\xAB take-off\r\n";
+    const auto utf16 = [&](bool little) {
+        // The script holds ASCII, U+00B0 and U+1F6EB only.
+        std::string wide = little ? "\xFF\xFE" : "\xFE\xFF";
+        const auto unit = [&](unsigned u) {
+            const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+            wide += little ? std::string{low, high} : std::string{high, low};
+        };
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(utf8[i]);
+            if (byte < 0x80) {
+                unit(byte);
+            } else if (byte == 0xC2) {
+                unit(0xB0);
+                i += 1;
+            } else {
+                unit(0xD83D); // U+1F6EB as a surrogate pair
+                unit(0xDEEB);
+                i += 3;
+            }
+        }
+        return wide;
+    };
+    const RunResult plain = run_script_with("", utf8);
+    ASSERT_EQ(plain.status, 0);
+    for (const bool little : {true, false}) {
+        const RunResult run = run_script_with("", utf16(little));
+        EXPECT_EQ(run.status, 0) << little;
+        EXPECT_EQ(run.output, plain.output) << little;
+        EXPECT_EQ(run.console, plain.console) << little;
+        const RunResult warned = run_script_with("--check -Wencoding", utf16(little), false);
+        EXPECT_TRUE(warned.errors.starts_with(std::string("script.vsk:1:1: warning: the script is "
+                                                          "UTF-16 (") +
+                                              (little ? "little" : "big") + "-endian)"))
+            << warned.errors;
+    }
+    // A cut pair or an odd last byte stands for U+FFFD and ends nothing else.
+    const RunResult cut = run_script_with("", "\xFF\xFE" + std::string("V\0O\0R\0 \0", 8) +
+                                                  "\x3D\xD8" + "\n\0" + "X");
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_NE(cut.console.find("VOR needs 9 parameters"), std::string::npos) << cut.console;
+}
+
 TEST(Pause, StandardInputThatIsNoTerminalIsLeftUnread) {
     const std::string folder = scratch_folder();
     write_file(folder + "/s.vsk", "VOR 1\nVOR 2\n");

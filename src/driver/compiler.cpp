@@ -350,6 +350,12 @@ int run_compiler(int argc, char** argv) {
     if (script.had_byte_order_mark)
         script_warning_at_place(WarningKind::encoding, ScriptPlace{1, 1},
                                 "the script begins with a UTF-8 byte-order mark; it is ignored");
+    if (script.encoding != ScriptEncoding::utf8)
+        script_warning_at_place(WarningKind::encoding, ScriptPlace{1, 1},
+                                "the script is UTF-16 (%s); it is read as the same text in UTF-8",
+                                script.encoding == ScriptEncoding::utf16_little_endian
+                                    ? "little-endian"
+                                    : "big-endian");
 
     if (diagnostic_settings.to_stderr)
         run_placed_line_loop(script_path, checked);

@@ -14,10 +14,90 @@ struct ScriptLine {
 
 static std::size_t position_of(const ScriptReader& reader, int byte);
 
+// Appends the UTF-8 form of a character to buffer at filled; a lone half of a
+// surrogate pair stands for the replacement character U+FFFD.
+static void put_utf8(ScriptReader& reader, unsigned code) {
+    char* at = reader.buffer + reader.filled;
+    if (code < 0x80) {
+        at[0] = static_cast<char>(code);
+        reader.filled += 1;
+    } else if (code < 0x800) {
+        at[0] = static_cast<char>(0xC0 | code >> 6);
+        at[1] = static_cast<char>(0x80 | (code & 0x3F));
+        reader.filled += 2;
+    } else if (code < 0x10000) {
+        at[0] = static_cast<char>(0xE0 | code >> 12);
+        at[1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        at[2] = static_cast<char>(0x80 | (code & 0x3F));
+        reader.filled += 3;
+    } else {
+        at[0] = static_cast<char>(0xF0 | code >> 18);
+        at[1] = static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        at[2] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        at[3] = static_cast<char>(0x80 | (code & 0x3F));
+        reader.filled += 4;
+    }
+}
+
+constexpr unsigned replacement_character = 0xFFFD;
+
+// Turns the UTF-16 code units held in wide into UTF-8 in buffer, as far as buffer
+// has room for the longest character.
+static void convert_wide(ScriptReader& reader) {
+    const bool little = reader.encoding == ScriptEncoding::utf16_little_endian;
+    while (reader.wide_filled - reader.wide_next >= 2 &&
+           reader.filled + 4 <= ScriptReader::block_size) {
+        const unsigned char* pair = reader.wide + reader.wide_next;
+        const unsigned unit = little ? pair[0] | pair[1] << 8 : pair[0] << 8 | pair[1];
+        reader.wide_next += 2;
+        if (reader.high_surrogate != 0) {
+            const unsigned high = reader.high_surrogate;
+            reader.high_surrogate = 0;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                put_utf8(reader, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+                continue;
+            }
+            put_utf8(reader, replacement_character);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            reader.high_surrogate = unit;
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            put_utf8(reader, replacement_character);
+        else
+            put_utf8(reader, unit);
+    }
+}
+
+// Fills buffer with the UTF-8 form of the next UTF-16 bytes of the file; gives the
+// bytes it holds (0 at the end of the file, or on a read error).
+static std::size_t read_wide(ScriptReader& reader) {
+    reader.filled = 0;
+    for (;;) {
+        convert_wide(reader);
+        if (reader.filled + 4 > ScriptReader::block_size) return reader.filled;
+        // Keep the odd byte of a unit cut by the block, and read on behind it.
+        const std::size_t kept = reader.wide_filled - reader.wide_next;
+        std::memmove(reader.wide, reader.wide + reader.wide_next, kept);
+        reader.wide_next = 0;
+        reader.wide_filled =
+            kept + std::fread(reader.wide + kept, 1, sizeof reader.wide - kept, reader.file);
+        if (reader.wide_filled > kept) continue;
+        // The end: what is left of a character stands for U+FFFD.
+        if (kept > 0 || reader.high_surrogate != 0) {
+            reader.wide_filled = 0;
+            reader.high_surrogate = 0;
+            put_utf8(reader, replacement_character);
+        }
+        return reader.filled;
+    }
+}
+
 static bool refill(ScriptReader& reader) {
     if (reader.ended || reader.failed) return false;
     reader.next = 0;
-    reader.filled = std::fread(reader.buffer, 1, ScriptReader::block_size, reader.file);
+    reader.filled = reader.encoding == ScriptEncoding::utf8
+                        ? std::fread(reader.buffer, 1, ScriptReader::block_size, reader.file)
+                        : read_wide(reader);
     reader.carriage_at = position_of(reader, '\r');
     reader.end_mark_at = position_of(reader, 0x1A);
     if (reader.filled > 0) return true;
@@ -39,6 +119,9 @@ bool open_script(ScriptReader& reader, const char* path) {
     reader.next = reader.filled = 0;
     reader.ended = reader.failed = false;
     reader.had_byte_order_mark = false;
+    reader.encoding = ScriptEncoding::utf8;
+    reader.wide_next = reader.wide_filled = 0;
+    reader.high_surrogate = 0;
     if (!refill(reader) && reader.failed) {
         close_script(reader);
         return false;
@@ -47,6 +130,15 @@ bool open_script(ScriptReader& reader, const char* path) {
     if (reader.filled >= 3 && std::memcmp(reader.buffer, "\xEF\xBB\xBF", 3) == 0) {
         reader.next = 3;
         reader.had_byte_order_mark = true;
+    } else if (reader.filled >= 2 && (std::memcmp(reader.buffer, "\xFF\xFE", 2) == 0 ||
+                                      std::memcmp(reader.buffer, "\xFE\xFF", 2) == 0)) {
+        reader.encoding = reader.buffer[0] == '\xFF' ? ScriptEncoding::utf16_little_endian
+                                                     : ScriptEncoding::utf16_big_endian;
+        // The block read so far is UTF-16: it is turned into UTF-8 behind its mark.
+        reader.wide_filled = reader.filled - 2;
+        std::memcpy(reader.wide, reader.buffer + 2, reader.wide_filled);
+        reader.filled = 0;
+        refill(reader);
     }
     return true;
 }

@@ -13,6 +13,8 @@
 
 enum class LineRead { line, end, failed };
 
+enum class ScriptEncoding { utf8, utf16_little_endian, utf16_big_endian };
+
 struct ScriptReader {
     std::FILE* file = nullptr;
     static constexpr std::size_t block_size = 1 << 16;
@@ -29,6 +31,14 @@ struct ScriptReader {
     char line[line_capacity + 1 + split_padding]; // a line put together from several pieces
     bool had_byte_order_mark = false;             // the script began with EF BB BF
     char raw[line_capacity + 1];                  // the last line as written, when asked for
+    // A script that begins with a UTF-16 byte-order mark (Notepad's "Unicode", what
+    // Windows PowerShell writes) is read through wide, a block at a time, and turned
+    // into UTF-8 in buffer before anything else looks at it.
+    ScriptEncoding encoding = ScriptEncoding::utf8;
+    unsigned char wide[block_size]; // UTF-16 bytes read and not yet turned into UTF-8
+    std::size_t wide_next = 0;
+    std::size_t wide_filled = 0;
+    unsigned high_surrogate = 0; // the first half of a pair, whose second is still to come
 };
 
 // A line as written, before it was split: for diagnostics, which echo it and place
@@ -43,7 +53,8 @@ struct RawLine {
 // Opens the script and reads its first block, so that a path that can be opened but
 // not read (a directory, say) is refused before the output file is touched. A UTF-8
 // byte-order mark at the very start is dropped, as C and C++ compilers drop it: it
-// belongs to no line.
+// belongs to no line. A UTF-16 mark (either byte order) sets the encoding, and the
+// script is read as the same text in UTF-8.
 bool open_script(ScriptReader& reader, const char* path);
 void close_script(ScriptReader& reader);
 
