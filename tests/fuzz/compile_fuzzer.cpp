@@ -3,7 +3,7 @@
 // picks the command line (most scripts end alike, so their last byte would not): a
 // plain compile, one with every warning, --check -W or --strict -W -Werror. After a
 // compile the output must be complete (status 0) or empty (any other status); --check
-// leaves no output, nor does a --strict run that failed.
+// leaves no output, nor does a --strict run that failed or a script that is refused.
 #include "base/diagnostics.h"
 #include "driver/compiler.h"
 #include "image/bgl_format.h"
@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         close_run_files();
     }
     const long size_left = file_size(output_path);
-    if (mode == 2 || (mode == 3 && status != 0)) {
+    // A script that begins as a BGL file is refused before the output is made.
+    if (mode == 2 || (mode == 3 && status != 0) || status == exit_no_script) {
         if (size_left != -1) std::abort();
     } else if (status == 0) {
         check_complete(output_path);
