@@ -14,6 +14,7 @@
 #include "directives/script_checks.h"
 #include "directives/synth.h"
 #include "driver/command_table.h"
+#include "driver/compiler.h"
 #include "driver/line_splitter.h"
 #include "image/scenery_writer.h"
 #include "image/section_store.h"
@@ -339,15 +340,7 @@ class CheckFields : public ::testing::Test {
         console_show_trace(true);
     }
 
-    static void start_run() {
-        section_store_reset();
-        clear_scenery_header();
-        clear_range_prefix();
-        reset_directive_state();
-        reset_checks();
-        diagnostic_counts = DiagnosticCounts{};
-        line_context = LineContext{};
-    }
+    static void start_run() { reset_run_state(); }
 
     // The SYNTH level: the section that took the entry, or 0 when none did.
     static int section_taken() {

@@ -53,6 +53,28 @@ std::set<std::string> names_in(const std::string& folder) {
     return names;
 }
 
+// Starts VESKAR on big.vsk into out.bgl in folder, standard input and error on the
+// null device and standard output on console (the null device when it is -1), with a
+// file size limit when one is given; gives the child's process number. The child
+// keeps no copy of other_end, the pipe's other end, so that closing it is seen.
+pid_t start_big_compile(const std::string& folder, int console, int other_end = -1,
+                        rlim_t file_size_limit = 0) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (other_end >= 0) close(other_end);
+    if (file_size_limit != 0) {
+        const rlimit limit{file_size_limit, file_size_limit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, 0);
+    dup2(console >= 0 ? console : nothing, 1);
+    dup2(nothing, 2);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execl(VESKAR_EXECUTABLE, VESKAR_EXECUTABLE, "big.vsk", "out.bgl", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 // Runs VESKAR from folder with the arguments, standard input at its end and standard
 // output and error as given (shell redirections); gives the exit status.
 int run_in(const std::string& folder, const std::string& arguments,
@@ -183,19 +205,8 @@ TEST(OutputSafety, AStoppedCompileLeavesTheEarlierFile) {
         write_file(folder + "/out.bgl", "the earlier file");
         int console[2];
         ASSERT_EQ(pipe(console), 0);
-        const pid_t child = fork();
+        const pid_t child = start_big_compile(folder, console[1], console[0]);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int nothing = open("/dev/null", O_RDWR);
-            dup2(nothing, 0);
-            dup2(console[1], 1);
-            dup2(nothing, 2);
-            close(console[0]);
-            if (chdir(folder.c_str()) != 0) _exit(126);
-            execl(VESKAR_EXECUTABLE, VESKAR_EXECUTABLE, "big.vsk", "out.bgl",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
         close(console[1]);
         // Wait until the run has made its temporary file and is held up by the pipe.
         bool started = false;
@@ -223,20 +234,8 @@ TEST(OutputSafety, AFileSizeLimitIsAFailedWrite) {
     const std::string folder = scratch_folder();
     write_file(folder + "/big.vsk", many_vors(20000));
     write_file(folder + "/out.bgl", "the earlier file");
-    const pid_t child = fork();
+    const pid_t child = start_big_compile(folder, -1, -1, 100 * 1024);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{100 * 1024, 100 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const int nothing = open("/dev/null", O_RDWR);
-        dup2(nothing, 0);
-        dup2(nothing, 1);
-        dup2(nothing, 2);
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        execl(VESKAR_EXECUTABLE, VESKAR_EXECUTABLE, "big.vsk", "out.bgl",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));

@@ -33,7 +33,7 @@ static OutputFile output;
 // Set by --strict: a failed run leaves no output file.
 static bool strict_run;
 
-static void reset_run_state() {
+void reset_run_state() {
     line_counter = 0;
     clear_scenery_header();
     clear_range_prefix();
@@ -44,8 +44,7 @@ static void reset_run_state() {
     line_context = LineContext{};
 }
 
-// Creating the output truncates it, so a script named as its own output would be
-// lost before its first line was read.
+// The compiled file would replace a script named as its own output.
 static bool names_same_file(const char* script_path, const char* output_path) {
     std::error_code error;
     return std::filesystem::equivalent(script_path, output_path, error) && !error;

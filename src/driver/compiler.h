@@ -15,6 +15,11 @@ void prepare_process();
 
 int run_compiler(int argc, char** argv);
 
+// Empties everything a run fills (the header, the range prefix, the sections, the
+// directives' and checks' state, the counts): done at the start of each run, so that
+// runs that share one process start alike.
+void reset_run_state();
+
 // Closes the script and the output file if a run left them open (a fatal error ends
 // the process with both open; runs that share one process close them here).
 void close_run_files();
