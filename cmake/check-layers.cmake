@@ -1,6 +1,6 @@
 # Checks that every include of the sources points down the layers:
 #
-#   base < fields < image < directives < driver, and dump and import beside the driver
+#   base < fields < format < image < directives < driver, and dump and import beside the driver
 #
 # A file may include headers of its own folder and of the folders below it, never
 # above it; the dump and the importer use every layer but the driver, and not each
@@ -11,17 +11,18 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 
-set(layers base fields image directives driver)
+set(layers base fields format image directives driver)
 set(rank_base 0)
 set(rank_fields 1)
-set(rank_image 2)
-set(rank_directives 3)
-set(rank_driver 4)
-set(rank_dump 4)
-set(rank_import 4)
+set(rank_format 2)
+set(rank_image 3)
+set(rank_directives 4)
+set(rank_driver 5)
+set(rank_dump 5)
+set(rank_import 5)
 
 set(faults "")
-foreach(folder base fields image directives driver dump import)
+foreach(folder base fields format image directives driver dump import)
   file(GLOB sources "${SOURCE_DIR}/src/${folder}/*.h" "${SOURCE_DIR}/src/${folder}/*.cpp")
   foreach(source ${sources})
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")

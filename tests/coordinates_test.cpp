@@ -3,7 +3,7 @@
 // there is one.
 #include "fields/coordinates.h"
 #include "fields/extended_real.h"
-#include "image/record_bytes.h"
+#include "format/record_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "dump/dump_output.h"
 #include "dump/field_text.h"
 #include "e2e_support.h"
-#include "image/bgl_format.h"
+#include "format/bgl_format.h"
 
 #include <gtest/gtest.h>
 

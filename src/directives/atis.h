@@ -2,7 +2,7 @@
 // Record layouts as byte offsets, shared by the compiler and the dump tool.
 #pragma once
 
-#include "image/bgl_format.h"
+#include "format/bgl_format.h"
 
 #include <cstdint>
 

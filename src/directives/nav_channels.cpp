@@ -12,7 +12,7 @@
 #include "fields/real_text.h"
 #include "fields/sine.h"
 #include "fields/text_fields.h"
-#include "image/record_bytes.h"
+#include "format/record_bytes.h"
 #include "image/section_store.h"
 
 #include <charconv>

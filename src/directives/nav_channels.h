@@ -1,7 +1,7 @@
 // VOR and ILS: the station records, filed by NAV channel.
 #pragma once
 
-#include "image/bgl_format.h"
+#include "format/bgl_format.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
-#include "image/record_bytes.h"
+#include "format/record_bytes.h"
 #include "image/section_store.h"
 
 namespace {

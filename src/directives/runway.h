@@ -2,8 +2,8 @@
 // Record layouts as byte offsets, shared by the compiler and the dump tool.
 #pragma once
 
-#include "image/bgl_format.h"
-#include "image/record_bytes.h"
+#include "format/bgl_format.h"
+#include "format/record_bytes.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
-#include "image/record_bytes.h"
+#include "format/record_bytes.h"
 #include "image/scenery_writer.h"
 
 void handle_scenery(const TokenTable& tokens) {

@@ -17,7 +17,7 @@
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
 #include "fields/read_extent.h"
-#include "image/record_bytes.h"
+#include "format/record_bytes.h"
 
 #include <charconv>
 #include <cmath>

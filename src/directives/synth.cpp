@@ -12,7 +12,7 @@
 #include "base/tokens.h"
 #include "directives/handlers.h"
 #include "fields/numeric_fields.h"
-#include "image/record_bytes.h"
+#include "format/record_bytes.h"
 #include "image/section_store.h"
 
 #include <cstring>

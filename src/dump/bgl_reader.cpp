@@ -7,8 +7,8 @@
 #include "directives/runway.h"
 #include "directives/synth.h"
 #include "fields/coordinates.h"
-#include "image/bgl_format.h"
-#include "image/record_bytes.h"
+#include "format/bgl_format.h"
+#include "format/record_bytes.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "base/terminal_text.h"
 #include "dump/bgl_model.h"
 #include "dump/dump_output.h"
-#include "image/bgl_format.h"
+#include "format/bgl_format.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/real_text.h"
-#include "image/record_bytes.h"
+#include "format/record_bytes.h"
 
 #include <charconv>
 #include <cmath>

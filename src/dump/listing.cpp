@@ -3,8 +3,8 @@
 
 #include "base/terminal_text.h"
 #include "fields/real_text.h"
-#include "image/bgl_format.h"
-#include "image/record_bytes.h"
+#include "format/bgl_format.h"
+#include "format/record_bytes.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include "image/scenery_writer.h"
 
 #include "base/diagnostics.h"
-#include "image/record_bytes.h"
+#include "format/record_bytes.h"
 #include "image/section_store.h"
 
 #include <cstring>

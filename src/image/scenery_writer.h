@@ -1,8 +1,8 @@
 // The output file: laid out once the script has been read, then written in one
-// forward pass (the layout is in image/bgl_format.h).
+// forward pass (the layout is in format/bgl_format.h).
 #pragma once
 
-#include "image/bgl_format.h"
+#include "format/bgl_format.h"
 
 #include <cstdint>
 #include <cstdio>

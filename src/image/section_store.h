@@ -8,7 +8,7 @@
 // 25..224 the NAV channels 0..199.
 #pragma once
 
-#include "image/bgl_format.h"
+#include "format/bgl_format.h"
 
 #include <cstddef>
 #include <cstdint>

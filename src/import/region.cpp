@@ -6,7 +6,7 @@
 #include "directives/nav_channels.h"
 #include "directives/runway.h"
 #include "fields/coordinates.h"
-#include "image/record_bytes.h"
+#include "format/record_bytes.h"
 #include "image/section_store.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // leaves no output, nor does a --strict run that failed or a script that is refused.
 #include "base/diagnostics.h"
 #include "driver/compiler.h"
-#include "image/bgl_format.h"
+#include "format/bgl_format.h"
 
 #include <csetjmp>
 #include <cstdint>

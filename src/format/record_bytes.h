@@ -3,7 +3,7 @@
 // never depends on the host's byte order or struct padding.
 #pragma once
 
-#include "image/bgl_format.h"
+#include "format/bgl_format.h"
 
 #include <cstdint>
 
