@@ -48,17 +48,22 @@ struct DirectiveRow {
 };
 
 // The language table's parameter lists that a keyword's row shares with an earlier
-// row (ILS with VOR, MM and OM with IM) are kept once.
+// row (ILS with VOR, MM and OM with IM) are kept once. Each parameter has a field of
+// its own, so two rows share a list when their first parameters go to one field.
+constexpr bool same_list(const DirectiveSpec& a, const DirectiveSpec& b) {
+    return a.parameters[0].field == b.parameters[0].field;
+}
+
 constexpr int first_row_of_list(int row) {
     for (int k = 0; k < row; ++k)
-        if (directive_table[k].parameters == directive_table[row].parameters) return k;
+        if (same_list(directive_table[k], directive_table[row])) return k;
     return row;
 }
 
 constexpr int longest_use_of_list(int row) {
     int count = 0;
     for (const DirectiveSpec& spec : directive_table)
-        if (spec.parameters == directive_table[row].parameters && spec.parameter_count > count)
+        if (same_list(spec, directive_table[row]) && spec.parameter_count > count)
             count = spec.parameter_count;
     return count;
 }
@@ -801,33 +806,38 @@ bool is_latitude(double degrees) {
 }
 
 void check_scenery(const TokenTable& tokens) {
+    const char* north = tokens.token[parameter_token(Directive::scenery, "north")];
+    const char* south = tokens.token[parameter_token(Directive::scenery, "south")];
+    const char* east = tokens.token[parameter_token(Directive::scenery, "east")];
+    const char* west = tokens.token[parameter_token(Directive::scenery, "west")];
     SceneryBounds& bounds = state.bounds;
-    bounds.north = coordinate_degrees(tokens.token[2]);
-    bounds.south = coordinate_degrees(tokens.token[3]);
-    bounds.east = coordinate_degrees(tokens.token[4]);
-    bounds.west = coordinate_degrees(tokens.token[5]);
-    bounds.north_text = coordinate_read(tokens.token[2]);
-    bounds.south_text = coordinate_read(tokens.token[3]);
-    bounds.east_text = coordinate_read(tokens.token[4]);
-    bounds.west_text = coordinate_read(tokens.token[5]);
+    bounds.north = coordinate_degrees(north);
+    bounds.south = coordinate_degrees(south);
+    bounds.east = coordinate_degrees(east);
+    bounds.west = coordinate_degrees(west);
+    bounds.north_text = coordinate_read(north);
+    bounds.south_text = coordinate_read(south);
+    bounds.east_text = coordinate_read(east);
+    bounds.west_text = coordinate_read(west);
     // Five zeros leave the header as if there were no SCENERY line: no bounds to keep to.
     bounds.known = bounds.north != 0 || bounds.south != 0 || bounds.east != 0 || bounds.west != 0;
     if (bounds.north < bounds.south && is_latitude(bounds.north) && is_latitude(bounds.south))
-        report(WarningKind::range, tokens.token[2],
+        report(WarningKind::range, north,
                text_of("SCENERY north bound %s is south of its south bound %s: the north bound "
                        "comes first",
                        bounds.north_text.c_str(), bounds.south_text.c_str()));
 }
 
 void check_lat_range(const TokenTable& tokens) {
-    const double south = coordinate_degrees(tokens.token[1]);
-    const double north = coordinate_degrees(tokens.token[2]);
+    const char* south_token = tokens.token[parameter_token(Directive::lat_range, "south")];
+    const char* north_token = tokens.token[parameter_token(Directive::lat_range, "north")];
+    const double south = coordinate_degrees(south_token);
+    const double north = coordinate_degrees(north_token);
     if (south <= north || !is_latitude(south) || !is_latitude(north)) return;
-    report(WarningKind::range, tokens.token[1],
+    report(WarningKind::range, south_token,
            text_of("LAT_RANGE south limit %s is north of its north limit %s: the south limit "
                    "comes first",
-                   coordinate_read(tokens.token[1]).c_str(),
-                   coordinate_read(tokens.token[2]).c_str()));
+                   coordinate_read(south_token).c_str(), coordinate_read(north_token).c_str()));
 }
 
 void report_synth_without_block() {
@@ -841,7 +851,8 @@ void report_synth_without_block() {
 // Only an accepted SYNTH line (section 1..6) opens an entry; a refused one changes nothing.
 bool opens_an_entry(const TokenTable& tokens) {
     const std::int32_t section =
-        signed_in(synth_level_field, bits_of(parse_integer(tokens.token[1])));
+        signed_in(synth_level_field,
+                  bits_of(parse_integer(tokens.token[parameter_token(Directive::synth, "level")])));
     return section >= first_synth_section && section <= last_synth_section;
 }
 

@@ -8,7 +8,13 @@
 
 namespace {
 
-// The handler of each directive; a directive without one does not build.
+// Reached only for a directive that has no handler below: a call of it cannot be
+// evaluated when the table is built, so such a directive does not build.
+DirectiveHandler no_handler_for_the_directive() {
+    return nullptr;
+}
+
+// The handler of each directive.
 constexpr DirectiveHandler handler_of(Directive directive) {
     switch (directive) {
     case Directive::scenery:
@@ -36,7 +42,7 @@ constexpr DirectiveHandler handler_of(Directive directive) {
     case Directive::block:
         return handle_block;
     }
-    return nullptr;
+    return no_handler_for_the_directive();
 }
 
 constexpr CommandEntry entry_of(int k) {
@@ -48,7 +54,7 @@ constexpr CommandEntry entry_of(int k) {
 } // namespace
 
 // One entry for each row of the language table, in its order: a row left out here has
-// no handler, and one too many reads past the table, and neither builds.
+// no keyword, and one too many reads past the table, and neither builds.
 constexpr CommandEntry command_table[command_count] = {
     entry_of(0), entry_of(1), entry_of(2), entry_of(3),  entry_of(4),  entry_of(5),  entry_of(6),
     entry_of(7), entry_of(8), entry_of(9), entry_of(10), entry_of(11), entry_of(12), entry_of(13),
@@ -56,12 +62,13 @@ constexpr CommandEntry command_table[command_count] = {
 
 namespace {
 
-constexpr bool every_row_has_a_handler() {
-    for (const CommandEntry& row : command_table)
-        if (row.handler == nullptr) return false;
+// Reading the keyword of an entry left out is no constant expression.
+constexpr bool entries_follow_the_table() {
+    for (int k = 0; k < command_count; ++k)
+        if (!same_name(command_table[k].keyword, directive_table[k].keyword)) return false;
     return true;
 }
-static_assert(every_row_has_a_handler());
+static_assert(entries_follow_the_table());
 
 // A keyword as two little-endian words of its bytes and its zero byte, with the bits
 // that must match: a letter matches in either case (bit 5 is free), every other

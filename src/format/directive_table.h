@@ -371,6 +371,18 @@ constexpr int token_of(Directive directive, const char* name) {
     return 0;
 }
 
+// Reached only for a name that the directive has not: a call of it cannot be
+// evaluated when the program is compiled, so such a name does not build.
+inline int no_parameter_of_that_name() {
+    return 0;
+}
+
+// The token of the named parameter, found when the program is compiled.
+consteval int parameter_token(Directive directive, const char* name) {
+    const int token = token_of(directive, name);
+    return token != 0 ? token : no_parameter_of_that_name();
+}
+
 // No directive names two of its parameters alike, so that a name finds its token.
 constexpr bool names_are_distinct() {
     for (const DirectiveSpec& spec : directive_table)
