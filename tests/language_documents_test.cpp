@@ -31,15 +31,15 @@ std::vector<std::string> words_of(const std::string& text) {
     return words;
 }
 
-std::vector<std::string> names_of(const DirectiveSpec& directive) {
+std::vector<std::string> names_of(const DirectiveEntry& directive) {
     std::vector<std::string> names;
     for (int k = 0; k < directive.parameter_count; ++k)
         names.push_back(directive.parameters[k].name);
     return names;
 }
 
-const DirectiveSpec* spec_named(const std::string& keyword) {
-    for (const DirectiveSpec& directive : directive_table)
+const DirectiveEntry* entry_named(const std::string& keyword) {
+    for (const DirectiveEntry& directive : directive_table)
         if (keyword == directive.keyword) return &directive;
     return nullptr;
 }
@@ -52,7 +52,7 @@ std::string trimmed(const std::string& text) {
 
 // How the README's "Read as" column writes a parameter of this kind: the conversion,
 // then the field's bits or the text's width where it has one.
-std::string read_as(const ParameterSpec& parameter) {
+std::string read_as(const ParameterEntry& parameter) {
     const std::string bits = std::to_string(integer_field_of(parameter.field).bits) + " bits";
     switch (parameter.kind) {
     case ParameterKind::latitude:
@@ -107,7 +107,7 @@ std::vector<ReadmeSection> readme_sections() {
             const std::size_t star = line.find(" *");
             in_section = line.starts_with("### ") && star != std::string::npos &&
                          line.ends_with("*") &&
-                         spec_named(line.substr(4, line.find_first_of(", ", 4) - 4)) != nullptr;
+                         entry_named(line.substr(4, line.find_first_of(", ", 4) - 4)) != nullptr;
             if (!in_section) continue;
             ReadmeSection section;
             std::string keywords = line.substr(4, star - 4);
@@ -136,7 +136,7 @@ std::vector<std::string> sorted(std::vector<std::string> keywords) {
 
 std::vector<std::string> table_keywords() {
     std::vector<std::string> keywords;
-    for (const DirectiveSpec& directive : directive_table)
+    for (const DirectiveEntry& directive : directive_table)
         keywords.push_back(directive.keyword);
     return sorted(keywords);
 }
@@ -150,7 +150,7 @@ TEST(LanguageDocuments, ReadmeTablesAreTheLanguageTable) {
     std::vector<std::string> covered;
     for (const ReadmeSection& section : sections) {
         for (const std::string& keyword : section.keywords) {
-            const DirectiveSpec* directive = spec_named(keyword);
+            const DirectiveEntry* directive = entry_named(keyword);
             ASSERT_NE(directive, nullptr) << keyword;
             covered.push_back(keyword);
             const std::string count = std::to_string(directive->parameter_count);
@@ -173,7 +173,7 @@ TEST(LanguageDocuments, ReadmeTablesAreTheLanguageTable) {
                 ASSERT_LE(last, directive->parameter_count) << keyword << " row " << row[0];
                 expected = last;
                 for (int k = first; k <= last; ++k) {
-                    const ParameterSpec& parameter = directive->parameters[k - 1];
+                    const ParameterEntry& parameter = directive->parameters[k - 1];
                     const std::string each = first == last ? "" : " each";
                     EXPECT_EQ(row[2], read_as(parameter) + each)
                         << keyword << " parameter " << k << " (" << parameter.name << ")";
@@ -192,10 +192,10 @@ TEST(LanguageDocuments, ReadmeTablesAreTheLanguageTable) {
 TEST(LanguageDocuments, ManualSectionsAreTheLanguageTable) {
     const std::vector<std::string> lines = lines_of(read_file(VESKAR_SOURCE_DIR "/doc/VESKAR.1"));
     std::vector<std::string> covered;
-    std::vector<const DirectiveSpec*> open; // the keywords of the section being read
+    std::vector<const DirectiveEntry*> open; // the keywords of the section being read
     bool count_seen = false;
     const auto close = [&] {
-        for (const DirectiveSpec* directive : open)
+        for (const DirectiveEntry* directive : open)
             EXPECT_TRUE(count_seen) << directive->keyword << ": no \"(N parameters\"";
         open.clear();
     };
@@ -204,8 +204,8 @@ TEST(LanguageDocuments, ManualSectionsAreTheLanguageTable) {
         if (line.starts_with(".SH")) close();
         if (line.starts_with(".SS ")) {
             const std::size_t italic = line.find(" \\fI");
-            const DirectiveSpec* directive =
-                italic == std::string::npos ? nullptr : spec_named(line.substr(4, italic - 4));
+            const DirectiveEntry* directive =
+                italic == std::string::npos ? nullptr : entry_named(line.substr(4, italic - 4));
             if (!open.empty() && !lines[i - 1].starts_with(".SS ")) close();
             if (directive == nullptr) {
                 close();
@@ -220,7 +220,7 @@ TEST(LanguageDocuments, ManualSectionsAreTheLanguageTable) {
             continue;
         }
         if (open.empty()) continue;
-        const DirectiveSpec& directive = *open.front();
+        const DirectiveEntry& directive = *open.front();
         const std::string count = "(" + std::to_string(directive.parameter_count) + " parameter";
         if (line.find(count) != std::string::npos) count_seen = true;
         const bool item = (line.starts_with(".B ") || line.starts_with(".BR ")) &&

@@ -160,9 +160,9 @@ constexpr bool takes_text_field(ParameterKind kind) {
 }
 
 constexpr bool every_parameter_has_its_field() {
-    for (const DirectiveSpec& directive : directive_table)
+    for (const DirectiveEntry& directive : directive_table)
         for (int k = 0; k < directive.parameter_count; ++k) {
-            const ParameterSpec& parameter = directive.parameters[k];
+            const ParameterEntry& parameter = directive.parameters[k];
             if (takes_integer_field(parameter.kind) !=
                 (integer_field_of(parameter.field).bits != 0))
                 return false;

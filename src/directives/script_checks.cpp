@@ -50,7 +50,7 @@ struct DirectiveRow {
 // The language table's parameter lists that a keyword's row shares with an earlier
 // row (ILS with VOR, MM and OM with IM) are kept once. Each parameter has a field of
 // its own, so two rows share a list when their first parameters go to one field.
-constexpr bool same_list(const DirectiveSpec& a, const DirectiveSpec& b) {
+constexpr bool same_list(const DirectiveEntry& a, const DirectiveEntry& b) {
     return a.parameters[0].field == b.parameters[0].field;
 }
 
@@ -62,9 +62,9 @@ constexpr int first_row_of_list(int row) {
 
 constexpr int longest_use_of_list(int row) {
     int count = 0;
-    for (const DirectiveSpec& spec : directive_table)
-        if (same_list(spec, directive_table[row]) && spec.parameter_count > count)
-            count = spec.parameter_count;
+    for (const DirectiveEntry& entry : directive_table)
+        if (same_list(entry, directive_table[row]) && entry.parameter_count > count)
+            count = entry.parameter_count;
     return count;
 }
 
@@ -86,12 +86,12 @@ constexpr CheckTable check_table = [] {
     CheckTable table{};
     int kept = 0;
     for (int row = 0; row < directive_count; ++row) {
-        const DirectiveSpec& spec = directive_table[row];
+        const DirectiveEntry& entry = directive_table[row];
         const int first_row = first_row_of_list(row);
         int first = kept;
         if (first_row == row) {
             for (int k = 0; k < longest_use_of_list(row); ++k) {
-                const ParameterSpec& parameter = spec.parameters[k];
+                const ParameterEntry& parameter = entry.parameters[k];
                 table.parameters[kept++] =
                     Parameter{parameter.kind, parameter.noun, text_width_of(parameter.field),
                               integer_field_of(parameter.field)};
@@ -100,8 +100,8 @@ constexpr CheckTable check_table = [] {
             first = table.rows[first_row].first;
         }
         table.rows[row] =
-            DirectiveRow{spec.keyword, spec.directive, static_cast<std::int16_t>(first),
-                         static_cast<std::int16_t>(spec.parameter_count)};
+            DirectiveRow{entry.keyword, entry.directive, static_cast<std::int16_t>(first),
+                         static_cast<std::int16_t>(entry.parameter_count)};
     }
     return table;
 }();

@@ -122,7 +122,7 @@ enum class RecordField : std::uint8_t {
     block_altitude,
 };
 
-struct ParameterSpec {
+struct ParameterEntry {
     const char* name; // as the manual's and the README's synopsis write it
     const char* noun; // how the messages call it
     ParameterKind kind;
@@ -132,16 +132,16 @@ struct ParameterSpec {
     bool documented = true; // false where the meaning to the simulator is not known
 };
 
-struct DirectiveSpec {
+struct DirectiveEntry {
     const char* keyword; // upper case; a script may write it in any case
     Directive directive;
-    const ParameterSpec* parameters;
+    const ParameterEntry* parameters;
     int parameter_count; // tokens behind the keyword
 };
 
 namespace directive_parameters {
 
-inline constexpr ParameterSpec scenery[] = {
+inline constexpr ParameterEntry scenery[] = {
     {"world", "world-set number", ParameterKind::hex, RecordField::header_world, "",
      "The world-set number: 0 off, 1 the simulator's default world."},
     {"north", "latitude", ParameterKind::latitude, RecordField::header_north, "degrees",
@@ -154,19 +154,19 @@ inline constexpr ParameterSpec scenery[] = {
      "The western bound of the scenery."},
 };
 
-inline constexpr ParameterSpec lat_range[] = {
+inline constexpr ParameterEntry lat_range[] = {
     {"south", "latitude", ParameterKind::latitude, RecordField::range_south, "degrees",
      "The southern limit, included, of the band in which the simulator uses the data."},
     {"north", "latitude", ParameterKind::latitude, RecordField::range_north, "degrees",
      "The northern limit of the band, not included."},
 };
 
-inline constexpr ParameterSpec area[] = {
+inline constexpr ParameterEntry area[] = {
     {"name", "name", ParameterKind::name, RecordField::area_name, "",
      "The region (country or state) of the airports that follow."},
 };
 
-inline constexpr ParameterSpec airport[] = {
+inline constexpr ParameterEntry airport[] = {
     {"lat", "latitude", ParameterKind::latitude, RecordField::airport_latitude, "degrees",
      "The reference position's latitude."},
     {"lon", "longitude", ParameterKind::longitude, RecordField::airport_longitude, "degrees",
@@ -188,7 +188,7 @@ inline constexpr ParameterSpec airport[] = {
     {"name", "name", ParameterKind::name, RecordField::airport_name, "", "The airport's name."},
 };
 
-inline constexpr ParameterSpec runway[] = {
+inline constexpr ParameterEntry runway[] = {
     {"power", "power", ParameterKind::integer, RecordField::position_power, "",
      "The image power, 0..100, normally 100."},
     {"lat", "latitude", ParameterKind::latitude, RecordField::runway_latitude, "degrees",
@@ -226,7 +226,7 @@ inline constexpr ParameterSpec runway[] = {
 
 // An ILS line is a VOR line with a course and a glide slope behind it: VOR takes the
 // first vor_parameter_count of these.
-inline constexpr ParameterSpec station[] = {
+inline constexpr ParameterEntry station[] = {
     {"range", "range", ParameterKind::integer, RecordField::station_range, "2048 m",
      "The reception range."},
     {"lat", "latitude", ParameterKind::latitude, RecordField::station_latitude, "degrees",
@@ -252,7 +252,7 @@ inline constexpr ParameterSpec station[] = {
 };
 inline constexpr int vor_parameter_count = 9;
 
-inline constexpr ParameterSpec atis[] = {
+inline constexpr ParameterEntry atis[] = {
     {"p1", "parameter 1", ParameterKind::halved, RecordField::atis_half, "",
      "Not documented; stored halved.", false},
     {"lat", "latitude", ParameterKind::latitude, RecordField::atis_latitude, "degrees",
@@ -273,7 +273,7 @@ inline constexpr ParameterSpec atis[] = {
      "The message: _ for a blank, %A..%Z one code byte each; the codes are not documented."},
 };
 
-inline constexpr ParameterSpec ndb[] = {
+inline constexpr ParameterEntry ndb[] = {
     {"range", "range", ParameterKind::integer, RecordField::ndb_range, "2048 m",
      "The reception range."},
     {"lat", "latitude", ParameterKind::latitude, RecordField::ndb_latitude, "degrees",
@@ -288,7 +288,7 @@ inline constexpr ParameterSpec ndb[] = {
     {"name", "name", ParameterKind::name, RecordField::ndb_name, "", "The name."},
 };
 
-inline constexpr ParameterSpec marker[] = {
+inline constexpr ParameterEntry marker[] = {
     {"lat", "latitude", ParameterKind::latitude, RecordField::marker_latitude, "degrees",
      "The position's latitude."},
     {"lon", "longitude", ParameterKind::longitude, RecordField::marker_longitude, "degrees",
@@ -297,14 +297,14 @@ inline constexpr ParameterSpec marker[] = {
      "The elevation."},
 };
 
-inline constexpr ParameterSpec synth[] = {
+inline constexpr ParameterEntry synth[] = {
     {"level", "section number", ParameterKind::section_number, RecordField::synth_level, "",
      "The seed level 1..6, 1 the largest tiles and 6 the smallest."},
     {"row", "row", ParameterKind::integer, RecordField::synth_value, "",
      "The row: a latitude band of tiles."},
 };
 
-inline constexpr ParameterSpec block[] = {
+inline constexpr ParameterEntry block[] = {
     {"column", "column", ParameterKind::integer, RecordField::block_column, "",
      "The column (longitude) in the row of the latest SYNTH line."},
     {"seed_low", "seed type byte", ParameterKind::hex, RecordField::block_seed_low, "",
@@ -321,29 +321,28 @@ inline constexpr ParameterSpec block[] = {
 
 namespace directive_table_detail {
 template <int n>
-constexpr DirectiveSpec spec(const char* keyword, Directive directive,
-                             const ParameterSpec (&parameters)[n]) {
-    return DirectiveSpec{keyword, directive, parameters, n};
+constexpr DirectiveEntry row(const char* keyword, Directive directive,
+                             const ParameterEntry (&parameters)[n]) {
+    return DirectiveEntry{keyword, directive, parameters, n};
 }
 } // namespace directive_table_detail
 
-inline constexpr DirectiveSpec directive_table[] = {
-    directive_table_detail::spec("SCENERY", Directive::scenery, directive_parameters::scenery),
-    directive_table_detail::spec("LAT_RANGE", Directive::lat_range,
-                                 directive_parameters::lat_range),
-    directive_table_detail::spec("LOC_AREA", Directive::area, directive_parameters::area),
-    directive_table_detail::spec("LOC_AIRPORT", Directive::airport, directive_parameters::airport),
-    directive_table_detail::spec("RUNWAY", Directive::runway, directive_parameters::runway),
-    DirectiveSpec{"VOR", Directive::vor, directive_parameters::station,
-                  directive_parameters::vor_parameter_count},
-    directive_table_detail::spec("ILS", Directive::ils, directive_parameters::station),
-    directive_table_detail::spec("ATIS", Directive::atis, directive_parameters::atis),
-    directive_table_detail::spec("NDB", Directive::ndb, directive_parameters::ndb),
-    directive_table_detail::spec("IM", Directive::marker, directive_parameters::marker),
-    directive_table_detail::spec("MM", Directive::marker, directive_parameters::marker),
-    directive_table_detail::spec("OM", Directive::marker, directive_parameters::marker),
-    directive_table_detail::spec("SYNTH", Directive::synth, directive_parameters::synth),
-    directive_table_detail::spec("BLOCK", Directive::block, directive_parameters::block),
+inline constexpr DirectiveEntry directive_table[] = {
+    directive_table_detail::row("SCENERY", Directive::scenery, directive_parameters::scenery),
+    directive_table_detail::row("LAT_RANGE", Directive::lat_range, directive_parameters::lat_range),
+    directive_table_detail::row("LOC_AREA", Directive::area, directive_parameters::area),
+    directive_table_detail::row("LOC_AIRPORT", Directive::airport, directive_parameters::airport),
+    directive_table_detail::row("RUNWAY", Directive::runway, directive_parameters::runway),
+    DirectiveEntry{"VOR", Directive::vor, directive_parameters::station,
+                   directive_parameters::vor_parameter_count},
+    directive_table_detail::row("ILS", Directive::ils, directive_parameters::station),
+    directive_table_detail::row("ATIS", Directive::atis, directive_parameters::atis),
+    directive_table_detail::row("NDB", Directive::ndb, directive_parameters::ndb),
+    directive_table_detail::row("IM", Directive::marker, directive_parameters::marker),
+    directive_table_detail::row("MM", Directive::marker, directive_parameters::marker),
+    directive_table_detail::row("OM", Directive::marker, directive_parameters::marker),
+    directive_table_detail::row("SYNTH", Directive::synth, directive_parameters::synth),
+    directive_table_detail::row("BLOCK", Directive::block, directive_parameters::block),
 };
 inline constexpr int directive_count = sizeof directive_table / sizeof directive_table[0];
 
@@ -354,7 +353,7 @@ constexpr bool same_name(const char* a, const char* b) {
 }
 
 // The first row of the directive (IM for the markers).
-constexpr const DirectiveSpec& spec_of(Directive directive) {
+constexpr const DirectiveEntry& first_row_of(Directive directive) {
     int row = 0;
     while (row + 1 < directive_count && directive_table[row].directive != directive)
         ++row;
@@ -365,9 +364,9 @@ constexpr const DirectiveSpec& spec_of(Directive directive) {
 // token 0), or 0 when it has no parameter of that name; for a name that stands twice,
 // the first.
 constexpr int token_of(Directive directive, const char* name) {
-    const DirectiveSpec& spec = spec_of(directive);
-    for (int k = 0; k < spec.parameter_count; ++k)
-        if (same_name(spec.parameters[k].name, name)) return k + 1;
+    const DirectiveEntry& entry = first_row_of(directive);
+    for (int k = 0; k < entry.parameter_count; ++k)
+        if (same_name(entry.parameters[k].name, name)) return k + 1;
     return 0;
 }
 
@@ -385,9 +384,9 @@ consteval int parameter_token(Directive directive, const char* name) {
 
 // No directive names two of its parameters alike, so that a name finds its token.
 constexpr bool names_are_distinct() {
-    for (const DirectiveSpec& spec : directive_table)
-        for (int k = 0; k < spec.parameter_count; ++k)
-            if (token_of(spec.directive, spec.parameters[k].name) != k + 1) return false;
+    for (const DirectiveEntry& entry : directive_table)
+        for (int k = 0; k < entry.parameter_count; ++k)
+            if (token_of(entry.directive, entry.parameters[k].name) != k + 1) return false;
     return true;
 }
 static_assert(names_are_distinct());

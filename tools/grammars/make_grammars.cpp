@@ -318,7 +318,7 @@ constexpr char notepad_template[] = R"grammar(<?xml version="1.0" encoding="UTF-
 )grammar";
 
 // The parameter kinds as the grammars name them; a name's width is part of its kind.
-std::string vim_kind(const ParameterSpec& parameter) {
+std::string vim_kind(const ParameterEntry& parameter) {
     switch (parameter.kind) {
     case ParameterKind::latitude:
     case ParameterKind::longitude:
@@ -354,7 +354,7 @@ std::string vim_kind(const ParameterSpec& parameter) {
     return "";
 }
 
-std::string textmate_kind(const ParameterSpec& parameter) {
+std::string textmate_kind(const ParameterEntry& parameter) {
     switch (parameter.kind) {
     case ParameterKind::latitude:
         return "latitude";
@@ -394,9 +394,9 @@ std::string textmate_kind(const ParameterSpec& parameter) {
 // The widths of the text fields of one kind, each once, smallest first.
 std::vector<int> widths_of(ParameterKind kind) {
     std::vector<int> widths;
-    for (const DirectiveSpec& directive : directive_table)
+    for (const DirectiveEntry& directive : directive_table)
         for (int k = 0; k < directive.parameter_count; ++k) {
-            const ParameterSpec& parameter = directive.parameters[k];
+            const ParameterEntry& parameter = directive.parameters[k];
             if (parameter.kind != kind) continue;
             const int width = text_width_of(parameter.field);
             auto at = widths.begin();
@@ -408,9 +408,9 @@ std::vector<int> widths_of(ParameterKind kind) {
 }
 
 // The keywords of one directive, in the table's order.
-std::vector<const DirectiveSpec*> rows_of(Directive directive) {
-    std::vector<const DirectiveSpec*> rows;
-    for (const DirectiveSpec& row : directive_table)
+std::vector<const DirectiveEntry*> rows_of(Directive directive) {
+    std::vector<const DirectiveEntry*> rows;
+    for (const DirectiveEntry& row : directive_table)
         if (row.directive == directive) rows.push_back(&row);
     return rows;
 }
@@ -418,7 +418,7 @@ std::vector<const DirectiveSpec*> rows_of(Directive directive) {
 // Each directive once, in the order of its first keyword.
 std::vector<Directive> directives_in_order() {
     std::vector<Directive> directives;
-    for (const DirectiveSpec& row : directive_table)
+    for (const DirectiveEntry& row : directive_table)
         if (&row == rows_of(row.directive).front()) directives.push_back(row.directive);
     return directives;
 }
@@ -441,7 +441,7 @@ std::string joined(const std::vector<std::string>& parts, const std::string& bet
 std::string vim_directives() {
     constexpr std::size_t line_limit = 95;
     std::string text;
-    for (const DirectiveSpec& row : directive_table) {
+    for (const DirectiveEntry& row : directive_table) {
         const std::string opening = std::string("      \\ '") + row.keyword + "': [";
         const std::string indent = "      \\ " + std::string(opening.size() - 8, ' ');
         std::string line = opening;
@@ -487,7 +487,7 @@ std::string vim_grammar() {
 // TextMate: a rule for each directive, named after its keyword ("lat-range"); one of
 // several keywords is named after what they are.
 std::string rule_name(Directive directive) {
-    const std::vector<const DirectiveSpec*> rows = rows_of(directive);
+    const std::vector<const DirectiveEntry*> rows = rows_of(directive);
     if (rows.size() > 1 && directive == Directive::marker) return "marker";
     std::string name = rows.front()->keyword;
     for (char& c : name)
@@ -503,10 +503,10 @@ std::string textmate_patterns() {
 }
 
 std::string textmate_rule(Directive directive) {
-    const std::vector<const DirectiveSpec*> rows = rows_of(directive);
-    const DirectiveSpec& row = *rows.front();
+    const std::vector<const DirectiveEntry*> rows = rows_of(directive);
+    const DirectiveEntry& row = *rows.front();
     std::vector<std::string> keywords;
-    for (const DirectiveSpec* each : rows)
+    for (const DirectiveEntry* each : rows)
         keywords.push_back(each->keyword);
     const std::string name = rule_name(directive);
     std::string text = "    \"" + name + "\": {\n";
@@ -542,7 +542,7 @@ std::string textmate_rules() {
 // The keywords longest first, so that none is taken for the start of a longer one.
 std::string textmate_keywords() {
     std::vector<std::string> keywords;
-    for (const DirectiveSpec& row : directive_table) {
+    for (const DirectiveEntry& row : directive_table) {
         auto at = keywords.begin();
         while (at != keywords.end() && at->size() >= std::string(row.keyword).size())
             ++at;
@@ -575,7 +575,7 @@ std::string textmate_grammar() {
 
 std::string notepad_grammar() {
     std::vector<std::string> keywords;
-    for (const DirectiveSpec& row : directive_table)
+    for (const DirectiveEntry& row : directive_table)
         keywords.push_back(row.keyword);
     return replaced(notepad_template, "@KEYWORDS@", joined(keywords, " "));
 }
