@@ -1,5 +1,5 @@
-// The checks of -W. Each directive has a table of what its parameters are (the
-// conversion that reads each one and the field it lands in); a parameter is looked at
+// The checks of -W. The language's table says what each parameter of a directive is
+// (the conversion that reads it and the field it lands in); a parameter is looked at
 // in the order unread text, then its value (position, frequency, fit in its field), and
 // at most one warning is given for one token: the first finding is the one that
 // explains the rest. A kind that is not wanted is skipped, so that the next one can
@@ -12,11 +12,13 @@
 #include "directives/atis.h"
 #include "directives/beacons.h"
 #include "directives/nav_channels.h"
+#include "directives/parameter_fields.h"
 #include "directives/runway.h"
 #include "directives/synth.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
 #include "fields/read_extent.h"
+#include "format/directive_table.h"
 #include "format/record_bytes.h"
 
 #include <charconv>
@@ -29,185 +31,80 @@
 
 namespace {
 
-// What a parameter is: the conversion that reads it, and so its syntax.
-enum class Field : std::uint8_t {
-    latitude,
-    longitude,
-    integer,           // decimal, in its record's integer field
-    runway_number,     // decimal, 8 bits: the number, plus 64, 128 or 192 for L, R or C
-    section_number,    // SYNTH: decimal, 1..6 (any other is an error already)
-    halved,            // ATIS parameter 1: decimal, stored halved
-    hex,               // hexadecimal, in its record's integer field
-    packed_frequency,  // LOC_AIRPORT: the four digits after the leading 1, read as hexadecimal
-    real,              // a real number or an angle in degrees
-    altitude,          // LOC_AIRPORT: metres, kept to 1/256 m in a signed 32-bit field
-    glide_slope,       // ILS: degrees, stored as 131072 times the sine
-    vasi_angle,        // RUNWAY: an angle read only when the VASI count before it is 1..127
-    station_frequency, // VOR and ILS: MHz, which picks the NAV channel
-    ndb_frequency,     // kHz: packed decimal digits up to the point, then one tenths digit
-    com_frequency,     // ATIS: written 1DD.DD, four digits packed
-    digits,            // RUNWAY: three digit characters
-    ident,             // copied, width characters
-    name,              // copied, width characters, "_" for a blank
-    message,           // ATIS: copied and coded
-};
-
+// What the checks read of a parameter: the language table's kind and noun, and the
+// field the record stores it in.
 struct Parameter {
-    Field field;
-    const char* noun; // how the messages call it
-    int width = 0;    // characters of a text field
-    // The field a number is stored in, as its record names it: a check that a value
-    // fits reads the same bits and sign that the handler stores it with.
-    IntegerField number{0, FieldSign::either};
-};
-
-constexpr Parameter integer(const char* noun, IntegerField number) {
-    return Parameter{Field::integer, noun, 0, number};
-}
-
-constexpr Parameter hexadecimal(const char* noun, IntegerField number) {
-    return Parameter{Field::hex, noun, 0, number};
-}
-
-enum class Directive : std::uint8_t {
-    scenery,
-    lat_range,
-    area,
-    airport,
-    runway,
-    vor,
-    ils,
-    atis,
-    ndb,
-    marker,
-    synth,
-    block,
-};
-
-constexpr Parameter latitude{Field::latitude, "latitude"};
-constexpr Parameter longitude{Field::longitude, "longitude"};
-
-constexpr Parameter scenery_parameters[] = {
-    hexadecimal("world-set number", header_scenery_word_field),
-    latitude,
-    latitude,
-    longitude,
-    longitude,
-};
-constexpr Parameter lat_range_parameters[] = {latitude, latitude};
-constexpr Parameter area_parameters[] = {{Field::name, "name", area_name_width}};
-constexpr Parameter airport_parameters[] = {
-    latitude,
-    longitude,
-    {Field::altitude, "altitude"},
-    {Field::real, "heading"},
-    {Field::packed_frequency, "COM frequency", 0, airport_frequency_field},
-    {Field::packed_frequency, "NAV frequency", 0, airport_frequency_field},
-    integer("course", airport_course_field),
-    {Field::packed_frequency, "NAV frequency", 0, airport_frequency_field},
-    integer("course", airport_course_field),
-    {Field::name, "name", airport_name_width},
-};
-constexpr Parameter runway_parameters[] = {
-    integer("power", position_power_field),
-    latitude,
-    longitude,
-    integer("elevation", runway_elevation_field),
-    {Field::real, "heading"},
-    integer("length", runway_length_field),
-    integer("width", runway_width_field),
-    hexadecimal("markings", runway_markings_field),
-    {Field::runway_number, "runway number", 0, runway_ident_field},
-    integer("surface", runway_surface_field),
-    integer("lights", runway_lights_field),
-    {Field::digits, "light digits", 3},
-    {Field::digits, "light digits", 3},
-    integer("VASI count", group_count_field),
-    {Field::vasi_angle, "VASI angle"},
-    integer("VASI count", group_count_field),
-    {Field::vasi_angle, "VASI angle"},
-};
-// An ILS line is a VOR line with a course and a glide slope behind it: VOR reads the
-// first vor_parameter_count rows.
-constexpr Parameter station_parameters[] = {
-    integer("range", station_range_field),
-    latitude,
-    longitude,
-    integer("elevation", station_elevation_field),
-    {Field::real, "variation"},
-    {Field::station_frequency, "frequency"},
-    integer("flags", station_flags_field),
-    {Field::ident, "identifier", station_ident_width},
-    {Field::name, "name", station_name_width},
-    {Field::real, "course"},
-    {Field::glide_slope, "glide slope", 0, ils_glide_slope_field},
-};
-constexpr int vor_parameter_count = 9;
-constexpr Parameter atis_parameters[] = {
-    {Field::halved, "parameter 1", 0, atis_half_field},
-    latitude,
-    longitude,
-    {Field::com_frequency, "frequency"},
-    integer("parameter 5", atis_small_field),
-    integer("parameter 6", atis_small_field),
-    integer("parameter 7", atis_small_field),
-    integer("parameter 8", atis_small_field),
-    {Field::message, "message"},
-};
-constexpr Parameter ndb_parameters[] = {
-    integer("range", ndb_range_field),
-    latitude,
-    longitude,
-    integer("elevation", ndb_elevation_field),
-    {Field::ndb_frequency, "frequency"},
-    {Field::ident, "identifier", ndb_ident_width},
-    {Field::name, "name", ndb_name_width},
-};
-constexpr Parameter marker_parameters[] = {
-    latitude,
-    longitude,
-    integer("elevation", marker_elevation_field),
-};
-constexpr Parameter synth_parameters[] = {
-    {Field::section_number, "section number", 0, synth_level_field},
-    integer("row", synth_value_field),
-};
-constexpr Parameter block_parameters[] = {
-    integer("column", block_column_field),
-    hexadecimal("seed type byte", block_seed_field),
-    hexadecimal("seed type byte", block_seed_field),
-    hexadecimal("class and status", block_class_field),
-    integer("altitude", block_altitude_field),
+    ParameterKind kind;
+    const char* noun;
+    int width;           // characters of a text field
+    IntegerField number; // the integer field a number is stored in
 };
 
 struct DirectiveRow {
     const char* keyword;
     Directive directive;
-    const Parameter* parameters;
-    int count;
+    std::int16_t first; // its first parameter in CheckTable::parameters
+    std::int16_t count;
 };
 
-template <int n>
-constexpr DirectiveRow row(const char* keyword, Directive directive, const Parameter (&table)[n]) {
-    return DirectiveRow{keyword, directive, table, n};
+// The language table's parameter lists that a keyword's row shares with an earlier
+// row (ILS with VOR, MM and OM with IM) are kept once. Each parameter has a field of
+// its own, so two rows share a list when their first parameters go to one field.
+constexpr bool same_list(const DirectiveEntry& a, const DirectiveEntry& b) {
+    return a.parameters[0].field == b.parameters[0].field;
 }
 
-constexpr DirectiveRow directive_rows[] = {
-    row("SCENERY", Directive::scenery, scenery_parameters),
-    row("LAT_RANGE", Directive::lat_range, lat_range_parameters),
-    row("LOC_AREA", Directive::area, area_parameters),
-    row("LOC_AIRPORT", Directive::airport, airport_parameters),
-    row("RUNWAY", Directive::runway, runway_parameters),
-    DirectiveRow{"VOR", Directive::vor, station_parameters, vor_parameter_count},
-    row("ILS", Directive::ils, station_parameters),
-    row("ATIS", Directive::atis, atis_parameters),
-    row("NDB", Directive::ndb, ndb_parameters),
-    row("IM", Directive::marker, marker_parameters),
-    row("MM", Directive::marker, marker_parameters),
-    row("OM", Directive::marker, marker_parameters),
-    row("SYNTH", Directive::synth, synth_parameters),
-    row("BLOCK", Directive::block, block_parameters),
+constexpr int first_row_of_list(int row) {
+    for (int k = 0; k < row; ++k)
+        if (same_list(directive_table[k], directive_table[row])) return k;
+    return row;
+}
+
+constexpr int longest_use_of_list(int row) {
+    int count = 0;
+    for (const DirectiveEntry& entry : directive_table)
+        if (same_list(entry, directive_table[row]) && entry.parameter_count > count)
+            count = entry.parameter_count;
+    return count;
+}
+
+constexpr int parameters_kept() {
+    int kept = 0;
+    for (int row = 0; row < directive_count; ++row)
+        if (first_row_of_list(row) == row) kept += longest_use_of_list(row);
+    return kept;
+}
+
+// Built from the language table when the program is compiled, so that what the checks
+// do not read of it (the documents' names, units and meanings) stays out of the program.
+struct CheckTable {
+    Parameter parameters[parameters_kept()];
+    DirectiveRow rows[directive_count];
 };
+
+constexpr CheckTable check_table = [] {
+    CheckTable table{};
+    int kept = 0;
+    for (int row = 0; row < directive_count; ++row) {
+        const DirectiveEntry& entry = directive_table[row];
+        const int first_row = first_row_of_list(row);
+        int first = kept;
+        if (first_row == row) {
+            for (int k = 0; k < longest_use_of_list(row); ++k) {
+                const ParameterEntry& parameter = entry.parameters[k];
+                table.parameters[kept++] =
+                    Parameter{parameter.kind, parameter.noun, text_width_of(parameter.field),
+                              integer_field_of(parameter.field)};
+            }
+        } else {
+            first = table.rows[first_row].first;
+        }
+        table.rows[row] =
+            DirectiveRow{entry.keyword, entry.directive, static_cast<std::int16_t>(first),
+                         static_cast<std::int16_t>(entry.parameter_count)};
+    }
+    return table;
+}();
 
 bool is_positioned(Directive directive) {
     return directive != Directive::scenery && directive != Directive::lat_range &&
@@ -264,7 +161,7 @@ bool same_keyword(const char* token, const char* keyword) {
 }
 
 const DirectiveRow* row_of(const char* keyword) {
-    for (const DirectiveRow& row : directive_rows)
+    for (const DirectiveRow& row : check_table.rows)
         if (same_keyword(keyword, row.keyword)) return &row;
     return nullptr;
 }
@@ -304,36 +201,36 @@ std::size_t ndb_read_length(const char* token) {
 }
 
 // The characters of the token that its conversion reads.
-std::size_t read_length(Field field, const char* token) {
+std::size_t read_length(ParameterKind kind, const char* token) {
     const std::size_t length = std::strlen(token);
-    switch (field) {
-    case Field::latitude:
-    case Field::longitude:
+    switch (kind) {
+    case ParameterKind::latitude:
+    case ParameterKind::longitude:
         return coordinate_read_length(token);
-    case Field::integer:
-    case Field::runway_number:
-    case Field::section_number:
-    case Field::halved:
+    case ParameterKind::integer:
+    case ParameterKind::runway_number:
+    case ParameterKind::section_number:
+    case ParameterKind::halved:
         return integer_read_length(token);
-    case Field::hex:
-    case Field::packed_frequency:
+    case ParameterKind::hex:
+    case ParameterKind::packed_frequency:
         return hex_read_length(token);
-    case Field::real:
-    case Field::altitude:
-    case Field::glide_slope:
-    case Field::vasi_angle:
+    case ParameterKind::real:
+    case ParameterKind::altitude:
+    case ParameterKind::glide_slope:
+    case ParameterKind::vasi_angle:
         return real_read_length(token);
-    case Field::station_frequency:
+    case ParameterKind::station_frequency:
         return frequency_read_length(token);
-    case Field::ndb_frequency:
+    case ParameterKind::ndb_frequency:
         return ndb_read_length(token);
-    case Field::com_frequency:
+    case ParameterKind::com_frequency:
         return length < 6 ? length : 6;
-    case Field::digits:
+    case ParameterKind::digits:
         return length < 3 ? length : 3;
-    case Field::ident:
-    case Field::name:
-    case Field::message:
+    case ParameterKind::ident:
+    case ParameterKind::name:
+    case ParameterKind::message:
         return length;
     }
     return length;
@@ -347,27 +244,27 @@ bool is_hemisphere_letter(char c) {
 // How a hemisphere letter is written instead: the number itself, with a minus sign
 // for a south latitude or a west longitude; empty when the letter does not belong to
 // the axis or the number already has a sign.
-std::string without_hemisphere(Field field, char letter, const std::string& number) {
+std::string without_hemisphere(ParameterKind kind, char letter, const std::string& number) {
     if (number.empty() || number[0] == '-' || number[0] == '+') return "";
     const char c = ascii_upper(letter);
     const bool on_latitude = c == 'N' || c == 'S';
-    if (on_latitude != (field == Field::latitude)) return "";
+    if (on_latitude != (kind == ParameterKind::latitude)) return "";
     return c == 'S' || c == 'W' ? "-" + number : number;
 }
 
-const char* sign_rule(Field field) {
-    return field == Field::latitude ? "south latitudes are negative"
-                                    : "west longitudes are negative";
+const char* sign_rule(ParameterKind kind) {
+    return kind == ParameterKind::latitude ? "south latitudes are negative"
+                                           : "west longitudes are negative";
 }
 
 bool report_hemisphere(const Parameter& parameter, const char* token, std::size_t read) {
     const bool leading = read == 0;
     const char letter = leading ? token[0] : token[read];
     const std::string number = leading ? std::string(token + 1) : std::string(token, read);
-    const std::string written = without_hemisphere(parameter.field, letter, number);
+    const std::string written = without_hemisphere(parameter.kind, letter, number);
     const std::string advice =
-        written.empty() ? std::string(sign_rule(parameter.field))
-                        : text_of("write %s (%s)", written.c_str(), sign_rule(parameter.field));
+        written.empty() ? std::string(sign_rule(parameter.kind))
+                        : text_of("write %s (%s)", written.c_str(), sign_rule(parameter.kind));
     const std::string message =
         leading ? text_of("%s \"%s\" is read as 0: the text from \"%c\" on is not read; %s",
                           parameter.noun, token, letter, advice.c_str())
@@ -379,16 +276,18 @@ bool report_hemisphere(const Parameter& parameter, const char* token, std::size_
 // A hemisphere letter in front of a coordinate that is read whole behind it, or as all
 // that is left behind one.
 bool has_hemisphere_letter(const Parameter& parameter, const char* token, std::size_t read) {
-    if (parameter.field != Field::latitude && parameter.field != Field::longitude) return false;
+    if (parameter.kind != ParameterKind::latitude && parameter.kind != ParameterKind::longitude)
+        return false;
     if (read == 0)
         return is_hemisphere_letter(token[0]) && token[1] != '\0' &&
                coordinate_read_length(token + 1) == std::strlen(token + 1);
     return is_hemisphere_letter(token[read]) && token[read + 1] == '\0';
 }
 
-bool takes_a_point(Field field) {
-    return field == Field::latitude || field == Field::longitude || field == Field::real ||
-           field == Field::vasi_angle || field == Field::station_frequency;
+bool takes_a_point(ParameterKind kind) {
+    return kind == ParameterKind::latitude || kind == ParameterKind::longitude ||
+           kind == ParameterKind::real || kind == ParameterKind::vasi_angle ||
+           kind == ParameterKind::station_frequency;
 }
 
 bool report_decimal_comma(const Parameter& parameter, const char* token, std::size_t read) {
@@ -396,8 +295,8 @@ bool report_decimal_comma(const Parameter& parameter, const char* token, std::si
                                   parameter.noun, token, read_part(token, read).c_str());
     std::string with_point = token;
     with_point[read] = '.';
-    if (takes_a_point(parameter.field) &&
-        read_length(parameter.field, with_point.c_str()) == with_point.size())
+    if (takes_a_point(parameter.kind) &&
+        read_length(parameter.kind, with_point.c_str()) == with_point.size())
         message += "; write " + with_point;
     return report(WarningKind::unread, token + read, message);
 }
@@ -472,20 +371,20 @@ bool all_zeros(const char* text) {
 bool check_unread(const Parameter& parameter, const char* token) {
     if (!warning_wanted(WarningKind::unread)) return false;
     const std::size_t length = std::strlen(token);
-    const std::size_t read = read_length(parameter.field, token);
+    const std::size_t read = read_length(parameter.kind, token);
     if (read >= length)
-        return parameter.field == Field::digits && report_non_digit(parameter, token);
+        return parameter.kind == ParameterKind::digits && report_non_digit(parameter, token);
     const char* rest = token + read;
-    switch (parameter.field) {
-    case Field::station_frequency:
+    switch (parameter.kind) {
+    case ParameterKind::station_frequency:
         // A frequency that holds no number is an error of the handler.
         if (read == 0) return true;
         break;
-    case Field::packed_frequency:
+    case ParameterKind::packed_frequency:
         // A decimal point here is a frequency written in MHz: the frequency check says so.
         if (*rest == '.') return false;
         break;
-    case Field::com_frequency:
+    case ParameterKind::com_frequency:
         // 126.850 is read as 126.85, which is what it means.
         if (all_zeros(rest)) return false;
         break;
@@ -500,21 +399,23 @@ bool check_unread(const Parameter& parameter, const char* token) {
                               parameter.noun, token));
     if (rest[0] == ',' && is_decimal_digit(rest[1]))
         return report_decimal_comma(parameter, token, read);
-    if (parameter.field == Field::runway_number && is_runway_letter(rest[0]) && rest[1] == '\0')
+    if (parameter.kind == ParameterKind::runway_number && is_runway_letter(rest[0]) &&
+        rest[1] == '\0')
         return report_runway_letter(parameter, token, read);
     const std::string shown =
-        parameter.field == Field::latitude || parameter.field == Field::longitude
+        parameter.kind == ParameterKind::latitude || parameter.kind == ParameterKind::longitude
             ? coordinate_read(token)
             : read_part(token, read);
     std::string message =
         text_of("%s \"%s\" %s read as %s: the text from %s on is not read", parameter.noun, token,
-                parameter.field == Field::digits ? "are" : "is", shown.c_str(),
+                parameter.kind == ParameterKind::digits ? "are" : "is", shown.c_str(),
                 character_named(*rest).c_str());
-    const bool whole_number = parameter.field == Field::integer || parameter.field == Field::hex ||
-                              parameter.field == Field::section_number ||
-                              parameter.field == Field::runway_number;
+    const bool whole_number = parameter.kind == ParameterKind::integer ||
+                              parameter.kind == ParameterKind::hex ||
+                              parameter.kind == ParameterKind::section_number ||
+                              parameter.kind == ParameterKind::runway_number;
     if (whole_number && *rest == '.') message += "; the field holds a whole number";
-    if (parameter.field == Field::ndb_frequency && is_decimal_digit(*rest))
+    if (parameter.kind == ParameterKind::ndb_frequency && is_decimal_digit(*rest))
         message += "; an NDB frequency has one decimal";
     return report(WarningKind::unread, rest, message);
 }
@@ -538,7 +439,7 @@ bool inside_longitudes(const SceneryBounds& bounds, double degrees) {
 // SCENERY bounds.
 bool check_coordinate(const Parameter& parameter, Directive directive, const char* token) {
     if (!warning_wanted(WarningKind::range)) return false;
-    const bool on_latitude = parameter.field == Field::latitude;
+    const bool on_latitude = parameter.kind == ParameterKind::latitude;
     const double degrees = coordinate_degrees(token);
     const std::string shown = coordinate_read(token);
     const int limit = on_latitude ? 90 : 180;
@@ -561,7 +462,7 @@ bool check_coordinate(const Parameter& parameter, Directive directive, const cha
     // negative side; a stray one is named only when the position without it is inside.
     const double lower = on_latitude ? bounds.south : bounds.west;
     if (degrees > 0 && lower < 0 && (on_latitude || bounds.west <= bounds.east))
-        message += std::string("; ") + sign_rule(parameter.field);
+        message += std::string("; ") + sign_rule(parameter.kind);
     if (degrees < 0 && inside(-degrees))
         message +=
             on_latitude ? "; north latitudes are positive" : "; east longitudes are positive";
@@ -591,7 +492,7 @@ long long stored_value(std::uint32_t bits_read, int bits, bool as_signed) {
 bool check_fit(const Parameter& parameter, const char* token) {
     if (!warning_wanted(WarningKind::truncated)) return false;
     const bool hexadecimal =
-        parameter.field == Field::hex || parameter.field == Field::packed_frequency;
+        parameter.kind == ParameterKind::hex || parameter.kind == ParameterKind::packed_frequency;
     const std::size_t read = hexadecimal ? hex_read_length(token) : integer_read_length(token);
     const MeantValue meant = meant_value(token, read, hexadecimal ? 16 : 10);
     const IntegerField field = parameter.number;
@@ -605,7 +506,7 @@ bool check_fit(const Parameter& parameter, const char* token) {
     const bool as_signed =
         field.sign == FieldSign::signed_value || (field.sign == FieldSign::either && negative);
     const long long stored = stored_value(bits_read, bits, as_signed);
-    if (parameter.field == Field::section_number &&
+    if (parameter.kind == ParameterKind::section_number &&
         (stored < first_synth_section || stored > last_synth_section))
         return false; // refused with an error of its own
     const std::string shown(token, read);
@@ -837,53 +738,53 @@ bool angle_is_read(const TokenTable& tokens, int k) {
 void check_parameter(Directive directive, const Parameter& parameter, const TokenTable& tokens,
                      int k) {
     const char* token = tokens.token[k];
-    if (parameter.field == Field::vasi_angle && !angle_is_read(tokens, k)) return;
+    if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(tokens, k)) return;
     if (check_unread(parameter, token)) return;
-    switch (parameter.field) {
-    case Field::latitude:
-    case Field::longitude:
+    switch (parameter.kind) {
+    case ParameterKind::latitude:
+    case ParameterKind::longitude:
         check_coordinate(parameter, directive, token);
         return;
-    case Field::integer:
-    case Field::runway_number:
-    case Field::section_number:
-    case Field::hex:
+    case ParameterKind::integer:
+    case ParameterKind::runway_number:
+    case ParameterKind::section_number:
+    case ParameterKind::hex:
         check_fit(parameter, token);
         return;
-    case Field::packed_frequency:
+    case ParameterKind::packed_frequency:
         if (!check_packed_frequency(parameter, token)) check_fit(parameter, token);
         return;
-    case Field::halved:
+    case ParameterKind::halved:
         check_halved(parameter, token);
         return;
-    case Field::altitude:
+    case ParameterKind::altitude:
         check_altitude(parameter, token);
         return;
-    case Field::glide_slope:
+    case ParameterKind::glide_slope:
         check_glide_slope(parameter, token);
         return;
-    case Field::station_frequency:
+    case ParameterKind::station_frequency:
         check_station_frequency(parameter, directive, token);
         return;
-    case Field::ndb_frequency:
+    case ParameterKind::ndb_frequency:
         check_ndb_frequency(token);
         return;
-    case Field::com_frequency:
+    case ParameterKind::com_frequency:
         check_com_frequency(parameter, token);
         return;
-    case Field::ident:
+    case ParameterKind::ident:
         check_text_width(parameter, token);
         return;
-    case Field::name:
+    case ParameterKind::name:
         if (k == tokens.count - 1 && check_glued_comment(parameter, token)) return;
         check_text_width(parameter, token);
         return;
-    case Field::message:
+    case ParameterKind::message:
         check_glued_comment(parameter, token);
         return;
-    case Field::real:
-    case Field::vasi_angle:
-    case Field::digits:
+    case ParameterKind::real:
+    case ParameterKind::vasi_angle:
+    case ParameterKind::digits:
         return;
     }
 }
@@ -905,33 +806,38 @@ bool is_latitude(double degrees) {
 }
 
 void check_scenery(const TokenTable& tokens) {
+    const char* north = tokens.token[parameter_token(Directive::scenery, "north")];
+    const char* south = tokens.token[parameter_token(Directive::scenery, "south")];
+    const char* east = tokens.token[parameter_token(Directive::scenery, "east")];
+    const char* west = tokens.token[parameter_token(Directive::scenery, "west")];
     SceneryBounds& bounds = state.bounds;
-    bounds.north = coordinate_degrees(tokens.token[2]);
-    bounds.south = coordinate_degrees(tokens.token[3]);
-    bounds.east = coordinate_degrees(tokens.token[4]);
-    bounds.west = coordinate_degrees(tokens.token[5]);
-    bounds.north_text = coordinate_read(tokens.token[2]);
-    bounds.south_text = coordinate_read(tokens.token[3]);
-    bounds.east_text = coordinate_read(tokens.token[4]);
-    bounds.west_text = coordinate_read(tokens.token[5]);
+    bounds.north = coordinate_degrees(north);
+    bounds.south = coordinate_degrees(south);
+    bounds.east = coordinate_degrees(east);
+    bounds.west = coordinate_degrees(west);
+    bounds.north_text = coordinate_read(north);
+    bounds.south_text = coordinate_read(south);
+    bounds.east_text = coordinate_read(east);
+    bounds.west_text = coordinate_read(west);
     // Five zeros leave the header as if there were no SCENERY line: no bounds to keep to.
     bounds.known = bounds.north != 0 || bounds.south != 0 || bounds.east != 0 || bounds.west != 0;
     if (bounds.north < bounds.south && is_latitude(bounds.north) && is_latitude(bounds.south))
-        report(WarningKind::range, tokens.token[2],
+        report(WarningKind::range, north,
                text_of("SCENERY north bound %s is south of its south bound %s: the north bound "
                        "comes first",
                        bounds.north_text.c_str(), bounds.south_text.c_str()));
 }
 
 void check_lat_range(const TokenTable& tokens) {
-    const double south = coordinate_degrees(tokens.token[1]);
-    const double north = coordinate_degrees(tokens.token[2]);
+    const char* south_token = tokens.token[parameter_token(Directive::lat_range, "south")];
+    const char* north_token = tokens.token[parameter_token(Directive::lat_range, "north")];
+    const double south = coordinate_degrees(south_token);
+    const double north = coordinate_degrees(north_token);
     if (south <= north || !is_latitude(south) || !is_latitude(north)) return;
-    report(WarningKind::range, tokens.token[1],
+    report(WarningKind::range, south_token,
            text_of("LAT_RANGE south limit %s is north of its north limit %s: the south limit "
                    "comes first",
-                   coordinate_read(tokens.token[1]).c_str(),
-                   coordinate_read(tokens.token[2]).c_str()));
+                   coordinate_read(south_token).c_str(), coordinate_read(north_token).c_str()));
 }
 
 void report_synth_without_block() {
@@ -945,7 +851,8 @@ void report_synth_without_block() {
 // Only an accepted SYNTH line (section 1..6) opens an entry; a refused one changes nothing.
 bool opens_an_entry(const TokenTable& tokens) {
     const std::int32_t section =
-        signed_in(synth_level_field, bits_of(parse_integer(tokens.token[1])));
+        signed_in(synth_level_field,
+                  bits_of(parse_integer(tokens.token[parameter_token(Directive::synth, "level")])));
     return section >= first_synth_section && section <= last_synth_section;
 }
 
@@ -998,7 +905,7 @@ void check_directive(const TokenTable& tokens) {
     const bool new_entry = row->directive == Directive::synth && opens_an_entry(tokens);
     if (new_entry) report_synth_without_block();
     for (int k = 1; k <= row->count; ++k)
-        check_parameter(row->directive, row->parameters[k - 1], tokens, k);
+        check_parameter(row->directive, check_table.parameters[row->first + k - 1], tokens, k);
     switch (row->directive) {
     case Directive::scenery:
         check_scenery(tokens);

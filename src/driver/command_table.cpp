@@ -6,17 +6,69 @@
 #include <bit>
 #include <cstring>
 
+namespace {
+
+// Reached only for a directive that has no handler below: a call of it cannot be
+// evaluated when the table is built, so such a directive does not build.
+DirectiveHandler no_handler_for_the_directive() {
+    return nullptr;
+}
+
+// The handler of each directive.
+constexpr DirectiveHandler handler_of(Directive directive) {
+    switch (directive) {
+    case Directive::scenery:
+        return handle_scenery;
+    case Directive::lat_range:
+        return handle_lat_range;
+    case Directive::area:
+        return handle_loc_area;
+    case Directive::airport:
+        return handle_loc_airport;
+    case Directive::runway:
+        return handle_runway;
+    case Directive::vor:
+        return handle_vor;
+    case Directive::ils:
+        return handle_ils;
+    case Directive::atis:
+        return handle_atis;
+    case Directive::ndb:
+        return handle_ndb;
+    case Directive::marker:
+        return handle_marker;
+    case Directive::synth:
+        return handle_synth;
+    case Directive::block:
+        return handle_block;
+    }
+    return no_handler_for_the_directive();
+}
+
+constexpr CommandEntry entry_of(int k) {
+    return CommandEntry{directive_table[k].keyword,
+                        static_cast<std::int16_t>(directive_table[k].parameter_count),
+                        handler_of(directive_table[k].directive)};
+}
+
+} // namespace
+
+// One entry for each row of the language table, in its order: a row left out here has
+// no keyword, and one too many reads past the table, and neither builds.
 constexpr CommandEntry command_table[command_count] = {
-    {"SCENERY", 5, handle_scenery},   {"LAT_RANGE", 2, handle_lat_range},
-    {"LOC_AREA", 1, handle_loc_area}, {"LOC_AIRPORT", 10, handle_loc_airport},
-    {"RUNWAY", 17, handle_runway},    {"VOR", 9, handle_vor},
-    {"ILS", 11, handle_ils},          {"ATIS", 9, handle_atis},
-    {"NDB", 7, handle_ndb},           {"IM", 3, handle_marker},
-    {"MM", 3, handle_marker},         {"OM", 3, handle_marker},
-    {"SYNTH", 2, handle_synth},       {"BLOCK", 5, handle_block},
+    entry_of(0), entry_of(1), entry_of(2), entry_of(3),  entry_of(4),  entry_of(5),  entry_of(6),
+    entry_of(7), entry_of(8), entry_of(9), entry_of(10), entry_of(11), entry_of(12), entry_of(13),
 };
 
 namespace {
+
+// Reading the keyword of an entry left out is no constant expression.
+constexpr bool entries_follow_the_table() {
+    for (int k = 0; k < command_count; ++k)
+        if (!same_name(command_table[k].keyword, directive_table[k].keyword)) return false;
+    return true;
+}
+static_assert(entries_follow_the_table());
 
 // A keyword as two little-endian words of its bytes and its zero byte, with the bits
 // that must match: a letter matches in either case (bit 5 is free), every other

@@ -1,7 +1,9 @@
-// The directives of the script language: keyword, parameter count, handler.
+// The directives of the script language: keyword, parameter count, handler. The
+// keywords and counts are the language table's, in its order.
 #pragma once
 
 #include "base/tokens.h"
+#include "format/directive_table.h"
 
 #include <cstdint>
 
@@ -13,7 +15,7 @@ struct CommandEntry {
     DirectiveHandler handler;
 };
 
-constexpr int command_count = 14;
+constexpr int command_count = directive_count;
 extern const CommandEntry command_table[command_count];
 
 // The row whose keyword equals the text, ASCII letters compared without regard to
