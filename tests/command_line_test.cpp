@@ -289,17 +289,18 @@ TEST(Diagnostics, LongLinesKeepTheirLineNumbersAndColumns) {
                               "^~~\n");
 }
 
-TEST(Diagnostics, AByteOrderMarkIsDroppedAndReported) {
+// A UTF-8 byte-order mark, which Notepad writes, is dropped and changes nothing: not
+// even -Werror finds it.
+TEST(Diagnostics, AByteOrderMarkIsDroppedUnremarked) {
     const std::string mark = "\xEF\xBB\xBF";
     const RunResult with_mark = run_script_with("", mark + vor);
     const RunResult without = run_script_with("", vor);
     EXPECT_EQ(with_mark.status, 0);
     EXPECT_EQ(with_mark.console, without.console);
     EXPECT_EQ(with_mark.output, without.output);
-    const RunResult warned = run_script_with("--check", mark + vor, false);
-    EXPECT_EQ(warned.status, 0);
-    EXPECT_EQ(warned.errors, "script.vsk:1:1: warning: the script begins with a UTF-8 byte-order "
-                             "mark; it is ignored [-Wencoding]\n");
+    const RunResult checked = run_script_with("--check -Werror", mark + vor, false);
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.errors, "");
     // Only at the very start: anywhere else it is text of the line.
     const RunResult later = run_script_with("", "\n" + mark + vor);
     EXPECT_NE(later.console.find("Unknown command: " + mark + "VOR"), std::string::npos);

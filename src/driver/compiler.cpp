@@ -346,9 +346,8 @@ int run_compiler(int argc, char** argv) {
         before_fatal_exit = settle_output_of_fatal_run;
     }
     const bool checked = any_warning_wanted();
-    if (script.had_byte_order_mark)
-        script_warning_at_place(WarningKind::encoding, ScriptPlace{1, 1},
-                                "the script begins with a UTF-8 byte-order mark; it is ignored");
+    // A UTF-8 byte-order mark, which Notepad writes, changes nothing and is not told;
+    // UTF-16 is, since other tools read such a script as bytes.
     if (script.encoding != ScriptEncoding::utf8)
         script_warning_at_place(WarningKind::encoding, ScriptPlace{1, 1},
                                 "the script is UTF-16 (%s); it is read as the same text in UTF-8",
