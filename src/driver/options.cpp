@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include "base/platform.h"
+
 #include <cstring>
 
 const char usage_text[] = "Usage: VESKAR [options] <input> <output>\n"
@@ -99,6 +101,8 @@ Options parse_options(int argc, char** argv) {
         // ends them, and a lone "-" is a path.
         if (in_options && is(argument, "--")) {
             in_options = false;
+        } else if (in_options && is_windows_help_switch(argument, host_platform)) {
+            options.help = true;
         } else if (in_options && argument[0] == '-' && argument[1] != '\0') {
             if (read_option(argument, options)) continue;
             // Behind both paths an argument is one to spare, as it has always been.
@@ -117,6 +121,10 @@ Options parse_options(int argc, char** argv) {
         }
     }
     return options;
+}
+
+bool run_may_wait(const Options& options) {
+    return !options.no_pause && !options.check && !options.quiet;
 }
 
 // -W asks for every kind; so do --check and --strict, unless kinds are named with
