@@ -32,8 +32,9 @@ const char help_text[] =
     "\n"
     "Warnings: unread, range, truncated, frequency, encoding, unused.\n"
     "\n"
-    "Exit status: 0 done; 1 a fatal error (with --check or --strict: any error);\n"
-    "253 the output can't be opened; 254 the script can't be opened; 255 a usage error.\n";
+    "Exit status: 0 done; 1 a fatal error, or with --check or --strict an error (with\n"
+    "-Werror also a warning; warnings alone give 0); 253 the output can't be opened;\n"
+    "254 the script can't be opened; 255 a usage error.\n";
 
 namespace {
 
