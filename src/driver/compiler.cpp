@@ -349,8 +349,8 @@ int run_compiler(int argc, char** argv) {
         before_fatal_exit = settle_output_of_fatal_run;
     }
     const bool checked = any_warning_wanted();
-    // A UTF-8 byte-order mark, which Notepad writes, changes nothing and is not told;
-    // UTF-16 is, since other tools read such a script as bytes.
+    // Only UTF-16 is told, since other tools read such a script as bytes; a UTF-8
+    // byte-order mark (Notepad writes one) changes nothing.
     if (script.encoding != ScriptEncoding::utf8)
         script_warning_at_place(WarningKind::encoding, ScriptPlace{1, 1},
                                 "the script is UTF-16 (%s); it is read as the same text in UTF-8",
