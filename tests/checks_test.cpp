@@ -23,7 +23,8 @@ std::string line_of(const std::string& script, int n) {
 // as written and a caret under the column, with a tilde under the rest of the token.
 // The line is shown as a terminal takes it: a control byte as \xNN (four columns under
 // it), a UTF-8 character as it is (one column, whatever its bytes). The scripts here
-// hold only well-formed UTF-8.
+// hold well-formed UTF-8, or a byte above 0x7F behind ASCII as Windows-1252 writes it,
+// which is shown as \xNN too.
 std::string warning_at(const std::string& script, int line, int column, const std::string& kind,
                        const std::string& message) {
     const std::string source = line_of(script, line);
@@ -33,11 +34,13 @@ std::string warning_at(const std::string& script, int line, int column, const st
     bool in_token = true;
     for (std::size_t i = 0; i < source.size(); ++i) {
         const auto byte = static_cast<unsigned char>(source[i]);
-        const bool control = (byte < 0x20 && byte != '\t') || byte == 0x7F;
+        const bool lone = byte >= 0x80 && byte < 0xC0 &&
+                          (i == 0 || static_cast<unsigned char>(source[i - 1]) < 0x80);
+        const bool control = (byte < 0x20 && byte != '\t') || byte == 0x7F || lone;
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
         shown += control ? std::string(escaped) : std::string(1, source[i]);
-        if (byte >= 0x80 && byte < 0xC0) continue; // a UTF-8 continuation byte
+        if (byte >= 0x80 && byte < 0xC0 && !lone) continue; // a UTF-8 continuation byte
         const std::size_t width = control ? 4 : 1;
         if (i > at && (byte == ' ' || byte == '\t' || byte == '!')) in_token = false;
         if (i < at)
@@ -241,6 +244,13 @@ const WarningCase warning_cases[] = {
     {"LOC_AREA UNITED\xC2\xA0KINGDOM\n", 1, 16, "encoding",
      "byte 0xC2 at column 16 is not ASCII: C2 A0 is a no-break space, which does not separate "
      "parameters"},
+    {"LOC_AREA UNITED\xA0KINGDOM\n", 1, 16, "encoding",
+     "byte 0xA0 at column 16 is not ASCII: A0 is a no-break space in Windows-1252, which does "
+     "not separate parameters"},
+    // A0 behind the lead byte of another character is that character's own.
+    {"LOC_AREA \xE2\x80\xA0"
+     "DAGGER\n",
+     1, 10, "encoding", "byte 0xE2 at column 10 is not ASCII"},
     {"LOC_AREA MALM\xC3\x96 ! Malm\xC3\xB6 in the comment is not looked at\n", 1, 14, "encoding",
      "byte 0xC3 at column 14 is not ASCII"},
     {"LOC_AREA ONE\x01TWO\n", 1, 13, "encoding", "byte 0x01 at column 13 is a control character"},
@@ -343,18 +353,30 @@ TEST(Checks, SynthWithoutBlockIsPlacedAtItsLine) {
 }
 
 // One token, one warning: a degree sign is both a byte outside ASCII and the end of
-// what the coordinate reads, and each kind says its own part.
+// what the coordinate reads, and each kind says its own part; in UTF-8 and in
+// Windows-1252 alike.
 TEST(Checks, ALineCanHoldWarningsOfSeveralKinds) {
-    const std::string script = "OM 51\xC2\xB0"
-                               "28 -0:27:41 24\n";
-    const RunResult run = run_script_with("-W", script);
-    EXPECT_EQ(run.errors,
-              warning_at(script, 1, 6, "encoding",
-                         "byte 0xC2 at column 6 is not ASCII: C2 B0 is a degree sign, which is "
-                         "not read; write \":\" between degrees and minutes") +
-                  warning_at(script, 1, 6, "unread",
-                             "latitude \"51\xC2\xB0"
-                             "28\" is read as 51: the text from byte 0xC2 on is not read"));
+    const struct {
+        std::string degree_sign;
+        std::string shown; // in a message
+        std::string first; // its first byte
+        std::string what;
+    } cases[] = {
+        {"\xC2\xB0", "\xC2\xB0", "C2", "C2 B0 is a degree sign"},
+        {"\xB0", "\\xB0", "B0", "B0 is a degree sign in Windows-1252"},
+    };
+    for (const auto& c : cases) {
+        const std::string script = "OM 51" + c.degree_sign + "28 -0:27:41 24\n";
+        const RunResult run = run_script_with("-W", script);
+        EXPECT_EQ(run.errors,
+                  warning_at(script, 1, 6, "encoding",
+                             "byte 0x" + c.first + " at column 6 is not ASCII: " + c.what +
+                                 ", which is not read; write \":\" between degrees and minutes") +
+                      warning_at(script, 1, 6, "unread",
+                                 "latitude \"51" + c.shown +
+                                     "28\" is read as 51: the text from byte 0x" + c.first +
+                                     " on is not read"));
+    }
 }
 
 // Values at the very edge of what is right, and the forms that look odd but are read

@@ -71,6 +71,14 @@ TEST(Options, CheckWithoutAScriptIsAUsageError) {
     EXPECT_TRUE(run.console.starts_with("VESKAR: error: no script named\n")) << run.console;
 }
 
+// "/?" asks for the help on Windows only; here it is a script's path, and one path
+// alone is the usage error it has always been.
+TEST(Options, SlashQuestionMarkIsAPathOutsideWindows) {
+    const RunResult run = run_veskar_args("'/?'", "");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(after_banner(run.console), "Usage: VESKAR <input> <output>\n");
+}
+
 // Paths come after the options: what follows the first path is a path, as it has
 // always been, and "--" lets a script's name begin with "-".
 // Options stand before, between or after the paths; "--" ends them, and behind both
@@ -289,17 +297,18 @@ TEST(Diagnostics, LongLinesKeepTheirLineNumbersAndColumns) {
                               "^~~\n");
 }
 
-TEST(Diagnostics, AByteOrderMarkIsDroppedAndReported) {
+// A UTF-8 byte-order mark, which Notepad writes, is dropped and changes nothing: not
+// even -Werror finds it.
+TEST(Diagnostics, AByteOrderMarkIsDroppedUnremarked) {
     const std::string mark = "\xEF\xBB\xBF";
     const RunResult with_mark = run_script_with("", mark + vor);
     const RunResult without = run_script_with("", vor);
     EXPECT_EQ(with_mark.status, 0);
     EXPECT_EQ(with_mark.console, without.console);
     EXPECT_EQ(with_mark.output, without.output);
-    const RunResult warned = run_script_with("--check", mark + vor, false);
-    EXPECT_EQ(warned.status, 0);
-    EXPECT_EQ(warned.errors, "script.vsk:1:1: warning: the script begins with a UTF-8 byte-order "
-                             "mark; it is ignored [-Wencoding]\n");
+    const RunResult checked = run_script_with("--check -Werror", mark + vor, false);
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.errors, "");
     // Only at the very start: anywhere else it is text of the line.
     const RunResult later = run_script_with("", "\n" + mark + vor);
     EXPECT_NE(later.console.find("Unknown command: " + mark + "VOR"), std::string::npos);
@@ -464,6 +473,14 @@ TEST(Pause, OnATerminalEachPauseWaitsForEnter) {
         EXPECT_EQ(run.prompts, 0) << options;
         EXPECT_NE(run.shown.find("VOR needs 9 parameters"), std::string::npos) << options;
     }
+    // A usage error ends at once, and a run that went well ends without a word more:
+    // only a console window of its own, on Windows, waits before it closes.
+    run = run_on_terminal("-x", script, "");
+    EXPECT_EQ(run.status, 255) << run.shown;
+    EXPECT_EQ(run.shown.find("Press <Enter>"), std::string::npos) << run.shown;
+    run = run_on_terminal("", "VOR 40 47:30 90 1400 2 113.60 1 ABC LAKE_VIEW\n", "");
+    EXPECT_EQ(run.status, 0) << run.shown;
+    EXPECT_TRUE(run.shown.ends_with("DONE\r\n")) << run.shown;
     // Control bytes of the script reach the terminal escaped; a file gets them as they
     // are (OutputSafety).
     run = run_on_terminal("--no-pause", "X\x1B[2J\n", "");

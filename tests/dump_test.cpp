@@ -672,6 +672,8 @@ TEST(DumpCommandLine, StatusesAndMessages) {
          error_line("can't read 'a\\x1B]0;x\\x07.bgl'" + not_found)},
         {"-- ends the options", "DUMP -- -o", 1, "", error_line("can't read '-o'" + not_found)},
         {"a lone - is a file", "DUMP -", 1, "", error_line("can't read '-'" + not_found)},
+        {"/? is a file outside Windows", "DUMP '/?'", 1, "",
+         error_line("can't read '/?'" + not_found)},
         {"no file", "DUMP", 2, "", usage_error("no file named")},
         {"options, no file", "DUMP -q --json", 2, "", usage_error("no file named")},
         {"an unknown option", "DUMP --bogus good.bgl", 2, "",

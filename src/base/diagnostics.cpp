@@ -1,5 +1,6 @@
 #include "base/diagnostics.h"
 
+#include "base/console_window.h"
 #include "base/terminal_text.h"
 
 #include <algorithm>
@@ -354,6 +355,8 @@ void fatal_error(const char* format, ...) {
         console_puts(diagnostic_settings.pause ? "\nFATAL Error - Press <Enter> to exit\n"
                                                : "\nFATAL Error\n");
         wait_for_enter();
+        // That Enter was the one to close a window of the run's own: one wait is enough.
+        if (diagnostic_settings.pause) release_window();
     }
     if (before_fatal_exit != nullptr) before_fatal_exit();
     end_process(1);

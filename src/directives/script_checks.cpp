@@ -856,6 +856,37 @@ bool opens_an_entry(const TokenTable& tokens) {
     return section >= first_synth_section && section <= last_synth_section;
 }
 
+// Characters that look like the ones a script wants, and what they do in one: each of
+// them is U+00A0 or U+00B0, written C2 A0 or C2 B0 in UTF-8 and A0 or B0 alone in
+// Windows-1252.
+struct LookalikeCharacter {
+    unsigned char code; // U+00xx
+    const char* name;
+    const char* effect;
+};
+constexpr LookalikeCharacter lookalike_characters[] = {
+    {0xA0, "no-break space", "which does not separate parameters"},
+    {0xB0, "degree sign", "which is not read; write \":\" between degrees and minutes"},
+};
+
+// The look-alike that the first byte above 0x7F of a line begins, with the byte behind
+// it, or nullptr. A0 or B0 there leads no UTF-8 character: the script is most likely
+// Windows-1252.
+const LookalikeCharacter* lookalike_at(unsigned byte, unsigned next) {
+    for (const LookalikeCharacter& character : lookalike_characters)
+        if ((byte == 0xC2 && next == character.code) || byte == character.code) return &character;
+    return nullptr;
+}
+
+std::string lookalike_message(const LookalikeCharacter& character, unsigned byte,
+                              unsigned long column) {
+    if (byte == 0xC2)
+        return text_of("byte 0xC2 at column %lu is not ASCII: C2 %02X is a %s, %s", column,
+                       character.code, character.name, character.effect);
+    return text_of("byte 0x%02X at column %lu is not ASCII: %02X is a %s in Windows-1252, %s", byte,
+                   column, byte, character.name, character.effect);
+}
+
 } // namespace
 
 void reset_checks() {
@@ -879,14 +910,8 @@ void check_line_text(const char* raw, std::size_t length) {
                               column);
         else if (byte < ' ' || byte == 0x7F)
             message = text_of("byte 0x%02X at column %lu is a control character", byte, column);
-        else if (byte == 0xC2 && next == 0xA0)
-            message = text_of("byte 0xC2 at column %lu is not ASCII: C2 A0 is a no-break space, "
-                              "which does not separate parameters",
-                              column);
-        else if (byte == 0xC2 && next == 0xB0)
-            message = text_of("byte 0xC2 at column %lu is not ASCII: C2 B0 is a degree sign, "
-                              "which is not read; write \":\" between degrees and minutes",
-                              column);
+        else if (const LookalikeCharacter* character = lookalike_at(byte, next))
+            message = lookalike_message(*character, byte, column);
         else
             message = text_of("byte 0x%02X at column %lu is not ASCII", byte, column);
         report(WarningKind::encoding, at, message);

@@ -3,6 +3,7 @@
 #include "base/ascii.h"
 #include "base/banner.h"
 #include "base/console.h"
+#include "base/console_window.h"
 #include "base/diagnostics.h"
 #include "base/output_file.h"
 #include "base/terminal_text.h"
@@ -214,7 +215,7 @@ static void apply_settings(const Options& options) {
     diagnostic_settings = DiagnosticSettings{};
     diagnostic_settings.console_reports = !options.check;
     // A quiet run does not stop for a prompt that it would not show.
-    diagnostic_settings.pause = !options.no_pause && !options.check && !options.quiet;
+    diagnostic_settings.pause = run_may_wait(options);
     wanted_warnings(options, diagnostic_settings.wanted);
     diagnostic_settings.to_stderr = options.check || options.strict || any_warning_wanted();
     diagnostic_settings.script_name = options.input != nullptr ? options.input : "";
@@ -305,6 +306,8 @@ void prepare_process() {
 
 int run_compiler(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    // Also for a usage error: the options read before it count.
+    if (!run_may_wait(options)) release_window();
     if (!options.error.empty()) return report_usage_error(options.error);
     format_banner();
     if (options.help) {
@@ -346,9 +349,8 @@ int run_compiler(int argc, char** argv) {
         before_fatal_exit = settle_output_of_fatal_run;
     }
     const bool checked = any_warning_wanted();
-    if (script.had_byte_order_mark)
-        script_warning_at_place(WarningKind::encoding, ScriptPlace{1, 1},
-                                "the script begins with a UTF-8 byte-order mark; it is ignored");
+    // Only UTF-16 is told, since other tools read such a script as bytes; a UTF-8
+    // byte-order mark (Notepad writes one) changes nothing.
     if (script.encoding != ScriptEncoding::utf8)
         script_warning_at_place(WarningKind::encoding, ScriptPlace{1, 1},
                                 "the script is UTF-16 (%s); it is read as the same text in UTF-8",

@@ -1,6 +1,8 @@
+#include "base/console_window.h"
 #include "driver/compiler.h"
 
 int main(int argc, char** argv) {
+    prepare_console();
     prepare_process();
     return run_compiler(argc, argv);
 }

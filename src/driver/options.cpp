@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include "base/platform.h"
+
 #include <cstring>
 
 const char usage_text[] = "Usage: VESKAR [options] <input> <output>\n"
@@ -30,8 +32,9 @@ const char help_text[] =
     "\n"
     "Warnings: unread, range, truncated, frequency, encoding, unused.\n"
     "\n"
-    "Exit status: 0 done; 1 a fatal error (with --check or --strict: any error);\n"
-    "253 the output can't be opened; 254 the script can't be opened; 255 a usage error.\n";
+    "Exit status: 0 done; 1 a fatal error, or with --check or --strict an error (with\n"
+    "-Werror also a warning; warnings alone give 0); 253 the output can't be opened;\n"
+    "254 the script can't be opened; 255 a usage error.\n";
 
 namespace {
 
@@ -99,6 +102,8 @@ Options parse_options(int argc, char** argv) {
         // ends them, and a lone "-" is a path.
         if (in_options && is(argument, "--")) {
             in_options = false;
+        } else if (in_options && is_windows_help_switch(argument, host_platform)) {
+            options.help = true;
         } else if (in_options && argument[0] == '-' && argument[1] != '\0') {
             if (read_option(argument, options)) continue;
             // Behind both paths an argument is one to spare, as it has always been.
@@ -117,6 +122,10 @@ Options parse_options(int argc, char** argv) {
         }
     }
     return options;
+}
+
+bool run_may_wait(const Options& options) {
+    return !options.no_pause && !options.check && !options.quiet;
 }
 
 // -W asks for every kind; so do --check and --strict, unless kinds are named with

@@ -30,6 +30,10 @@ struct Options {
 // Reads the arguments; on a usage error, options.error says what is wrong.
 Options parse_options(int argc, char** argv);
 
+// The run may wait for Enter: after an error, and for a console window of its own
+// before it closes. --no-pause, -q and --check never wait.
+bool run_may_wait(const Options& options);
+
 // The kinds of warning this run reports.
 void wanted_warnings(const Options& options, bool wanted[warning_kind_count]);
 

@@ -118,7 +118,6 @@ bool open_script(ScriptReader& reader, const char* path) {
     if (reader.file == nullptr) return false;
     reader.next = reader.filled = 0;
     reader.ended = reader.failed = false;
-    reader.had_byte_order_mark = false;
     reader.encoding = ScriptEncoding::utf8;
     reader.wide_next = reader.wide_filled = 0;
     reader.high_surrogate = 0;
@@ -129,7 +128,6 @@ bool open_script(ScriptReader& reader, const char* path) {
     // fread fills the block unless the file ends, so a mark is seen whole here.
     if (reader.filled >= 3 && std::memcmp(reader.buffer, "\xEF\xBB\xBF", 3) == 0) {
         reader.next = 3;
-        reader.had_byte_order_mark = true;
     } else if (reader.filled >= 2 && (std::memcmp(reader.buffer, "\xFF\xFE", 2) == 0 ||
                                       std::memcmp(reader.buffer, "\xFE\xFF", 2) == 0)) {
         reader.encoding = reader.buffer[0] == '\xFF' ? ScriptEncoding::utf16_little_endian

@@ -29,7 +29,6 @@ struct ScriptReader {
     std::size_t carriage_at = 0;
     std::size_t end_mark_at = 0;
     char line[line_capacity + 1 + split_padding]; // a line put together from several pieces
-    bool had_byte_order_mark = false;             // the script began with EF BB BF
     char raw[line_capacity + 1];                  // the last line as written, when asked for
     // A script that begins with a UTF-16 byte-order mark (Notepad's "Unicode", what
     // Windows PowerShell writes) is read through wide, a block at a time, and turned

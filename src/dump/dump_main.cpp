@@ -1,7 +1,9 @@
 // veskar-dump: shows what a BGL scenery file holds, as a listing, as JSON, as a map,
 // or as the script that VESKAR compiles back into it.
 #include "base/banner.h"
+#include "base/console_window.h"
 #include "base/output_file.h"
+#include "base/platform.h"
 #include "base/terminal_text.h"
 #include "dump/bgl_model.h"
 #include "dump/dump_output.h"
@@ -88,7 +90,7 @@ OutputFile* output_in_progress = nullptr;
 [[noreturn]] void out_of_memory() {
     if (output_in_progress != nullptr) discard_output_file(*output_in_progress);
     std::fputs("veskar-dump: error: out of memory\n", stderr);
-    std::_Exit(exit_bad_file);
+    exit_at_once(exit_bad_file);
 }
 
 bool is(const char* argument, const char* name) {
@@ -147,6 +149,8 @@ Options read_options(int argc, char** argv) {
         const char* argument = argv[i];
         if (!options_end && is(argument, "--")) {
             options_end = true;
+        } else if (!options_end && is_windows_help_switch(argument, host_platform)) {
+            options.help = true;
         } else if (!options_end && argument[0] == '-' && argument[1] != '\0') {
             if (!read_option(argc, argv, &i, &options))
                 options.error = "unknown option " + quoted(argument);
@@ -310,6 +314,7 @@ void report_problems(const char* path, const BglImage& image, int unreproducible
 } // namespace
 
 int main(int argc, char** argv) {
+    prepare_console();
     // A file that the run opens must not take the place of a closed standard stream:
     // the reports on standard error would go into the output file.
     keep_standard_streams_apart();

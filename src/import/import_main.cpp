@@ -1,12 +1,15 @@
 // veskar-import: the world navaid and airport data of a region as a VESKAR script, on
 // standard output or in a file that replaces the earlier one only once it is whole.
 #include "base/banner.h"
+#include "base/console_window.h"
 #include "base/output_file.h"
+#include "base/platform.h"
 #include "base/terminal_text.h"
 #include "fields/numeric_fields.h"
 #include "fields/read_extent.h"
 #include "import/apt_reader.h"
 #include "import/nav_reader.h"
+#include "import/platform_words.h"
 #include "import/region.h"
 #include "import/script_writer.h"
 #include "import/stations.h"
@@ -24,20 +27,15 @@
 
 namespace {
 
-constexpr const char* default_nav = "/usr/share/games/flightgear/Navaids/nav.dat.gz";
-constexpr const char* default_apt = "/usr/share/games/flightgear/Airports/apt.dat.gz";
-constexpr const char* data_package = "flightgear-data-base";
 constexpr std::size_t shown_problems = 20;
 
 constexpr int status_done = 0;
 constexpr int status_failed = 1;
 constexpr int status_usage = 2;
 
-const char* const synopsis =
-    "Usage: veskar-import [--nav FILE] [--apt FILE] --box SOUTH WEST NORTH EAST [options]\n"
-    "       veskar-import [--nav FILE] [--apt FILE] --airport ICAO [--radius NM] [options]\n";
+const char* const synopsis = usage_synopsis(host_platform);
 
-const char* const option_text =
+const char* const region_option_text =
     "Writes the airports and navaids of a region, from the world navaid and airport data\n"
     "(nav.dat version 810, apt.dat version 1000, gzip-compressed or plain), as a VESKAR\n"
     "script on standard output, or in a file with -o.\n"
@@ -48,11 +46,9 @@ const char* const option_text =
     "                     radius of it (repeatable)\n"
     "  --radius NM        that radius in nautical miles (default 30)\n"
     "  --min-runway FT    only the airports of the box with a runway at least this long\n"
-    "  --area NAME        the LOC_AREA name of the airports\n"
-    "  --nav FILE         the navaid data (default\n"
-    "                     /usr/share/games/flightgear/Navaids/nav.dat.gz)\n"
-    "  --apt FILE         the airport data (default\n"
-    "                     /usr/share/games/flightgear/Airports/apt.dat.gz)\n"
+    "  --area NAME        the LOC_AREA name of the airports\n";
+
+const char* const other_option_text =
     "  -o, --output FILE  the script in FILE, which replaces an earlier one only when the\n"
     "                     script is whole: a failed run leaves FILE as it was\n"
     "  -q, --quiet        no warnings about the data's bad lines (errors still appear)\n"
@@ -93,7 +89,7 @@ std::string quoted(const char* text) {
 void say_out_of_memory() {
     if (output_in_making != nullptr) discard_output_file(*output_in_making);
     std::fputs("veskar-import: error: out of memory\n", stderr);
-    std::_Exit(status_failed);
+    exit_at_once(status_failed);
 }
 
 // False, having said so, when standard output does not take the text whole.
@@ -133,12 +129,6 @@ bool read_whole_number(const char* text, long* value) {
         return false;
     *value = parse_integer(text);
     return true;
-}
-
-std::string quoted_argument(const char* arg) {
-    const std::string text = arg;
-    if (!text.empty() && text.find_first_of(" \t'\"!") == std::string::npos) return text;
-    return "'" + text + "'";
 }
 
 // The options that take values, how many, and what the usage calls them.
@@ -225,14 +215,13 @@ int take_option(const std::string& arg, char** values, Options* options) {
 
 // Gives -1 when the options are good, or the exit status.
 int read_options(int argc, char** argv, Options* options) {
-    const char* program = std::strrchr(argv[0], '/');
-    options->command = program != nullptr ? program + 1 : argv[0];
-    for (int i = 1; i < argc; ++i)
-        options->command += " " + quoted_argument(argv[i]);
+    options->command = command_line_text(argc, argv, host_platform);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help")
-            return put_standard_output(std::string(synopsis) + option_text, "the usage")
+        if (arg == "-h" || arg == "--help" || is_windows_help_switch(argv[i], host_platform))
+            return put_standard_output(std::string(synopsis) + region_option_text +
+                                           data_option_text(host_platform) + other_option_text,
+                                       "the usage")
                        ? status_done
                        : status_failed;
         if (arg == "--version")
@@ -265,21 +254,6 @@ int read_options(int argc, char** argv, Options* options) {
     if (!options->request.has_box && options->request.airports.empty())
         return usage_error("give the region: --box SOUTH WEST NORTH EAST, or --airport ICAO");
     return -1;
-}
-
-void say_how_to_get_the_data(const char* what, const char* path) {
-    std::fprintf(stderr,
-                 "veskar-import: error: the %s data is not at %s.\n"
-                 "It comes with Debian's package %s (about 1.3 GB to download). Either\n"
-                 "install it:\n"
-                 "    apt-get install %s\n"
-                 "or take the two files out of it, in an empty folder:\n"
-                 "    apt-get download %s\n"
-                 "    dpkg-deb --fsys-tarfile %s_*.deb | tar x \\\n"
-                 "      ./usr/share/games/flightgear/Navaids/nav.dat.gz \\\n"
-                 "      ./usr/share/games/flightgear/Airports/apt.dat.gz\n"
-                 "and name them with --nav and --apt.\n",
-                 what, path, data_package, data_package, data_package, data_package);
 }
 
 bool file_exists(const char* path) {
@@ -330,7 +304,8 @@ void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stat
                  counts.left_out, region.lone_dmes, region.airports_too_short);
 }
 
-// The two files, each where its option says or else where the package installs it.
+// The two files, each where its option says or else where the package installs it
+// (nullptr where there is no such place).
 struct DataFiles {
     const char* nav;
     const char* apt;
@@ -339,14 +314,17 @@ struct DataFiles {
 // False, having said how to get them, when a file looked for where the package
 // installs it is not there.
 bool find_data(const Options& options, DataFiles* files) {
-    files->nav = options.nav != nullptr ? options.nav : default_nav;
-    files->apt = options.apt != nullptr ? options.apt : default_apt;
-    if (options.nav == nullptr && !file_exists(files->nav)) {
-        say_how_to_get_the_data("navaid", files->nav);
-        return false;
-    }
-    if (options.apt == nullptr && !file_exists(files->apt)) {
-        say_how_to_get_the_data("airport", files->apt);
+    files->nav = options.nav != nullptr ? options.nav : default_nav_path(host_platform);
+    files->apt = options.apt != nullptr ? options.apt : default_apt_path(host_platform);
+    const struct {
+        const char* what;
+        const char* path;
+        bool named;
+    } inputs[] = {{"navaid", files->nav, options.nav != nullptr},
+                  {"airport", files->apt, options.apt != nullptr}};
+    for (const auto& input : inputs) {
+        if (input.named || (input.path != nullptr && file_exists(input.path))) continue;
+        std::fputs(data_guidance(input.what, input.path, host_platform).c_str(), stderr);
         return false;
     }
     return true;
@@ -455,6 +433,7 @@ int fail_output(OutputFile* output) {
 } // namespace
 
 int main(int argc, char** argv) {
+    prepare_console();
     // No file opened here may take the place of a closed standard stream.
     keep_standard_streams_apart();
     std::set_new_handler(say_out_of_memory);
