@@ -1,11 +1,11 @@
 // LOC_AREA and LOC_AIRPORT: area and airport records, interleaved in section 11 in
 // script order.
-#include "directives/airports.h"
 #include "base/tokens.h"
 #include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
+#include "format/airport_records.h"
 #include "format/record_bytes.h"
 #include "image/section_store.h"
 

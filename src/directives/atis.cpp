@@ -1,13 +1,13 @@
 // ATIS: one variable-length record per broadcast in section 13: a 16-byte head, the
 // coded message and a zero byte. In the message "_" is a blank and "%A".."%Z" (either
 // case) stand for the code bytes 0x80..0x99.
-#include "directives/atis.h"
 #include "base/diagnostics.h"
 #include "base/tokens.h"
 #include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
+#include "format/atis_record.h"
 #include "format/record_bytes.h"
 #include "image/section_store.h"
 

@@ -1,7 +1,6 @@
 // VOR and ILS: radio stations filed by NAV channel. Channel n (0..199) stands for
 // 108.00 + 0.05 n MHz and holds its records in section 25 + n; the frequency itself
 // is not stored in the record.
-#include "directives/nav_channels.h"
 #include "base/always_inline.h"
 #include "base/console.h"
 #include "base/diagnostics.h"
@@ -10,8 +9,8 @@
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
 #include "fields/real_text.h"
-#include "fields/sine.h"
 #include "fields/text_fields.h"
+#include "format/nav_records.h"
 #include "format/record_bytes.h"
 #include "image/section_store.h"
 
@@ -95,23 +94,6 @@ VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
 }
 
 } // namespace
-
-double glide_slope_product(double degrees) {
-    return sine(degrees * glide_slope_degree) * glide_slope_scale;
-}
-
-// Most ILS lines of a script share one glide-slope angle, so the last value is kept.
-std::uint16_t glide_slope_value(double degrees) {
-    static bool known = false;
-    static double last_degrees;
-    static std::uint16_t last_value;
-    if (!known || degrees != last_degrees) {
-        last_value = static_cast<std::uint16_t>(truncate_real(glide_slope_product(degrees)));
-        last_degrees = degrees;
-        known = true;
-    }
-    return last_value;
-}
 
 void handle_vor(const TokenTable& tokens) {
     std::uint8_t record[vor_size] = {};

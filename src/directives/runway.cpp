@@ -1,11 +1,11 @@
 // RUNWAY: one 88-byte block of five records in section 9: a position record, two
 // constant records, the RunwayRecord and a closing constant record.
-#include "directives/runway.h"
 #include "base/tokens.h"
 #include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "format/record_bytes.h"
+#include "format/runway_block.h"
 #include "image/section_store.h"
 
 namespace {

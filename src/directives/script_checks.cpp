@@ -8,16 +8,16 @@
 
 #include "base/ascii.h"
 #include "base/diagnostics.h"
-#include "directives/airports.h"
-#include "directives/atis.h"
-#include "directives/beacons.h"
-#include "directives/nav_channels.h"
-#include "directives/runway.h"
-#include "directives/synth.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
 #include "fields/read_extent.h"
+#include "format/airport_records.h"
+#include "format/atis_record.h"
+#include "format/beacon_records.h"
+#include "format/nav_records.h"
 #include "format/record_bytes.h"
+#include "format/runway_block.h"
+#include "format/synth_records.h"
 
 #include <charconv>
 #include <cmath>

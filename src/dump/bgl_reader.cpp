@@ -1,14 +1,14 @@
 #include "dump/bgl_model.h"
 
-#include "directives/airports.h"
-#include "directives/atis.h"
-#include "directives/beacons.h"
-#include "directives/nav_channels.h"
-#include "directives/runway.h"
-#include "directives/synth.h"
 #include "fields/coordinates.h"
+#include "format/airport_records.h"
+#include "format/atis_record.h"
+#include "format/beacon_records.h"
 #include "format/bgl_format.h"
+#include "format/nav_records.h"
 #include "format/record_bytes.h"
+#include "format/runway_block.h"
+#include "format/synth_records.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "dump/field_text.h"
 
-#include "directives/nav_channels.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/real_text.h"
+#include "format/nav_records.h"
 #include "format/record_bytes.h"
 
 #include <charconv>

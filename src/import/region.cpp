@@ -1,12 +1,12 @@
 #include "import/region.h"
 
 #include "base/ascii.h"
-#include "directives/airports.h"
-#include "directives/beacons.h"
-#include "directives/nav_channels.h"
-#include "directives/runway.h"
 #include "fields/coordinates.h"
+#include "format/airport_records.h"
+#include "format/beacon_records.h"
+#include "format/nav_records.h"
 #include "format/record_bytes.h"
+#include "format/runway_block.h"
 #include "image/section_store.h"
 
 #include <algorithm>

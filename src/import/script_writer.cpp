@@ -1,8 +1,8 @@
 #include "import/script_writer.h"
 
-#include "directives/airports.h"
-#include "directives/beacons.h"
-#include "directives/nav_channels.h"
+#include "format/airport_records.h"
+#include "format/beacon_records.h"
+#include "format/nav_records.h"
 #include "import/script_lines.h"
 #include "import/text_fit.h"
 

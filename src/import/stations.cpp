@@ -1,6 +1,6 @@
 #include "import/stations.h"
 
-#include "directives/nav_channels.h"
+#include "format/nav_records.h"
 #include "import/geodesy.h"
 
 #include <cmath>

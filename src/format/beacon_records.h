@@ -1,5 +1,5 @@
 // NDB (section 14) and the marker beacons IM, MM and OM (section 16).
-// Record layouts as byte offsets, shared by the compiler and the dump tool.
+// Record layouts as byte offsets, for the compiler, veskar-dump and veskar-import.
 #pragma once
 
 #include "format/bgl_format.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// VorRecord and IlsRecord (byte offsets), shared with the dump tool.
+// VorRecord and IlsRecord (byte offsets).
 // VorRecord, 44 bytes; IlsRecord, 54 bytes, extends it.
 inline constexpr int vor_size = 44;
 inline constexpr int ils_size = 54;

@@ -1,5 +1,5 @@
 // SYNTH and BLOCK: the records of the synthetic-scenery sections 1..6.
-// Record layouts as byte offsets, shared by the compiler and the dump tool.
+// Record layouts as byte offsets, for the compiler, veskar-dump and veskar-import.
 #pragma once
 
 #include "format/bgl_format.h"

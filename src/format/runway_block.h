@@ -1,5 +1,5 @@
 // RUNWAY: the five records of a runway block in section 9.
-// Record layouts as byte offsets, shared by the compiler and the dump tool.
+// Record layouts as byte offsets, for the compiler, veskar-dump and veskar-import.
 #pragma once
 
 #include "format/bgl_format.h"
