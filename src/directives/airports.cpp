@@ -12,7 +12,7 @@
 void handle_loc_area(const TokenTable& tokens) {
     std::uint8_t record[area_size] = {};
     put_u8(record + area_type, area_record_type);
-    put_u16(record + area_constant_28, 28);
+    put_u16(record + area_constant_28, area_constant);
     put_u16(record + area_length, area_size);
     fill_text_field(record + area_name, tokens.token[1], area_name_width,
                     TextFieldKind::name_field);

@@ -108,15 +108,17 @@ std::string json_meaning(const Field& f) {
         return ", \"mhz\": " + channel_mhz(f.value);
     case FieldType::packed_mhz:
     case FieldType::airport_mhz:
-        return packed_digits_are_decimal(f.value, 4) ? ", \"mhz\": " + packed_mhz(f.value) : "";
+        return packed_digits_are_decimal(f.value, packed_frequency_digits)
+                   ? ", \"mhz\": " + packed_mhz(f.value)
+                   : "";
     case FieldType::ndb_khz:
         return packed_digits_are_decimal(f.value, 8) ? ", \"khz\": " + ndb_khz(f.value) : "";
     case FieldType::station_flags:
         return ", \"names\": " + json_string_array(station_flag_names(f.value));
     case FieldType::runway_ident: {
-        const RunwayEnd end = runway_end(f.value);
+        const RunwayDesignator end = runway_designator(f.value);
         std::string out = ", \"number\": " + std::to_string(end.number) +
-                          ", \"side\": " + json_string(runway_side_text(end.side));
+                          ", \"side\": " + json_string(runway_side_letter(end.side));
         if (is_runway_number(end.number))
             out += ", \"runway\": " + json_string(runway_ends_text(f.value));
         return out;

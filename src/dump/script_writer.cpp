@@ -2,6 +2,7 @@
 #include "dump/field_text.h"
 
 #include "base/tokens.h"
+#include "format/atis_record.h"
 
 #include <algorithm>
 #include <string>
@@ -19,7 +20,7 @@ std::string directive_line(const std::string& keyword, std::vector<Field> fields
         bool ok = true;
         std::string token;
         if (keyword == "ATIS" && f.name == "half")
-            token = std::to_string(2 * f.value); // the record keeps half of it
+            token = std::to_string(atis_parameter_of_half(f.value));
         else
             token = script_token(f, &ok);
         if (!ok && why_not->empty()) *why_not = "no token gives its " + f.name;

@@ -5,6 +5,8 @@
 #include "dump/taken_areas.h"
 
 #include "fields/real_text.h"
+#include "format/nav_records.h"
+#include "format/units.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +19,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double metres_per_degree = 111194.93; // a degree of a great circle of the mean Earth
-constexpr double metres_per_foot = 0.3048;
 constexpr double metres_per_nm = 1852.0;
 constexpr double minimum_extent = 10000.0; // metres: the least that a map shows
 constexpr double feather_length = 9000.0;  // metres, from the localizer outwards
@@ -698,18 +699,19 @@ double bearing_difference(double a, double b) {
 // Each end's number where an aircraft landing on it sees it painted: at the near end.
 void label_runway(Layout& layout, const View& v, const Runway& r) {
     const RunwayShape s = runway_shape(v, r);
-    const RunwayEnd end = runway_end(r.ident);
+    const RunwayDesignator end = runway_designator(r.ident);
     if (!is_runway_number(end.number)) {
         place_label(layout, {{"RWY " + std::to_string(r.ident)}, "runway-label", 11, true},
                     s.centre, 6, 90, false);
         return;
     }
-    const RunwayEnd other = opposite_end(end);
-    const bool on_heading = bearing_difference(end.number * 10.0, r.heading) <= 90.0;
+    const RunwayDesignator other = opposite_designator(end);
+    const bool on_heading =
+        bearing_difference(end.number * degrees_per_runway_number, r.heading) <= 90.0;
     const XY back = s.centre - s.along * s.half_length;
     const XY front = s.centre + s.along * s.half_length;
-    const std::string back_text = runway_end_text(on_heading ? end : other);
-    const std::string front_text = runway_end_text(on_heading ? other : end);
+    const std::string back_text = designator_text(on_heading ? end : other);
+    const std::string front_text = designator_text(on_heading ? other : end);
     place_label(layout, {{back_text}, "runway-label", 11, true}, back, 3, r.heading + 180, false);
     place_label(layout, {{front_text}, "runway-label", 11, true}, front, 3, r.heading, false);
 }
@@ -889,7 +891,7 @@ void draw_station(std::string& out, Layout& layout, const View& v, const Chart& 
     std::string drawing;
     if (s.kind == RecordKind::vor) {
         if (!brief) compass_rose(drawing, c, details.variation);
-        vor_symbol(drawing, c, (s.flags & 1) != 0);
+        vor_symbol(drawing, c, (s.flags & station_flag_dme) != 0);
         occupy(layout, c, 10);
     } else {
         ndb_symbol(drawing, c);

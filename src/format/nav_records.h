@@ -29,6 +29,31 @@ inline constexpr IntegerField station_range_field{8, FieldSign::unsigned_value};
 inline constexpr IntegerField station_flags_field{8, FieldSign::unsigned_value};
 inline constexpr IntegerField station_elevation_field{16, FieldSign::signed_value};
 
+// The bits of the flags byte, lowest first, with the names the dump shows them by.
+inline constexpr std::uint8_t station_flag_dme = 1;
+inline constexpr std::uint8_t station_flag_tacan = 2;
+inline constexpr std::uint8_t station_flag_glide_slope = 64;
+inline constexpr std::uint8_t station_flag_localizer = 128;
+
+struct StationFlag {
+    std::uint8_t bit;
+    const char* name;
+};
+
+inline constexpr StationFlag station_flags_named[] = {
+    {station_flag_dme, "DME"},
+    {station_flag_tacan, "TACAN"},
+    {4, "voice"},
+    {8, "no NAV signal"},
+    {16, "DME at glide slope"},
+    {32, "no back course"},
+    {station_flag_glide_slope, "glide slope"},
+    {station_flag_localizer, "localizer"},
+};
+
+// The range field counts steps of this many metres.
+inline constexpr double station_range_unit_m = 2048.0;
+
 // The double nearest to 3.1415926535 / 180, not to pi / 180.
 inline constexpr double glide_slope_degree = 0.017453292519444445;
 inline constexpr double glide_slope_scale = 131072.0;
