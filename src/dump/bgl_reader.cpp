@@ -43,8 +43,9 @@ std::int16_t s16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(get_u16(p));
 }
 
-Field field(std::string name, FieldType type, std::int64_t value, int parameter, int width = 0) {
-    Field f;
+DecodedField field(std::string name, FieldType type, std::int64_t value, int parameter,
+                   int width = 0) {
+    DecodedField f;
     f.name = std::move(name);
     f.type = type;
     f.value = value;
@@ -53,9 +54,9 @@ Field field(std::string name, FieldType type, std::int64_t value, int parameter,
     return f;
 }
 
-Field text_field(std::string name, FieldType type, const std::uint8_t* p, int width,
-                 int parameter) {
-    Field f = field(std::move(name), type, 0, parameter, width);
+DecodedField text_field(std::string name, FieldType type, const std::uint8_t* p, int width,
+                        int parameter) {
+    DecodedField f = field(std::move(name), type, 0, parameter, width);
     f.text.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(width));
     return f;
 }
@@ -70,7 +71,7 @@ bool spans_zero(const std::uint8_t* p, const ZeroSpan (&spans)[count]) {
                        [p](ZeroSpan span) { return all_zero(p + span.offset, span.count); });
 }
 
-void note(Record& record, const std::string& why) {
+void note_not_reproducible(Record& record, const std::string& why) {
     if (record.not_reproducible.empty()) record.not_reproducible = why;
 }
 
@@ -97,9 +98,9 @@ Record station_record(const std::uint8_t* p, bool ils, int channel) {
             field("glide_slope", FieldType::glide_slope, get_u16(p + ils_glide_slope), 11));
         if (!std::equal(p + station_position_first,
                         p + station_position_first + station_position_bytes, p + ils_position_copy))
-            note(r, "its second position differs from the first");
+            note_not_reproducible(r, "its second position differs from the first");
     } else if (get_u16(p + ils_course) != 0) {
-        note(r, "bytes 13..14 are not zero");
+        note_not_reproducible(r, "bytes 13..14 are not zero");
     }
     return r;
 }
@@ -111,7 +112,7 @@ Record area_record(const std::uint8_t* p) {
     r.fields = {text_field("name", FieldType::name_text, p + area_name, area_name_width, 1)};
     if (get_u16(p + area_constant_28) != area_constant || get_u16(p + area_length) != area_size ||
         !spans_zero(p, area_zero_spans))
-        note(r, "its constant bytes differ");
+        note_not_reproducible(r, "its constant bytes differ");
     return r;
 }
 
@@ -132,7 +133,7 @@ Record airport_record(const std::uint8_t* p) {
         text_field("name", FieldType::name_text, p + airport_name, airport_name_width, 10),
     };
     if (get_u16(p + airport_length) != airport_size || !spans_zero(p, airport_zero_spans))
-        note(r, "its constant bytes differ");
+        note_not_reproducible(r, "its constant bytes differ");
     return r;
 }
 
@@ -179,15 +180,15 @@ Record runway_block(const std::uint8_t* p) {
         rw[runway_type] == runway_record_type && spans_zero(rw, runway_zero_spans) &&
         std::equal(std::begin(runway_closing_record), std::end(runway_closing_record),
                    rw + runway_size);
-    if (!constants) note(r, "its constant bytes differ");
+    if (!constants) note_not_reproducible(r, "its constant bytes differ");
     if (get_u32(rw + runway_latitude) != get_u32(p + position_latitude) ||
         get_u32(rw + runway_longitude) != get_u32(p + position_longitude))
-        note(r, "its two positions differ");
+        note_not_reproducible(r, "its two positions differ");
     const std::int16_t elevation = s16(rw + runway_elevation);
     if (get_u16(rw + runway_elevation_sign) != runway_elevation_sign_word(elevation))
-        note(r, "its elevation's upper word differs");
+        note_not_reproducible(r, "its elevation's upper word differs");
     for (int d = 0; d < 3; ++d)
-        if (g1[d] > 9 || g2[d] > 9) note(r, "a light digit is above 9");
+        if (g1[d] > 9 || g2[d] > 9) note_not_reproducible(r, "a light digit is above 9");
     const std::int32_t length = s16(rw + runway_length), width = s16(rw + runway_width);
     const std::uint8_t* groups[2] = {g1, g2};
     for (int k = 0; k < 2; ++k) {
@@ -199,9 +200,9 @@ Record runway_block(const std::uint8_t* p) {
                 get_u16(g + group_along) !=
                     static_cast<std::uint16_t>(vasi_along_offset(length, sign)) ||
                 get_u16(g + group_constant_30) != group_constant)
-                note(r, "a VASI position differs from the one its runway gives");
+                note_not_reproducible(r, "a VASI position differs from the one its runway gives");
         } else if (!all_zero(g + group_angle, group_size - group_angle)) {
-            note(r, "a VASI group without a count holds values");
+            note_not_reproducible(r, "a VASI group without a count holds values");
         }
     }
     return r;
@@ -220,7 +221,7 @@ Record ndb_record(const std::uint8_t* p) {
         text_field("ident", FieldType::ident_text, p + ndb_ident, ndb_ident_width, 6),
         text_field("name", FieldType::name_text, p + ndb_name, ndb_name_width, 7),
     };
-    if (p[ndb_tenths] > 9) note(r, "its tenths of a kHz are above 9");
+    if (p[ndb_tenths] > 9) note_not_reproducible(r, "its tenths of a kHz are above 9");
     return r;
 }
 
@@ -234,7 +235,7 @@ Record marker_record(const std::uint8_t* p, RecordKind kind) {
         field("elevation", FieldType::signed_integer, s16(p + marker_elevation), 3, 16),
     };
     if (p[marker_length] != marker_size || !spans_zero(p, marker_zero_spans))
-        note(r, "its constant bytes differ");
+        note_not_reproducible(r, "its constant bytes differ");
     return r;
 }
 
@@ -242,7 +243,7 @@ Record atis_record(const std::uint8_t* p, int size) {
     Record r;
     r.keyword = record_keyword(RecordKind::atis);
     r.size = static_cast<std::uint32_t>(size);
-    Field message = field("message", FieldType::message_text, 0, 9);
+    DecodedField message = field("message", FieldType::message_text, 0, 9);
     message.text.assign(reinterpret_cast<const char*>(p + atis_message),
                         static_cast<std::size_t>(size - atis_size_beside_message));
     message.width = size - atis_size_beside_message;
@@ -258,7 +259,7 @@ Record atis_record(const std::uint8_t* p, int size) {
         message,
     };
     if (!packed_digits_are_decimal(get_u16(p + atis_frequency), packed_frequency_digits))
-        note(r, "its frequency holds a digit above 9");
+        note_not_reproducible(r, "its frequency holds a digit above 9");
     return r;
 }
 
@@ -338,7 +339,7 @@ Record block_record(const std::uint8_t* p, int section) {
                 field("seed_high", FieldType::hexadecimal, p[block_seed_high], 3, 8),
                 field("class", FieldType::hexadecimal, get_u16(p + block_class), 4, 16),
                 field("altitude", FieldType::signed_integer, s16(p + block_altitude), 5, 16)};
-    if (p[block_altitude_fraction] != 0) note(b, "its byte 7 is not zero");
+    if (p[block_altitude_fraction] != 0) note_not_reproducible(b, "its byte 7 is not zero");
     return b;
 }
 
@@ -385,7 +386,7 @@ void read_synth_section(Reader& reader, int section, std::uint32_t start, std::u
                                              " holds bytes behind its last block list");
 }
 
-std::vector<Field> lat_range_fields(const std::vector<std::uint8_t>& prefix) {
+std::vector<DecodedField> lat_range_fields(const std::vector<std::uint8_t>& prefix) {
     return {
         field("south", FieldType::latitude_high, s16(prefix.data() + prefix_latitude_high_1), 1),
         field("north", FieldType::latitude_high, s16(prefix.data() + prefix_latitude_high_2), 2)};
@@ -756,7 +757,7 @@ const char* record_keyword(RecordKind kind) {
     return "";
 }
 
-double field_degrees(const Field& field) {
+double field_degrees(const DecodedField& field) {
     const double units = static_cast<double>(field_units(field));
     switch (field.type) {
     case FieldType::latitude_full:
@@ -769,7 +770,7 @@ double field_degrees(const Field& field) {
     }
 }
 
-std::int64_t field_units(const Field& field) {
+std::int64_t field_units(const DecodedField& field) {
     switch (field.type) {
     case FieldType::latitude_metre:
         return units_of_metre_form(field.value);
@@ -783,8 +784,8 @@ std::int64_t field_units(const Field& field) {
     }
 }
 
-const Field* find_field(const Record& record, const std::string& name) {
-    for (const Field& f : record.fields)
+const DecodedField* find_field(const Record& record, const std::string& name) {
+    for (const DecodedField& f : record.fields)
         if (f.name == name) return &f;
     return nullptr;
 }

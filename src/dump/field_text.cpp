@@ -26,13 +26,13 @@ std::string hex_text(std::int64_t value) {
     return text;
 }
 
-bool is_latitude(FieldType type) {
+bool is_latitude_type(FieldType type) {
     return type == FieldType::latitude_full || type == FieldType::latitude_metre ||
            type == FieldType::latitude_coord24 || type == FieldType::latitude_high;
 }
 
 bool is_coordinate(FieldType type) {
-    return is_latitude(type) || type == FieldType::longitude_full ||
+    return is_latitude_type(type) || type == FieldType::longitude_full ||
            type == FieldType::longitude_coord24;
 }
 
@@ -40,7 +40,7 @@ bool is_coordinate(FieldType type) {
 std::int64_t stored_form(FieldType type, const std::string& token) {
     std::string text = token;
     const std::int32_t units =
-        is_latitude(type) ? parse_latitude(text.data()) : parse_longitude(text.data());
+        is_latitude_type(type) ? parse_latitude(text.data()) : parse_longitude(text.data());
     switch (type) {
     case FieldType::latitude_metre:
         return metre_form(units);
@@ -56,8 +56,9 @@ std::int64_t stored_form(FieldType type, const std::string& token) {
 
 // The shortest decimal degrees that give the stored bits: the units aimed at lie in
 // the middle of those that do, half a unit off a whole one where one unit counts.
-std::string coordinate_token(const Field& field, bool* ok) {
-    const double per_90 = is_latitude(field.type) ? latitude_units_per_90 : longitude_units_per_90;
+std::string coordinate_token(const DecodedField& field, bool* ok) {
+    const double per_90 =
+        is_latitude_type(field.type) ? latitude_units_per_90 : longitude_units_per_90;
     const std::int64_t middle = field_units(field);
     for (int nudge = 0; nudge < 8; ++nudge) {
         const std::int64_t target = middle + (nudge % 2 == 0 ? nudge / 2 : -(nudge + 1) / 2);
@@ -122,7 +123,7 @@ bool breaks_token(char c) {
     return c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == '!' || c == '\x1A';
 }
 
-std::string text_token(const Field& field, bool* ok) {
+std::string text_token(const DecodedField& field, bool* ok) {
     std::string token = trimmed(field.text);
     if (field.type == FieldType::name_text) {
         // VESKAR turns every "_" of a name into a blank, so a stored "_" has no token.
@@ -138,7 +139,7 @@ std::string text_token(const Field& field, bool* ok) {
     return token;
 }
 
-std::string message_token(const Field& field, bool* ok) {
+std::string message_token(const DecodedField& field, bool* ok) {
     std::string token;
     for (char c : field.text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -237,7 +238,7 @@ std::string dms_text(double degrees, bool latitude) {
     return text;
 }
 
-std::string display_text(const Field& field) {
+std::string display_text(const DecodedField& field) {
     switch (field.type) {
     case FieldType::latitude_full:
     case FieldType::latitude_metre:
@@ -245,7 +246,7 @@ std::string display_text(const Field& field) {
     case FieldType::latitude_high:
     case FieldType::longitude_full:
     case FieldType::longitude_coord24:
-        return dms_text(field_degrees(field), is_latitude(field.type));
+        return dms_text(field_degrees(field), is_latitude_type(field.type));
     case FieldType::angle:
         return fixed(angle_degrees(field), 2) + "\xC2\xB0";
     case FieldType::true_heading:
@@ -290,7 +291,7 @@ std::string display_text(const Field& field) {
     return "";
 }
 
-std::string script_token(const Field& field, bool* ok) {
+std::string script_token(const DecodedField& field, bool* ok) {
     if (is_coordinate(field.type)) return coordinate_token(field, ok);
     switch (field.type) {
     case FieldType::angle:

@@ -11,11 +11,11 @@
 #include <vector>
 
 // The field for a reader: "47°30'15.00\"N", "110.30 MHz", "LAKE VIEW" ...
-std::string display_text(const Field& field);
+std::string display_text(const DecodedField& field);
 
 // A script token that VESKAR converts into exactly the stored bits; sets ok to false
 // when there is none.
-std::string script_token(const Field& field, bool* ok);
+std::string script_token(const DecodedField& field, bool* ok);
 
 // The frequency of a NAV channel, "108.00" + 0.05 MHz a channel.
 std::string channel_mhz(std::int64_t channel);

@@ -24,8 +24,8 @@ bool is_from_file(FieldType type) {
 
 // The fields as the listing shows them, each behind two blanks; the bytes of names,
 // identifiers and messages escaped, so that none of them is a control byte.
-void append_fields(std::string& line, const std::vector<Field>& fields) {
-    for (const Field& f : fields) {
+void append_fields(std::string& line, const std::vector<DecodedField>& fields) {
+    for (const DecodedField& f : fields) {
         line += "  " + f.name + " ";
         if (is_from_file(f.type)) {
             const std::string text = display_text(f);
@@ -102,7 +102,7 @@ std::string json_string_array(const std::vector<std::string>& items) {
 
 // What the value means, where that is known, as keys beside the raw value: the
 // frequency as a number, the names of the flags, both ends of a runway, a true heading.
-std::string json_meaning(const Field& f) {
+std::string json_meaning(const DecodedField& f) {
     switch (f.type) {
     case FieldType::nav_channel:
         return ", \"mhz\": " + channel_mhz(f.value);
@@ -130,7 +130,7 @@ std::string json_meaning(const Field& f) {
     }
 }
 
-std::string json_field(const Field& f) {
+std::string json_field(const DecodedField& f) {
     const bool from_file = is_from_file(f.type);
     std::string out = json_string(f.name) + ": {\"raw\": ";
     if (from_file)
@@ -147,7 +147,7 @@ std::string json_field(const Field& f) {
     return out + "}";
 }
 
-std::string json_fields(const std::vector<Field>& fields) {
+std::string json_fields(const std::vector<DecodedField>& fields) {
     std::string out = "{";
     for (std::size_t i = 0; i < fields.size(); ++i)
         out += (i ? ", " : "") + json_field(fields[i]);

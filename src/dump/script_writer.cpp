@@ -10,12 +10,13 @@
 namespace {
 
 // The directive line of a record: its keyword and its parameters in order.
-std::string directive_line(const std::string& keyword, std::vector<Field> fields,
+std::string directive_line(const std::string& keyword, std::vector<DecodedField> fields,
                            std::string* why_not) {
-    std::sort(fields.begin(), fields.end(),
-              [](const Field& a, const Field& b) { return a.parameter < b.parameter; });
+    std::sort(fields.begin(), fields.end(), [](const DecodedField& a, const DecodedField& b) {
+        return a.parameter < b.parameter;
+    });
     std::string line = keyword;
-    for (const Field& f : fields) {
+    for (const DecodedField& f : fields) {
         if (f.parameter == 0) continue;
         bool ok = true;
         std::string token;

@@ -155,7 +155,7 @@ GeoPoint airport_reference(const Airport& airport) {
     const double base = airport.runways[0].ends[0].longitude;
     double south = 90, north = -90, west = 360, east = -360;
     for (const LandRunway& runway : airport.runways) {
-        for (const RunwayEnd& end : runway.ends) {
+        for (const DataRunwayEnd& end : runway.ends) {
             const double lon = base + normal_longitude(end.longitude - base);
             south = std::fmin(south, end.latitude);
             north = std::fmax(north, end.latitude);

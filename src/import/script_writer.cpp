@@ -426,7 +426,7 @@ ScriptCounts count_script(const Region& region) {
     return counts;
 }
 
-std::string write_script(const Region& region, const ScriptOrigin& origin) {
+std::string region_script(const Region& region, const ScriptOrigin& origin) {
     std::string out;
     put_header(out, region, origin);
     put_bounds(out, region);
