@@ -20,8 +20,7 @@
 
 namespace {
 
-// The steps of a station line, and the channel's text, are inlined whole into each
-// handler, so that a VOR line (most lines of a large script) makes no call for them.
+// The fields that a VOR and an ILS record share.
 VESKAR_ALWAYS_INLINE void fill_station(const TokenTable& tokens, std::uint8_t* record,
                                        std::uint8_t type) {
     char* const* token = tokens.token;
@@ -61,9 +60,9 @@ VESKAR_ALWAYS_INLINE char* write_channel(char* out, char* out_end, int channel) 
 
 // Prints the trace line "NAV %lf = %d\n", built in place in the console's buffer, and
 // gives the channel the station is filed under, or -1 when it is dropped, which is
-// reported. A short frequency (as nearly all are) is read and written straight from its
-// digits in one pass; any other is formatted from its value. A frequency that does not
-// begin with a number is reported too, so that the station is not lost without a word.
+// reported. A short frequency is written as its digits stand; any other is formatted
+// from its value. A frequency that does not begin with a number is reported too, so
+// that the station is not lost without a word.
 VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
     constexpr std::size_t longest = real_text_capacity + 32;
     const char* text = skip_c_space(frequency_token);
