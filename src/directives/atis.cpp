@@ -18,11 +18,10 @@ namespace {
 std::uint32_t packed_frequency(const char* token) {
     std::uint32_t packed = 0;
     bool ended = false;
-    int looked_at = 0;
-    for (const int place : atis_frequency_places) {
-        for (; looked_at <= place; ++looked_at)
-            ended = ended || token[looked_at] == '\0';
-        const int digit = ended ? 0 : digit_value(token[place]);
+    for (int position = 0; position < atis_frequency_text_length; ++position) {
+        ended = ended || token[position] == '\0';
+        if (!is_atis_frequency_place(position)) continue;
+        const int digit = ended ? 0 : digit_value(token[position]);
         packed = (packed << 4) | static_cast<std::uint32_t>(digit);
     }
     return packed;

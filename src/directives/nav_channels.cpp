@@ -92,6 +92,19 @@ VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
     return channel;
 }
 
+// The glide-slope field's bits, with the last angle and its bits kept.
+std::uint16_t glide_slope_of_line(double degrees) {
+    static bool known = false;
+    static double last_degrees;
+    static std::uint16_t last_value;
+    if (!known || degrees != last_degrees) {
+        last_value = glide_slope_value(degrees);
+        last_degrees = degrees;
+        known = true;
+    }
+    return last_value;
+}
+
 } // namespace
 
 void handle_vor(const TokenTable& tokens) {
@@ -108,7 +121,7 @@ void handle_ils(const TokenTable& tokens) {
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
     put_field(record + ils_glide_slope, ils_glide_slope_field,
-              glide_slope_value(parse_real(tokens.token[11])));
+              glide_slope_of_line(parse_real(tokens.token[11])));
     const int channel = station_channel(tokens.token[6]);
     if (channel >= 0) section_append(channel_section(channel), record, ils_size);
 }

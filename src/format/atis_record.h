@@ -36,6 +36,15 @@ inline constexpr int atis_frequency_text_length = 6;
 inline constexpr int atis_frequency_point = 3;
 inline constexpr int atis_frequency_places[packed_frequency_digits] = {1, 2, 4, 5};
 
+inline constexpr bool is_atis_frequency_place(int position) {
+    return position > 0 && position < atis_frequency_text_length &&
+           position != atis_frequency_point;
+}
+static_assert(is_atis_frequency_place(atis_frequency_places[0]) &&
+              is_atis_frequency_place(atis_frequency_places[1]) &&
+              is_atis_frequency_place(atis_frequency_places[2]) &&
+              is_atis_frequency_place(atis_frequency_places[3]));
+
 // The message codes the letters A..Z, written %A..%Z, as the bytes 0x80..0x99.
 inline constexpr std::uint8_t atis_first_code = 0x80;
 inline constexpr std::uint8_t atis_last_code = atis_first_code + ('Z' - 'A');

@@ -1,6 +1,9 @@
 // VOR and ILS: the station records, filed by NAV channel.
 #pragma once
 
+#include "base/always_inline.h"
+#include "fields/numeric_fields.h"
+#include "fields/sine.h"
 #include "format/bgl_format.h"
 
 #include <cstdint>
@@ -94,7 +97,11 @@ inline constexpr IntegerField ils_glide_slope_field{16, FieldSign::either};
 
 // 131072 times the sine of the angle in degrees, before it is truncated and cut to its
 // field.
-double glide_slope_product(double degrees);
+VESKAR_ALWAYS_INLINE double glide_slope_product(double degrees) {
+    return sine(degrees * glide_slope_degree) * glide_slope_scale;
+}
 
 // The glide-slope field's bits for an angle in degrees.
-std::uint16_t glide_slope_value(double degrees);
+inline std::uint16_t glide_slope_value(double degrees) {
+    return static_cast<std::uint16_t>(truncate_real(glide_slope_product(degrees)));
+}

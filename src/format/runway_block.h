@@ -49,7 +49,7 @@ static_assert(runway_record_offset + runway_size + sizeof runway_closing_record 
 // The word behind the elevation: the simulator reads the whole metres as a signed 32-bit
 // count at 16..19, so the upper word carries the sign, and a runway below sea level
 // stays below it.
-inline constexpr std::uint16_t runway_elevation_sign_word(std::int32_t elevation) {
+inline constexpr std::uint32_t runway_elevation_sign_word(std::int32_t elevation) {
     return elevation < 0 ? 0xFFFFu : 0u;
 }
 
