@@ -277,7 +277,7 @@ TEST(DumpListing, NamedValuesAtTheirEdges) {
         {FieldType::true_heading, 32768, "180.00\xC2\xB0 true"},
     };
     for (const Case& c : cases) {
-        Field f;
+        DecodedField f;
         f.type = c.type;
         f.value = c.value;
         EXPECT_EQ(display_text(f), c.text) << c.value;

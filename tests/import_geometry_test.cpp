@@ -64,8 +64,8 @@ GeoPoint vector_midpoint(GeoPoint a, GeoPoint b) {
 LandRunway runway_between(const char* number, GeoPoint first, GeoPoint second) {
     LandRunway runway{};
     runway.width_m = 45.0;
-    runway.ends[0] = RunwayEnd{number, first.latitude, first.longitude, 0, 0};
-    runway.ends[1] = RunwayEnd{"X", second.latitude, second.longitude, 0, 0};
+    runway.ends[0] = DataRunwayEnd{number, first.latitude, first.longitude, 0, 0};
+    runway.ends[1] = DataRunwayEnd{"X", second.latitude, second.longitude, 0, 0};
     return runway;
 }
 

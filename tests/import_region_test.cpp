@@ -323,7 +323,7 @@ std::string script_of(const RegionRequest& request, const NavData& nav, const Ap
     const Stations stations = assemble_stations(nav);
     const Region region = select_region(request, apt, stations);
     return section_overflow(region) +
-           write_script(region, ScriptOrigin{"test", nav.version_line, apt.version_line, "AREA"});
+           region_script(region, ScriptOrigin{"test", nav.version_line, apt.version_line, "AREA"});
 }
 
 // As veskar-import reads them: the airports, then the navaids the region can need.

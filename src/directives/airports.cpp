@@ -1,18 +1,18 @@
 // LOC_AREA and LOC_AIRPORT: area and airport records, interleaved in section 11 in
 // script order.
-#include "directives/airports.h"
 #include "base/tokens.h"
 #include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
+#include "format/airport_records.h"
 #include "format/record_bytes.h"
 #include "image/section_store.h"
 
 void handle_loc_area(const TokenTable& tokens) {
     std::uint8_t record[area_size] = {};
     put_u8(record + area_type, area_record_type);
-    put_u16(record + area_constant_28, 28);
+    put_u16(record + area_constant_28, area_constant);
     put_u16(record + area_length, area_size);
     fill_text_field(record + area_name, tokens.token[1], area_name_width,
                     TextFieldKind::name_field);

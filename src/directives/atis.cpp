@@ -1,27 +1,26 @@
 // ATIS: one variable-length record per broadcast in section 13: a 16-byte head, the
 // coded message and a zero byte. In the message "_" is a blank and "%A".."%Z" (either
-// case) stand for the code bytes 0x80..0x99.
-#include "directives/atis.h"
+// case) stand for the code bytes (atis_record.h).
 #include "base/diagnostics.h"
 #include "base/tokens.h"
 #include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
+#include "format/atis_record.h"
 #include "format/record_bytes.h"
 #include "image/section_store.h"
 
 namespace {
 
-// The frequency is written 1DD.DD: the digits at positions 1, 2, 4 and 5 are packed.
-// A shorter token gives 0 for every position at or behind its end, which is never
-// read past.
+// The digits at the frequency's places, packed. A shorter token gives 0 for every place
+// at or behind its end, which is never read past.
 std::uint32_t packed_frequency(const char* token) {
     std::uint32_t packed = 0;
     bool ended = false;
-    for (int position = 0; position < 6; ++position) {
+    for (int position = 0; position < atis_frequency_text_length; ++position) {
         ended = ended || token[position] == '\0';
-        if (position == 0 || position == 3) continue;
+        if (!is_atis_frequency_place(position)) continue;
         const int digit = ended ? 0 : digit_value(token[position]);
         packed = (packed << 4) | static_cast<std::uint32_t>(digit);
     }
@@ -51,7 +50,7 @@ int code_message(char* text, std::uint8_t* out) {
             break;
         }
         const char letter = p[1] >= 'a' ? static_cast<char>(p[1] - 32) : p[1];
-        out[length++] = static_cast<std::uint8_t>(0x80 + (letter - 'A'));
+        out[length++] = atis_code_of_letter(letter);
         ++p;
     }
     return length;
@@ -66,12 +65,12 @@ void handle_atis(const TokenTable& tokens) {
     put_coord24(record + atis_latitude, parse_latitude(tokens.token[2]));
     put_coord24(record + atis_longitude, parse_longitude(tokens.token[3]));
     const std::int32_t taken = signed_in(atis_taken_field, bits_of(parse_integer(tokens.token[1])));
-    put_field(record + atis_half, atis_half_field, bits_of(taken / 2));
+    put_field(record + atis_half, atis_half_field, bits_of(atis_half_of(taken)));
     for (int k = 0; k < 4; ++k)
         put_field(record + atis_small_1 + k, atis_small_field,
                   bits_of(parse_integer(tokens.token[5 + k])));
     const int message_length = code_message(tokens.token[9], record + atis_message);
-    const int size = atis_head_size + message_length + 1;
+    const int size = atis_record_size(message_length);
     put_u16(record + atis_length, static_cast<std::uint32_t>(size));
     section_append(atis_section, record, size);
 }

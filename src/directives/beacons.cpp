@@ -1,11 +1,11 @@
 // NDB (section 14) and the marker beacons IM, MM and OM (section 16).
-#include "directives/beacons.h"
 #include "base/diagnostics.h"
 #include "base/tokens.h"
 #include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
+#include "format/beacon_records.h"
 #include "format/record_bytes.h"
 #include "image/section_store.h"
 

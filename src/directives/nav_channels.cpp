@@ -1,7 +1,6 @@
 // VOR and ILS: radio stations filed by NAV channel. Channel n (0..199) stands for
 // 108.00 + 0.05 n MHz and holds its records in section 25 + n; the frequency itself
 // is not stored in the record.
-#include "directives/nav_channels.h"
 #include "base/always_inline.h"
 #include "base/console.h"
 #include "base/diagnostics.h"
@@ -10,8 +9,8 @@
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
 #include "fields/real_text.h"
-#include "fields/sine.h"
 #include "fields/text_fields.h"
+#include "format/nav_records.h"
 #include "format/record_bytes.h"
 #include "image/section_store.h"
 
@@ -21,8 +20,7 @@
 
 namespace {
 
-// The steps of a station line, and the channel's text, are inlined whole into each
-// handler, so that a VOR line (most lines of a large script) makes no call for them.
+// The fields that a VOR and an ILS record share.
 VESKAR_ALWAYS_INLINE void fill_station(const TokenTable& tokens, std::uint8_t* record,
                                        std::uint8_t type) {
     char* const* token = tokens.token;
@@ -62,9 +60,9 @@ VESKAR_ALWAYS_INLINE char* write_channel(char* out, char* out_end, int channel) 
 
 // Prints the trace line "NAV %lf = %d\n", built in place in the console's buffer, and
 // gives the channel the station is filed under, or -1 when it is dropped, which is
-// reported. A short frequency (as nearly all are) is read and written straight from its
-// digits in one pass; any other is formatted from its value. A frequency that does not
-// begin with a number is reported too, so that the station is not lost without a word.
+// reported. A short frequency is written as its digits stand; any other is formatted
+// from its value. A frequency that does not begin with a number is reported too, so
+// that the station is not lost without a word.
 VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
     constexpr std::size_t longest = real_text_capacity + 32;
     const char* text = skip_c_space(frequency_token);
@@ -94,24 +92,20 @@ VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
     return channel;
 }
 
-} // namespace
-
-double glide_slope_product(double degrees) {
-    return sine(degrees * glide_slope_degree) * glide_slope_scale;
-}
-
-// Most ILS lines of a script share one glide-slope angle, so the last value is kept.
-std::uint16_t glide_slope_value(double degrees) {
+// The glide-slope field's bits, with the last angle and its bits kept.
+std::uint16_t glide_slope_of_line(double degrees) {
     static bool known = false;
     static double last_degrees;
     static std::uint16_t last_value;
     if (!known || degrees != last_degrees) {
-        last_value = static_cast<std::uint16_t>(truncate_real(glide_slope_product(degrees)));
+        last_value = glide_slope_value(degrees);
         last_degrees = degrees;
         known = true;
     }
     return last_value;
 }
+
+} // namespace
 
 void handle_vor(const TokenTable& tokens) {
     std::uint8_t record[vor_size] = {};
@@ -127,7 +121,7 @@ void handle_ils(const TokenTable& tokens) {
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
     put_field(record + ils_glide_slope, ils_glide_slope_field,
-              glide_slope_value(parse_real(tokens.token[11])));
+              glide_slope_of_line(parse_real(tokens.token[11])));
     const int channel = station_channel(tokens.token[6]);
     if (channel >= 0) section_append(channel_section(channel), record, ils_size);
 }

@@ -1,11 +1,11 @@
 // RUNWAY: one 88-byte block of five records in section 9: a position record, two
 // constant records, the RunwayRecord and a closing constant record.
-#include "directives/runway.h"
 #include "base/tokens.h"
 #include "directives/handlers.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "format/record_bytes.h"
+#include "format/runway_block.h"
 #include "image/section_store.h"
 
 namespace {
@@ -19,26 +19,24 @@ void put_digit_triple(std::uint8_t* at, const char* token) {
     }
 }
 
-std::int32_t half(std::int32_t v) {
-    return v / 2;
-}
-
-struct RunwayEnd {
+// The tokens of one runway end's group, and the group's end sign.
+struct RunwayEndTokens {
     const char* digits;
     const char* count;
     const char* angle;
-    int side_sign; // group 2 holds the negatives of group 1's offsets
+    int end_sign;
 };
 
-void put_group(std::uint8_t* group, const RunwayEnd& end, std::int32_t length, std::int32_t width) {
+void put_group(std::uint8_t* group, const RunwayEndTokens& end, std::int32_t length,
+               std::int32_t width) {
     put_digit_triple(group + group_digits, end.digits);
     const std::uint32_t count = bits_of(parse_integer(end.count));
     put_field(group + group_count, group_count_field, count);
     if (!stores_vasi(count)) return;
     put_u16(group + group_angle, parse_angle(end.angle));
-    put_u16(group + group_side, static_cast<std::uint32_t>(-end.side_sign * (half(width) + 50)));
-    put_u16(group + group_along, static_cast<std::uint32_t>(end.side_sign * (200 - half(length))));
-    put_u16(group + group_constant_30, 30);
+    put_u16(group + group_side, bits_of(vasi_side_offset(width, end.end_sign)));
+    put_u16(group + group_along, bits_of(vasi_along_offset(length, end.end_sign)));
+    put_u16(group + group_constant_30, group_constant);
 }
 
 } // namespace
@@ -64,9 +62,7 @@ void handle_runway(const TokenTable& tokens) {
     const std::int32_t elevation =
         signed_in(runway_elevation_field, bits_of(parse_integer(tokens.token[4])));
     put_field(runway + runway_elevation, runway_elevation_field, bits_of(elevation));
-    // The simulator reads the whole metres as a signed 32-bit count at 16..19, so the
-    // upper word carries the sign: a runway below sea level stays below it.
-    put_u16(runway + runway_elevation_sign, elevation < 0 ? 0xFFFFu : 0u);
+    put_u16(runway + runway_elevation_sign, runway_elevation_sign_word(elevation));
     put_u16(runway + runway_heading, parse_angle(tokens.token[5]));
     const std::int32_t length =
         signed_in(runway_length_field, bits_of(parse_integer(tokens.token[6])));
@@ -80,10 +76,14 @@ void handle_runway(const TokenTable& tokens) {
               bits_of(parse_integer(tokens.token[10])));
     put_field(runway + runway_lights, runway_lights_field,
               bits_of(parse_integer(tokens.token[11])));
-    put_group(runway + runway_group_1,
-              RunwayEnd{tokens.token[12], tokens.token[14], tokens.token[15], 1}, length, width);
-    put_group(runway + runway_group_2,
-              RunwayEnd{tokens.token[13], tokens.token[16], tokens.token[17], -1}, length, width);
+    put_group(
+        runway + runway_groups[0],
+        RunwayEndTokens{tokens.token[12], tokens.token[14], tokens.token[15], group_end_sign[0]},
+        length, width);
+    put_group(
+        runway + runway_groups[1],
+        RunwayEndTokens{tokens.token[13], tokens.token[16], tokens.token[17], group_end_sign[1]},
+        length, width);
     section_append(runway_section, runway, runway_size);
     section_append(runway_section, runway_closing_record, sizeof runway_closing_record);
 }

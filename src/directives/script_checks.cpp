@@ -8,18 +8,18 @@
 
 #include "base/ascii.h"
 #include "base/diagnostics.h"
-#include "directives/airports.h"
-#include "directives/atis.h"
-#include "directives/beacons.h"
-#include "directives/nav_channels.h"
-#include "directives/parameter_fields.h"
-#include "directives/runway.h"
-#include "directives/synth.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
 #include "fields/read_extent.h"
+#include "format/airport_records.h"
+#include "format/atis_record.h"
+#include "format/beacon_records.h"
 #include "format/directive_table.h"
+#include "format/nav_records.h"
+#include "format/parameter_fields.h"
 #include "format/record_bytes.h"
+#include "format/runway_block.h"
+#include "format/synth_records.h"
 
 #include <charconv>
 #include <cmath>
@@ -328,7 +328,7 @@ MeantValue meant_value(const char* token, std::size_t read, int base) {
 // overflowing; a longer one is only told what to add.
 bool report_runway_letter(const Parameter& parameter, const char* token, std::size_t read) {
     const char letter = ascii_upper(token[read]);
-    const int added = letter == 'L' ? 64 : letter == 'R' ? 128 : 192;
+    const int added = runway_side_value(runway_side_of_letter(letter));
     const MeantValue meant = meant_value(token, read, 10);
     if (!meant.fits_in_64)
         return report(WarningKind::unread, token + read,
@@ -534,7 +534,8 @@ bool check_halved(const Parameter& parameter, const char* token) {
     const long long lowest = 2 * lowest_of(field) - 1;
     const long long highest = 2 * highest_of(field) + 1;
     if (meant.fits_in_64 && meant.value >= lowest && meant.value <= highest) return false;
-    const std::int32_t half = signed_in(atis_taken_field, bits_of(parse_integer(token))) / 2;
+    const std::int32_t half =
+        atis_half_of(signed_in(atis_taken_field, bits_of(parse_integer(token))));
     const unsigned stored = bits_of(half) & ((1u << field.bits) - 1);
     return report(WarningKind::truncated, token,
                   text_of("%s %s does not fit its %d-bit field once halved (%lld to %lld): it "
@@ -649,8 +650,8 @@ bool check_station_frequency(const Parameter& parameter, Directive directive, co
 }
 
 // The NDB band in tenths of a kHz.
-constexpr int lowest_ndb_tenths = 1900;
-constexpr int highest_ndb_tenths = 17500;
+constexpr int lowest_ndb_tenths = lowest_ndb_khz * 10;
+constexpr int highest_ndb_tenths = highest_ndb_khz * 10;
 
 // The whole kHz of an NDB frequency (the read part before the point), with the tenths
 // digit, in the band. The digits are counted before any is added up, so that no
@@ -694,14 +695,15 @@ bool check_com_frequency(const Parameter& parameter, const char* token) {
     if (!warning_wanted(WarningKind::frequency)) return false;
     const std::size_t length = std::strlen(token);
     bool written_right = length >= 3 && token[0] == '1';
-    for (std::size_t i = 1; i < 6 && i < length; ++i)
-        written_right = written_right && (i == 3 ? token[i] == '.' : is_decimal_digit(token[i]));
+    for (std::size_t i = 1; i < atis_frequency_text_length && i < length; ++i)
+        written_right = written_right &&
+                        (i == atis_frequency_point ? token[i] == '.' : is_decimal_digit(token[i]));
     if (written_right) return false;
-    char stored[4] = {'0', '0', '0', '0'};
-    const int positions[4] = {1, 2, 4, 5};
-    for (int k = 0; k < 4; ++k) {
-        if (static_cast<std::size_t>(positions[k]) >= length) break;
-        stored[k] = static_cast<char>('0' + digit_value(token[positions[k]]));
+    char stored[packed_frequency_digits] = {'0', '0', '0', '0'};
+    for (int k = 0; k < packed_frequency_digits; ++k) {
+        const int place = atis_frequency_places[k];
+        if (static_cast<std::size_t>(place) >= length) break;
+        stored[k] = static_cast<char>('0' + digit_value(token[place]));
     }
     return report(WarningKind::frequency, token,
                   text_of("%s \"%s\" is not written 1DD.DD: it is stored as 1%c%c.%c%c MHz",

@@ -6,7 +6,7 @@
 //
 // so a SYNTH for a section that has entries already inserts its header behind the
 // others and moves everything after it, correcting the earlier headers' offsets.
-#include "directives/synth.h"
+#include "format/synth_records.h"
 
 #include "base/diagnostics.h"
 #include "base/tokens.h"

@@ -40,7 +40,7 @@ enum class FieldType {
     airport_mhz,
 };
 
-struct Field {
+struct DecodedField {
     std::string name;
     FieldType type;
     std::int64_t value = 0;
@@ -55,7 +55,7 @@ struct Record {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
     int section = 0; // 25 + channel for VOR and ILS
-    std::vector<Field> fields;
+    std::vector<DecodedField> fields;
     std::string not_reproducible; // why no script line gives these bytes, if none does
 };
 
@@ -109,14 +109,14 @@ struct BglImage {
     std::vector<std::uint8_t> header; // the 128 header bytes, when present
     std::string signature;            // the banner text, up to its zero byte
     bool has_scenery_bounds = false;
-    std::vector<Field> scenery; // SCENERY's five parameters
+    std::vector<DecodedField> scenery; // SCENERY's five parameters
     std::uint32_t nav_index_offset = 0;
     int nav_low = 0;
     int nav_high = 0;
     std::vector<NavIndexEntry> nav_index;
     bool has_range_prefix = false; // a prefix was found in the file
     std::vector<std::uint8_t> range_prefix;
-    std::vector<Field> lat_range; // LAT_RANGE's two parameters, when set
+    std::vector<DecodedField> lat_range; // LAT_RANGE's two parameters, when set
     std::vector<SectionSpan> sections;
     std::vector<RecordSpot> records; // in file order
     std::vector<Problem> problems;
@@ -140,15 +140,15 @@ Record record_at(const BglImage& image, const RecordSpot& spot);
 const char* record_keyword(RecordKind kind);
 
 // Latitude and longitude units of a coordinate field, as degrees.
-double field_degrees(const Field& field);
+double field_degrees(const DecodedField& field);
 
 // An angle or heading field (1/65536 of a circle) as degrees.
-inline double angle_degrees(const Field& field) {
+inline double angle_degrees(const DecodedField& field) {
     return static_cast<double>(field.value) * 360.0 / 65536.0;
 }
 
 // The units that the field stands for, as exactly as it was stored: the middle of
 // the range of units that give the stored bits.
-std::int64_t field_units(const Field& field);
+std::int64_t field_units(const DecodedField& field);
 
-const Field* find_field(const Record& record, const std::string& name);
+const DecodedField* find_field(const Record& record, const std::string& name);

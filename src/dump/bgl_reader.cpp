@@ -1,14 +1,14 @@
 #include "dump/bgl_model.h"
 
-#include "directives/airports.h"
-#include "directives/atis.h"
-#include "directives/beacons.h"
-#include "directives/nav_channels.h"
-#include "directives/runway.h"
-#include "directives/synth.h"
 #include "fields/coordinates.h"
+#include "format/airport_records.h"
+#include "format/atis_record.h"
+#include "format/beacon_records.h"
 #include "format/bgl_format.h"
+#include "format/nav_records.h"
 #include "format/record_bytes.h"
+#include "format/runway_block.h"
+#include "format/synth_records.h"
 
 #include <algorithm>
 
@@ -43,14 +43,9 @@ std::int16_t s16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(get_u16(p));
 }
 
-// The 24-bit Coord24 value, signed.
-std::int32_t coord24(const std::uint8_t* p) {
-    const std::uint32_t bits = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
-    return static_cast<std::int32_t>(bits << 8) >> 8;
-}
-
-Field field(std::string name, FieldType type, std::int64_t value, int parameter, int width = 0) {
-    Field f;
+DecodedField field(std::string name, FieldType type, std::int64_t value, int parameter,
+                   int width = 0) {
+    DecodedField f;
     f.name = std::move(name);
     f.type = type;
     f.value = value;
@@ -59,9 +54,9 @@ Field field(std::string name, FieldType type, std::int64_t value, int parameter,
     return f;
 }
 
-Field text_field(std::string name, FieldType type, const std::uint8_t* p, int width,
-                 int parameter) {
-    Field f = field(std::move(name), type, 0, parameter, width);
+DecodedField text_field(std::string name, FieldType type, const std::uint8_t* p, int width,
+                        int parameter) {
+    DecodedField f = field(std::move(name), type, 0, parameter, width);
     f.text.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(width));
     return f;
 }
@@ -70,7 +65,13 @@ bool all_zero(const std::uint8_t* p, int count) {
     return std::all_of(p, p + count, [](std::uint8_t b) { return b == 0; });
 }
 
-void note(Record& record, const std::string& why) {
+template <std::size_t count>
+bool spans_zero(const std::uint8_t* p, const ZeroSpan (&spans)[count]) {
+    return std::all_of(std::begin(spans), std::end(spans),
+                       [p](ZeroSpan span) { return all_zero(p + span.offset, span.count); });
+}
+
+void note_not_reproducible(Record& record, const std::string& why) {
     if (record.not_reproducible.empty()) record.not_reproducible = why;
 }
 
@@ -82,14 +83,14 @@ Record station_record(const std::uint8_t* p, bool ils, int channel) {
     r.size = ils ? ils_size : vor_size;
     r.fields = {
         field("range", FieldType::unsigned_integer, p[station_range], 1, 8),
-        field("latitude", FieldType::latitude_coord24, coord24(p + station_latitude), 2),
-        field("longitude", FieldType::longitude_coord24, coord24(p + station_longitude), 3),
+        field("latitude", FieldType::latitude_coord24, get_coord24(p + station_latitude), 2),
+        field("longitude", FieldType::longitude_coord24, get_coord24(p + station_longitude), 3),
         field("elevation", FieldType::signed_integer, s16(p + station_elevation), 4, 16),
         field("variation", FieldType::angle, get_u16(p + station_variation), 5),
         field("frequency", FieldType::nav_channel, channel, 6),
         field("flags", FieldType::station_flags, p[station_flags], 7, 8),
-        text_field("ident", FieldType::ident_text, p + station_ident, 5, 8),
-        text_field("name", FieldType::name_text, p + station_name, 24, 9),
+        text_field("ident", FieldType::ident_text, p + station_ident, station_ident_width, 8),
+        text_field("name", FieldType::name_text, p + station_name, station_name_width, 9),
     };
     if (ils) {
         r.fields.push_back(field("course", FieldType::angle, get_u16(p + ils_course), 10));
@@ -97,9 +98,9 @@ Record station_record(const std::uint8_t* p, bool ils, int channel) {
             field("glide_slope", FieldType::glide_slope, get_u16(p + ils_glide_slope), 11));
         if (!std::equal(p + station_position_first,
                         p + station_position_first + station_position_bytes, p + ils_position_copy))
-            note(r, "its second position differs from the first");
+            note_not_reproducible(r, "its second position differs from the first");
     } else if (get_u16(p + ils_course) != 0) {
-        note(r, "bytes 13..14 are not zero");
+        note_not_reproducible(r, "bytes 13..14 are not zero");
     }
     return r;
 }
@@ -109,9 +110,9 @@ Record area_record(const std::uint8_t* p) {
     r.keyword = record_keyword(RecordKind::area);
     r.size = area_size;
     r.fields = {text_field("name", FieldType::name_text, p + area_name, area_name_width, 1)};
-    if (get_u16(p + area_constant_28) != 28 || get_u16(p + area_length) != area_size || p[5] != 0 ||
-        p[6] != 0 || p[27] != 0 || p[28] != 0)
-        note(r, "its constant bytes differ");
+    if (get_u16(p + area_constant_28) != area_constant || get_u16(p + area_length) != area_size ||
+        !spans_zero(p, area_zero_spans))
+        note_not_reproducible(r, "its constant bytes differ");
     return r;
 }
 
@@ -131,8 +132,8 @@ Record airport_record(const std::uint8_t* p) {
         field("course_2", FieldType::signed_integer, s16(p + airport_course_2), 9, 16),
         text_field("name", FieldType::name_text, p + airport_name, airport_name_width, 10),
     };
-    if (get_u16(p + airport_length) != airport_size || p[67] != 0)
-        note(r, "its constant bytes differ");
+    if (get_u16(p + airport_length) != airport_size || !spans_zero(p, airport_zero_spans))
+        note_not_reproducible(r, "its constant bytes differ");
     return r;
 }
 
@@ -144,10 +145,9 @@ Record runway_block(const std::uint8_t* p) {
     Record r;
     r.keyword = record_keyword(RecordKind::runway);
     r.size = runway_block_size;
-    const std::uint8_t* rw =
-        p + position_size + sizeof runway_header_record + sizeof runway_length_record;
-    const std::uint8_t* g1 = rw + runway_group_1;
-    const std::uint8_t* g2 = rw + runway_group_2;
+    const std::uint8_t* rw = p + runway_record_offset;
+    const std::uint8_t* g1 = rw + runway_groups[0];
+    const std::uint8_t* g2 = rw + runway_groups[1];
     r.fields = {
         field("power", FieldType::unsigned_integer, p[position_power], 1, 8),
         field("latitude", FieldType::latitude_metre, s32(p + position_latitude), 2),
@@ -177,32 +177,32 @@ Record runway_block(const std::uint8_t* p) {
                    p + position_size) &&
         std::equal(std::begin(runway_length_record), std::end(runway_length_record),
                    p + position_size + sizeof runway_header_record) &&
-        rw[runway_type] == runway_record_type && all_zero(rw + 1, 3) && all_zero(rw + 8, 2) &&
-        all_zero(rw + 14, 2) && all_zero(rw + 32, 8) &&
+        rw[runway_type] == runway_record_type && spans_zero(rw, runway_zero_spans) &&
         std::equal(std::begin(runway_closing_record), std::end(runway_closing_record),
                    rw + runway_size);
-    if (!constants) note(r, "its constant bytes differ");
+    if (!constants) note_not_reproducible(r, "its constant bytes differ");
     if (get_u32(rw + runway_latitude) != get_u32(p + position_latitude) ||
         get_u32(rw + runway_longitude) != get_u32(p + position_longitude))
-        note(r, "its two positions differ");
+        note_not_reproducible(r, "its two positions differ");
     const std::int16_t elevation = s16(rw + runway_elevation);
-    if (get_u16(rw + runway_elevation_sign) != (elevation < 0 ? 0xFFFFu : 0u))
-        note(r, "its elevation's upper word differs");
+    if (get_u16(rw + runway_elevation_sign) != runway_elevation_sign_word(elevation))
+        note_not_reproducible(r, "its elevation's upper word differs");
     for (int d = 0; d < 3; ++d)
-        if (g1[d] > 9 || g2[d] > 9) note(r, "a light digit is above 9");
-    const int half_length = s16(rw + runway_length) / 2, half_width = s16(rw + runway_width) / 2;
+        if (g1[d] > 9 || g2[d] > 9) note_not_reproducible(r, "a light digit is above 9");
+    const std::int32_t length = s16(rw + runway_length), width = s16(rw + runway_width);
     const std::uint8_t* groups[2] = {g1, g2};
     for (int k = 0; k < 2; ++k) {
         const std::uint8_t* g = groups[k];
-        const int sign = k == 0 ? 1 : -1;
-        if (static_cast<std::int8_t>(g[group_count]) > 0) {
-            if (get_u16(g + group_side) != static_cast<std::uint16_t>(-sign * (half_width + 50)) ||
+        const int sign = group_end_sign[k];
+        if (stores_vasi(g[group_count])) {
+            if (get_u16(g + group_side) !=
+                    static_cast<std::uint16_t>(vasi_side_offset(width, sign)) ||
                 get_u16(g + group_along) !=
-                    static_cast<std::uint16_t>(sign * (200 - half_length)) ||
-                get_u16(g + group_constant_30) != 30)
-                note(r, "a VASI position differs from the one its runway gives");
-        } else if (!all_zero(g + group_angle, 8)) {
-            note(r, "a VASI group without a count holds values");
+                    static_cast<std::uint16_t>(vasi_along_offset(length, sign)) ||
+                get_u16(g + group_constant_30) != group_constant)
+                note_not_reproducible(r, "a VASI position differs from the one its runway gives");
+        } else if (!all_zero(g + group_angle, group_size - group_angle)) {
+            note_not_reproducible(r, "a VASI group without a count holds values");
         }
     }
     return r;
@@ -214,14 +214,14 @@ Record ndb_record(const std::uint8_t* p) {
     r.size = ndb_size;
     r.fields = {
         field("range", FieldType::unsigned_integer, p[ndb_range], 1, 8),
-        field("latitude", FieldType::latitude_coord24, coord24(p + ndb_latitude), 2),
-        field("longitude", FieldType::longitude_coord24, coord24(p + ndb_longitude), 3),
+        field("latitude", FieldType::latitude_coord24, get_coord24(p + ndb_latitude), 2),
+        field("longitude", FieldType::longitude_coord24, get_coord24(p + ndb_longitude), 3),
         field("elevation", FieldType::signed_integer, s16(p + ndb_elevation), 4, 16),
         field("frequency", FieldType::ndb_khz, get_u16(p + ndb_khz) * 16 + p[ndb_tenths], 5),
-        text_field("ident", FieldType::ident_text, p + ndb_ident, 5, 6),
-        text_field("name", FieldType::name_text, p + ndb_name, 24, 7),
+        text_field("ident", FieldType::ident_text, p + ndb_ident, ndb_ident_width, 6),
+        text_field("name", FieldType::name_text, p + ndb_name, ndb_name_width, 7),
     };
-    if (p[ndb_tenths] > 9) note(r, "its tenths of a kHz are above 9");
+    if (p[ndb_tenths] > 9) note_not_reproducible(r, "its tenths of a kHz are above 9");
     return r;
 }
 
@@ -230,29 +230,27 @@ Record marker_record(const std::uint8_t* p, RecordKind kind) {
     r.keyword = record_keyword(kind);
     r.size = marker_size;
     r.fields = {
-        field("latitude", FieldType::latitude_coord24, coord24(p + marker_latitude), 1),
-        field("longitude", FieldType::longitude_coord24, coord24(p + marker_longitude), 2),
+        field("latitude", FieldType::latitude_coord24, get_coord24(p + marker_latitude), 1),
+        field("longitude", FieldType::longitude_coord24, get_coord24(p + marker_longitude), 2),
         field("elevation", FieldType::signed_integer, s16(p + marker_elevation), 3, 16),
     };
-    if (p[marker_length] != marker_size || p[10] != 0) note(r, "its constant bytes differ");
+    if (p[marker_length] != marker_size || !spans_zero(p, marker_zero_spans))
+        note_not_reproducible(r, "its constant bytes differ");
     return r;
 }
-
-// An ATIS record's bytes besides its message: the head and the message's zero byte.
-constexpr int atis_fixed_bytes = atis_head_size + 1;
 
 Record atis_record(const std::uint8_t* p, int size) {
     Record r;
     r.keyword = record_keyword(RecordKind::atis);
     r.size = static_cast<std::uint32_t>(size);
-    Field message = field("message", FieldType::message_text, 0, 9);
+    DecodedField message = field("message", FieldType::message_text, 0, 9);
     message.text.assign(reinterpret_cast<const char*>(p + atis_message),
-                        static_cast<std::size_t>(size - atis_fixed_bytes));
-    message.width = size - atis_fixed_bytes;
+                        static_cast<std::size_t>(size - atis_size_beside_message));
+    message.width = size - atis_size_beside_message;
     r.fields = {
         field("half", FieldType::signed_integer, static_cast<std::int8_t>(p[atis_half]), 1, 8),
-        field("latitude", FieldType::latitude_coord24, coord24(p + atis_latitude), 2),
-        field("longitude", FieldType::longitude_coord24, coord24(p + atis_longitude), 3),
+        field("latitude", FieldType::latitude_coord24, get_coord24(p + atis_latitude), 2),
+        field("longitude", FieldType::longitude_coord24, get_coord24(p + atis_longitude), 3),
         field("frequency", FieldType::packed_mhz, get_u16(p + atis_frequency), 4),
         field("p5", FieldType::unsigned_integer, p[atis_small_1], 5, 8),
         field("p6", FieldType::unsigned_integer, p[atis_small_1 + 1], 6, 8),
@@ -260,9 +258,8 @@ Record atis_record(const std::uint8_t* p, int size) {
         field("p8", FieldType::unsigned_integer, p[atis_small_1 + 3], 8, 8),
         message,
     };
-    for (int shift = 0; shift < 16; shift += 4)
-        if (((get_u16(p + atis_frequency) >> shift) & 0xF) > 9)
-            note(r, "its frequency holds a digit above 9");
+    if (!packed_digits_are_decimal(get_u16(p + atis_frequency), packed_frequency_digits))
+        note_not_reproducible(r, "its frequency holds a digit above 9");
     return r;
 }
 
@@ -305,7 +302,8 @@ void read_records(Reader& reader, int section, std::uint32_t data, std::uint32_t
             reader.fits(pos, atis_head_size, end)) {
             kind = RecordKind::atis;
             size = get_u16(p + atis_length);
-            if (size < atis_fixed_bytes || size > atis_fixed_bytes + atis_message_limit) {
+            if (size < atis_size_beside_message ||
+                size > atis_size_beside_message + atis_message_limit) {
                 reader.problem(pos, "ATIS record with a length of " + std::to_string(size));
                 return;
             }
@@ -341,7 +339,7 @@ Record block_record(const std::uint8_t* p, int section) {
                 field("seed_high", FieldType::hexadecimal, p[block_seed_high], 3, 8),
                 field("class", FieldType::hexadecimal, get_u16(p + block_class), 4, 16),
                 field("altitude", FieldType::signed_integer, s16(p + block_altitude), 5, 16)};
-    if (p[7] != 0) note(b, "its byte 7 is not zero");
+    if (p[block_altitude_fraction] != 0) note_not_reproducible(b, "its byte 7 is not zero");
     return b;
 }
 
@@ -388,7 +386,7 @@ void read_synth_section(Reader& reader, int section, std::uint32_t start, std::u
                                              " holds bytes behind its last block list");
 }
 
-std::vector<Field> lat_range_fields(const std::vector<std::uint8_t>& prefix) {
+std::vector<DecodedField> lat_range_fields(const std::vector<std::uint8_t>& prefix) {
     return {
         field("south", FieldType::latitude_high, s16(prefix.data() + prefix_latitude_high_1), 1),
         field("north", FieldType::latitude_high, s16(prefix.data() + prefix_latitude_high_2), 2)};
@@ -415,14 +413,9 @@ void check_prefix(Reader& reader, std::uint32_t at, std::uint32_t data_offset) {
     }
 }
 
-// The header bytes that every file of this format leaves zero: those between the
-// slots of sections 15 and 16, and those behind the slot of section 21.
-constexpr int zero_gap_start = header_slot_of(15) + 4;
-constexpr int zero_tail_start = header_slot_of(last_written_section) + 4;
-
 bool always_zero_bytes_are_zero(const std::uint8_t* header) {
-    return all_zero(header + zero_gap_start, header_slots_16_to_21 - zero_gap_start) &&
-           all_zero(header + zero_tail_start, header_size - zero_tail_start);
+    return all_zero(header + header_zero_gap, header_zero_gap_size) &&
+           all_zero(header + header_zero_tail, header_zero_tail_size);
 }
 
 // The signature's length up to its zero byte; signature_size when it has none.
@@ -435,7 +428,7 @@ std::size_t signature_length(const std::uint8_t* file) {
 // order.
 void add_fixed_part_faults(const std::uint8_t* file, std::vector<Problem>& faults) {
     if (!always_zero_bytes_are_zero(file))
-        faults.push_back({zero_gap_start, "header bytes that are always zero are not"});
+        faults.push_back({header_zero_gap, "header bytes that are always zero are not"});
     if (signature_length(file) == signature_size)
         faults.push_back({signature_offset, "signature without its zero byte"});
 }
@@ -764,7 +757,7 @@ const char* record_keyword(RecordKind kind) {
     return "";
 }
 
-double field_degrees(const Field& field) {
+double field_degrees(const DecodedField& field) {
     const double units = static_cast<double>(field_units(field));
     switch (field.type) {
     case FieldType::latitude_full:
@@ -777,22 +770,22 @@ double field_degrees(const Field& field) {
     }
 }
 
-std::int64_t field_units(const Field& field) {
+std::int64_t field_units(const DecodedField& field) {
     switch (field.type) {
     case FieldType::latitude_metre:
-        return field.value * 128 + (field.value > 0 ? 64 : field.value < 0 ? -64 : 0);
+        return units_of_metre_form(field.value);
     case FieldType::latitude_coord24:
     case FieldType::longitude_coord24:
-        return field.value * 256 + 128;
+        return units_of_coord24(field.value);
     case FieldType::latitude_high:
-        return field.value * 65536 + 32768;
+        return units_of_high_word(field.value);
     default:
         return field.value;
     }
 }
 
-const Field* find_field(const Record& record, const std::string& name) {
-    for (const Field& f : record.fields)
+const DecodedField* find_field(const Record& record, const std::string& name) {
+    for (const DecodedField& f : record.fields)
         if (f.name == name) return &f;
     return nullptr;
 }

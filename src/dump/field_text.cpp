@@ -1,9 +1,10 @@
 #include "dump/field_text.h"
 
-#include "directives/nav_channels.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/real_text.h"
+#include "format/atis_record.h"
+#include "format/nav_records.h"
 #include "format/record_bytes.h"
 
 #include <charconv>
@@ -25,13 +26,13 @@ std::string hex_text(std::int64_t value) {
     return text;
 }
 
-bool is_latitude(FieldType type) {
+bool is_latitude_type(FieldType type) {
     return type == FieldType::latitude_full || type == FieldType::latitude_metre ||
            type == FieldType::latitude_coord24 || type == FieldType::latitude_high;
 }
 
 bool is_coordinate(FieldType type) {
-    return is_latitude(type) || type == FieldType::longitude_full ||
+    return is_latitude_type(type) || type == FieldType::longitude_full ||
            type == FieldType::longitude_coord24;
 }
 
@@ -39,13 +40,13 @@ bool is_coordinate(FieldType type) {
 std::int64_t stored_form(FieldType type, const std::string& token) {
     std::string text = token;
     const std::int32_t units =
-        is_latitude(type) ? parse_latitude(text.data()) : parse_longitude(text.data());
+        is_latitude_type(type) ? parse_latitude(text.data()) : parse_longitude(text.data());
     switch (type) {
     case FieldType::latitude_metre:
         return metre_form(units);
     case FieldType::latitude_coord24:
     case FieldType::longitude_coord24:
-        return static_cast<std::int32_t>(bits_of(units)) >> 8;
+        return coord24_form(units);
     case FieldType::latitude_high:
         return static_cast<std::int16_t>(high_word_form(units));
     default:
@@ -55,8 +56,9 @@ std::int64_t stored_form(FieldType type, const std::string& token) {
 
 // The shortest decimal degrees that give the stored bits: the units aimed at lie in
 // the middle of those that do, half a unit off a whole one where one unit counts.
-std::string coordinate_token(const Field& field, bool* ok) {
-    const double per_90 = is_latitude(field.type) ? latitude_units_per_90 : longitude_units_per_90;
+std::string coordinate_token(const DecodedField& field, bool* ok) {
+    const double per_90 =
+        is_latitude_type(field.type) ? latitude_units_per_90 : longitude_units_per_90;
     const std::int64_t middle = field_units(field);
     for (int nudge = 0; nudge < 8; ++nudge) {
         const std::int64_t target = middle + (nudge % 2 == 0 ? nudge / 2 : -(nudge + 1) / 2);
@@ -121,7 +123,7 @@ bool breaks_token(char c) {
     return c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == '!' || c == '\x1A';
 }
 
-std::string text_token(const Field& field, bool* ok) {
+std::string text_token(const DecodedField& field, bool* ok) {
     std::string token = trimmed(field.text);
     if (field.type == FieldType::name_text) {
         // VESKAR turns every "_" of a name into a blank, so a stored "_" has no token.
@@ -137,13 +139,13 @@ std::string text_token(const Field& field, bool* ok) {
     return token;
 }
 
-std::string message_token(const Field& field, bool* ok) {
+std::string message_token(const DecodedField& field, bool* ok) {
     std::string token;
     for (char c : field.text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && byte <= 0x99) {
+        if (is_atis_code(byte)) {
             token += '%';
-            token += static_cast<char>('A' + (byte - 0x80));
+            token += atis_letter_of_code(byte);
         } else if (c == ' ') {
             token += '_';
         } else {
@@ -174,7 +176,8 @@ std::string runway_ident_text(std::int64_t ident) {
 // "0x1850 (118.50 MHz)"; the digits alone when they are not decimal.
 std::string airport_mhz_text(std::int64_t packed) {
     std::string text = "0x" + hex_text(packed);
-    if (packed_digits_are_decimal(packed, 4)) text += " (" + packed_mhz(packed) + " MHz)";
+    if (packed_digits_are_decimal(packed, packed_frequency_digits))
+        text += " (" + packed_mhz(packed) + " MHz)";
     return text;
 }
 
@@ -182,9 +185,8 @@ std::string airport_mhz_text(std::int64_t packed) {
 
 std::string packed_mhz(std::int64_t packed) {
     char text[16];
-    std::snprintf(text, sizeof text, "1%X%X.%X%X", static_cast<unsigned>((packed >> 12) & 0xF),
-                  static_cast<unsigned>((packed >> 8) & 0xF),
-                  static_cast<unsigned>((packed >> 4) & 0xF), static_cast<unsigned>(packed & 0xF));
+    std::snprintf(text, sizeof text, "1%X%X.%X%X", packed_digit(packed, 3), packed_digit(packed, 2),
+                  packed_digit(packed, 1), packed_digit(packed, 0));
     return text;
 }
 
@@ -192,52 +194,29 @@ std::string ndb_khz(std::int64_t value) {
     return hex_text(value >> 4) + "." + std::to_string(value & 0xF);
 }
 
-bool packed_digits_are_decimal(std::int64_t value, int count) {
-    for (int i = 0; i < count; ++i)
-        if (((value >> (4 * i)) & 0xF) > 9) return false;
-    return true;
-}
-
 std::vector<std::string> station_flag_names(std::int64_t flags) {
-    // Bit 0 first.
-    static const char* const names[] = {
-        "DME",
-        "TACAN",
-        "voice",
-        "no NAV signal",
-        "DME at glide slope",
-        "no back course",
-        "glide slope",
-        "localizer",
-    };
     std::vector<std::string> set;
-    for (int bit = 0; bit < 8; ++bit)
-        if ((flags >> bit) & 1) set.push_back(names[bit]);
+    for (const StationFlag& flag : station_flags_named)
+        if ((flags & flag.bit) != 0) set.push_back(flag.name);
     return set;
 }
 
-RunwayEnd runway_end(std::int64_t ident) {
-    return {static_cast<int>(ident & 63), static_cast<int>((ident >> 6) & 3)};
+RunwayDesignator opposite_designator(RunwayDesignator end) {
+    const RunwaySide side = end.side == RunwaySide::left    ? RunwaySide::right
+                            : end.side == RunwaySide::right ? RunwaySide::left
+                                                            : end.side;
+    constexpr int half_turn = highest_runway_number / 2;
+    return {(end.number + half_turn - 1) % highest_runway_number + 1, side};
 }
 
-RunwayEnd opposite_end(RunwayEnd end) {
-    const int side = end.side == 1 ? 2 : end.side == 2 ? 1 : end.side;
-    return {(end.number + 17) % 36 + 1, side};
-}
-
-const char* runway_side_text(int side) {
-    static const char* const sides[] = {"", "L", "R", "C"};
-    return sides[side & 3];
-}
-
-std::string runway_end_text(RunwayEnd end) {
-    return (end.number < 10 ? "0" : "") + std::to_string(end.number) + runway_side_text(end.side);
+std::string designator_text(RunwayDesignator end) {
+    return (end.number < 10 ? "0" : "") + std::to_string(end.number) + runway_side_letter(end.side);
 }
 
 std::string runway_ends_text(std::int64_t ident) {
-    const RunwayEnd end = runway_end(ident);
+    const RunwayDesignator end = runway_designator(ident);
     if (!is_runway_number(end.number)) return "";
-    return runway_end_text(end) + "/" + runway_end_text(opposite_end(end));
+    return designator_text(end) + "/" + designator_text(opposite_designator(end));
 }
 
 std::string channel_mhz(std::int64_t channel) {
@@ -259,7 +238,7 @@ std::string dms_text(double degrees, bool latitude) {
     return text;
 }
 
-std::string display_text(const Field& field) {
+std::string display_text(const DecodedField& field) {
     switch (field.type) {
     case FieldType::latitude_full:
     case FieldType::latitude_metre:
@@ -267,7 +246,7 @@ std::string display_text(const Field& field) {
     case FieldType::latitude_high:
     case FieldType::longitude_full:
     case FieldType::longitude_coord24:
-        return dms_text(field_degrees(field), is_latitude(field.type));
+        return dms_text(field_degrees(field), is_latitude_type(field.type));
     case FieldType::angle:
         return fixed(angle_degrees(field), 2) + "\xC2\xB0";
     case FieldType::true_heading:
@@ -312,7 +291,7 @@ std::string display_text(const Field& field) {
     return "";
 }
 
-std::string script_token(const Field& field, bool* ok) {
+std::string script_token(const DecodedField& field, bool* ok) {
     if (is_coordinate(field.type)) return coordinate_token(field, ok);
     switch (field.type) {
     case FieldType::angle:

@@ -3,17 +3,19 @@
 #pragma once
 
 #include "dump/bgl_model.h"
+#include "format/bgl_format.h"
+#include "format/runway_block.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // The field for a reader: "47°30'15.00\"N", "110.30 MHz", "LAKE VIEW" ...
-std::string display_text(const Field& field);
+std::string display_text(const DecodedField& field);
 
 // A script token that VESKAR converts into exactly the stored bits; sets ok to false
 // when there is none.
-std::string script_token(const Field& field, bool* ok);
+std::string script_token(const DecodedField& field, bool* ok);
 
 // The frequency of a NAV channel, "108.00" + 0.05 MHz a channel.
 std::string channel_mhz(std::int64_t channel);
@@ -28,35 +30,14 @@ std::string packed_mhz(std::int64_t packed);
 // An NDB frequency as kHz with its tenths: "344.5".
 std::string ndb_khz(std::int64_t value);
 
-// Whether the low count hexadecimal digits of the value are all decimal digits, so that
-// the packed decimal it holds is a number.
-bool packed_digits_are_decimal(std::int64_t value, int count);
-
 // The names of the flags set in a VOR's or ILS's flag byte, lowest bit first.
 std::vector<std::string> station_flag_names(std::int64_t flags);
 
-// One end of a runway: its number and its side (0 none, 1 L, 2 R, 3 C), as a runway
-// identifier byte holds them.
-struct RunwayEnd {
-    int number;
-    int side;
-};
-
-RunwayEnd runway_end(std::int64_t ident);
-
-// The end seen from the other side: 27L for 09R, 36 for 18.
-RunwayEnd opposite_end(RunwayEnd end);
-
-// Whether the number is one that a runway end is painted with, 1..36.
-inline bool is_runway_number(int number) {
-    return number >= 1 && number <= 36;
-}
-
-// "L", "R", "C" or "".
-const char* runway_side_text(int side);
+// The other end of a runway: 27L for 09R, 36 for 18.
+RunwayDesignator opposite_designator(RunwayDesignator end);
 
 // "09R", "36".
-std::string runway_end_text(RunwayEnd end);
+std::string designator_text(RunwayDesignator end);
 
 // Both ends, the identifier's own first: "09R/27L"; empty when its number is not 1..36.
 std::string runway_ends_text(std::int64_t ident);

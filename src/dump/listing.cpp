@@ -24,8 +24,8 @@ bool is_from_file(FieldType type) {
 
 // The fields as the listing shows them, each behind two blanks; the bytes of names,
 // identifiers and messages escaped, so that none of them is a control byte.
-void append_fields(std::string& line, const std::vector<Field>& fields) {
-    for (const Field& f : fields) {
+void append_fields(std::string& line, const std::vector<DecodedField>& fields) {
+    for (const DecodedField& f : fields) {
         line += "  " + f.name + " ";
         if (is_from_file(f.type)) {
             const std::string text = display_text(f);
@@ -102,21 +102,23 @@ std::string json_string_array(const std::vector<std::string>& items) {
 
 // What the value means, where that is known, as keys beside the raw value: the
 // frequency as a number, the names of the flags, both ends of a runway, a true heading.
-std::string json_meaning(const Field& f) {
+std::string json_meaning(const DecodedField& f) {
     switch (f.type) {
     case FieldType::nav_channel:
         return ", \"mhz\": " + channel_mhz(f.value);
     case FieldType::packed_mhz:
     case FieldType::airport_mhz:
-        return packed_digits_are_decimal(f.value, 4) ? ", \"mhz\": " + packed_mhz(f.value) : "";
+        return packed_digits_are_decimal(f.value, packed_frequency_digits)
+                   ? ", \"mhz\": " + packed_mhz(f.value)
+                   : "";
     case FieldType::ndb_khz:
         return packed_digits_are_decimal(f.value, 8) ? ", \"khz\": " + ndb_khz(f.value) : "";
     case FieldType::station_flags:
         return ", \"names\": " + json_string_array(station_flag_names(f.value));
     case FieldType::runway_ident: {
-        const RunwayEnd end = runway_end(f.value);
+        const RunwayDesignator end = runway_designator(f.value);
         std::string out = ", \"number\": " + std::to_string(end.number) +
-                          ", \"side\": " + json_string(runway_side_text(end.side));
+                          ", \"side\": " + json_string(runway_side_letter(end.side));
         if (is_runway_number(end.number))
             out += ", \"runway\": " + json_string(runway_ends_text(f.value));
         return out;
@@ -128,7 +130,7 @@ std::string json_meaning(const Field& f) {
     }
 }
 
-std::string json_field(const Field& f) {
+std::string json_field(const DecodedField& f) {
     const bool from_file = is_from_file(f.type);
     std::string out = json_string(f.name) + ": {\"raw\": ";
     if (from_file)
@@ -145,7 +147,7 @@ std::string json_field(const Field& f) {
     return out + "}";
 }
 
-std::string json_fields(const std::vector<Field>& fields) {
+std::string json_fields(const std::vector<DecodedField>& fields) {
     std::string out = "{";
     for (std::size_t i = 0; i < fields.size(); ++i)
         out += (i ? ", " : "") + json_field(fields[i]);

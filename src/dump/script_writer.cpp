@@ -2,6 +2,7 @@
 #include "dump/field_text.h"
 
 #include "base/tokens.h"
+#include "format/atis_record.h"
 
 #include <algorithm>
 #include <string>
@@ -9,17 +10,18 @@
 namespace {
 
 // The directive line of a record: its keyword and its parameters in order.
-std::string directive_line(const std::string& keyword, std::vector<Field> fields,
+std::string directive_line(const std::string& keyword, std::vector<DecodedField> fields,
                            std::string* why_not) {
-    std::sort(fields.begin(), fields.end(),
-              [](const Field& a, const Field& b) { return a.parameter < b.parameter; });
+    std::sort(fields.begin(), fields.end(), [](const DecodedField& a, const DecodedField& b) {
+        return a.parameter < b.parameter;
+    });
     std::string line = keyword;
-    for (const Field& f : fields) {
+    for (const DecodedField& f : fields) {
         if (f.parameter == 0) continue;
         bool ok = true;
         std::string token;
         if (keyword == "ATIS" && f.name == "half")
-            token = std::to_string(2 * f.value); // the record keeps half of it
+            token = std::to_string(atis_parameter_of_half(f.value));
         else
             token = script_token(f, &ok);
         if (!ok && why_not->empty()) *why_not = "no token gives its " + f.name;

@@ -5,6 +5,8 @@
 #include "dump/taken_areas.h"
 
 #include "fields/real_text.h"
+#include "format/nav_records.h"
+#include "format/units.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +19,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double metres_per_degree = 111194.93; // a degree of a great circle of the mean Earth
-constexpr double metres_per_foot = 0.3048;
 constexpr double metres_per_nm = 1852.0;
 constexpr double minimum_extent = 10000.0; // metres: the least that a map shows
 constexpr double feather_length = 9000.0;  // metres, from the localizer outwards
@@ -56,12 +57,12 @@ struct Point {
 // again and again; its names and frequencies are read from its record when they are
 // written (index: its place in the image's records).
 
-struct Airport {
+struct ChartAirport {
     Point at;
     std::uint32_t index = 0;
 };
 
-struct Runway {
+struct ChartRunway {
     Point at;
     double heading = 0.0; // degrees true
     double length = 0.0;  // metres
@@ -69,7 +70,7 @@ struct Runway {
     int ident = 0;
 };
 
-struct Station { // VOR, ILS or NDB
+struct ChartStation { // VOR, ILS or NDB
     Point at;
     double course = 0.0; // ILS, degrees
     std::uint32_t index = 0;
@@ -77,39 +78,39 @@ struct Station { // VOR, ILS or NDB
     std::uint8_t flags = 0;
 };
 
-struct Marker {
+struct ChartMarker {
     Point at;
     double course = 0.0; // of the ILS whose approach it lies on, 0 when none
     RecordKind kind = RecordKind::outer_marker;
 };
 
-struct Atis {
+struct ChartAtis {
     Point at;
     std::uint32_t index = 0;
 };
 
 struct Chart {
     const BglImage& image;
-    std::vector<Airport> airports;
-    std::vector<Runway> runways;
-    std::vector<Station> stations;
-    std::vector<Marker> markers;
-    std::vector<Atis> atis;
+    std::vector<ChartAirport> airports;
+    std::vector<ChartRunway> runways;
+    std::vector<ChartStation> stations;
+    std::vector<ChartMarker> markers;
+    std::vector<ChartAtis> atis;
 };
 
 double angle_of(const Record& r, const char* name) {
-    const Field* f = find_field(r, name);
+    const DecodedField* f = find_field(r, name);
     return f ? angle_degrees(*f) : 0.0;
 }
 
-double value_of(const Record& r, const char* name) {
-    const Field* f = find_field(r, name);
+double record_value(const Record& r, const char* name) {
+    const DecodedField* f = find_field(r, name);
     return f ? static_cast<double>(f->value) : 0.0;
 }
 
 // A name or ident as shown: up to its first zero byte, without the padding blanks.
-std::string text_of(const Record& r, const char* name) {
-    const Field* f = find_field(r, name);
+std::string record_text(const Record& r, const char* name) {
+    const DecodedField* f = find_field(r, name);
     if (!f) return "";
     std::string text = f->text.substr(0, f->text.find('\0'));
     const std::size_t first = text.find_first_not_of(' ');
@@ -119,15 +120,15 @@ std::string text_of(const Record& r, const char* name) {
 
 // "110.30" out of "110.30 MHz (channel 46)", "344.5" out of "344.5 kHz".
 std::string frequency_of(const Record& r) {
-    const Field* f = find_field(r, "frequency");
+    const DecodedField* f = find_field(r, "frequency");
     if (!f) return "";
     const std::string text = display_text(*f);
     return text.substr(0, text.find(' '));
 }
 
-bool position_of(const Record& r, Point* at) {
-    const Field* lat = find_field(r, "latitude");
-    const Field* lon = find_field(r, "longitude");
+bool record_position(const Record& r, Point* at) {
+    const DecodedField* lat = find_field(r, "latitude");
+    const DecodedField* lon = find_field(r, "longitude");
     if (!lat || !lon) return false;
     *at = {field_degrees(*lat), field_degrees(*lon)};
     return true;
@@ -149,17 +150,17 @@ struct StationDetails {
     double variation = 0.0; // degrees, east positive
 };
 
-StationDetails station_details(const Chart& chart, const Station& s) {
+StationDetails station_details(const Chart& chart, const ChartStation& s) {
     const Record r = record_of(chart, s.index);
-    return {text_of(r, "ident"), text_of(r, "name"), frequency_of(r),
+    return {record_text(r, "ident"), record_text(r, "name"), frequency_of(r),
             signed_degrees(angle_of(r, "variation"))};
 }
 
-std::string airport_name(const Chart& chart, const Airport& a) {
-    return text_of(record_of(chart, a.index), "name");
+std::string airport_name(const Chart& chart, const ChartAirport& a) {
+    return record_text(record_of(chart, a.index), "name");
 }
 
-std::string atis_frequency(const Chart& chart, const Atis& a) {
+std::string atis_frequency(const Chart& chart, const ChartAtis& a) {
     return frequency_of(record_of(chart, a.index));
 }
 
@@ -173,18 +174,18 @@ Chart chart_of(const BglImage& image) {
             continue; // nothing on the map
         const Record r = record_at(image, image.records[i]);
         Point at;
-        if (!position_of(r, &at)) continue;
+        if (!record_position(r, &at)) continue;
         const auto index = static_cast<std::uint32_t>(i);
         if (kind == RecordKind::airport) {
             chart.airports.push_back({at, index});
         } else if (kind == RecordKind::runway) {
             chart.runways.push_back({at, angle_of(r, "heading"),
-                                     std::fabs(value_of(r, "length")) * metres_per_foot,
-                                     std::fabs(value_of(r, "width")) * metres_per_foot,
-                                     static_cast<int>(value_of(r, "ident"))});
+                                     std::fabs(record_value(r, "length")) * metres_per_foot,
+                                     std::fabs(record_value(r, "width")) * metres_per_foot,
+                                     static_cast<int>(record_value(r, "ident"))});
         } else if (kind == RecordKind::vor || kind == RecordKind::ils || kind == RecordKind::ndb) {
             chart.stations.push_back({at, angle_of(r, "course"), index, kind,
-                                      static_cast<std::uint8_t>(value_of(r, "flags"))});
+                                      static_cast<std::uint8_t>(record_value(r, "flags"))});
         } else if (kind == RecordKind::atis) {
             chart.atis.push_back({at, index});
         } else {
@@ -244,25 +245,25 @@ double extent_size(const Extent& e) {
     return std::max(ns, ew);
 }
 
-Point feather_end(const Station& ils) {
+Point feather_end(const ChartStation& ils) {
     return moved(ils.at, ils.course + 180.0, feather_length);
 }
 
 Extent data_extent(const Chart& chart) {
     Extent e;
-    for (const Airport& a : chart.airports)
+    for (const ChartAirport& a : chart.airports)
         include(e, a.at);
-    for (const Runway& r : chart.runways) {
+    for (const ChartRunway& r : chart.runways) {
         include(e, moved(r.at, r.heading, r.length / 2));
         include(e, moved(r.at, r.heading + 180.0, r.length / 2));
     }
-    for (const Station& s : chart.stations) {
+    for (const ChartStation& s : chart.stations) {
         include(e, s.at);
         if (s.kind == RecordKind::ils) include(e, feather_end(s));
     }
-    for (const Marker& m : chart.markers)
+    for (const ChartMarker& m : chart.markers)
         include(e, m.at);
-    for (const Atis& a : chart.atis)
+    for (const ChartAtis& a : chart.atis)
         include(e, a.at);
     return e;
 }
@@ -671,17 +672,17 @@ struct RunwayShape {
     double half_width;
 };
 
-RunwayShape runway_shape(const View& v, const Runway& r) {
+RunwayShape runway_shape(const View& v, const ChartRunway& r) {
     return {project(v, r.at), bearing_vector(r.heading), std::max(r.length * v.scale / 2, 1.5),
             std::max(r.width * v.scale / 2, 1.2)};
 }
 
-std::string runway_title(const Runway& r) {
+std::string runway_title(const ChartRunway& r) {
     const std::string ends = runway_ends_text(r.ident);
     return ends.empty() ? "runway, identifier " + std::to_string(r.ident) : "runway " + ends;
 }
 
-void draw_runway(std::string& out, Layout& layout, const View& v, const Runway& r) {
+void draw_runway(std::string& out, Layout& layout, const View& v, const ChartRunway& r) {
     const RunwayShape s = runway_shape(v, r);
     const XY a = s.along * s.half_length, w = left_of(s.along) * s.half_width;
     out += titled(runway_title(r),
@@ -696,20 +697,21 @@ double bearing_difference(double a, double b) {
 }
 
 // Each end's number where an aircraft landing on it sees it painted: at the near end.
-void label_runway(Layout& layout, const View& v, const Runway& r) {
+void label_runway(Layout& layout, const View& v, const ChartRunway& r) {
     const RunwayShape s = runway_shape(v, r);
-    const RunwayEnd end = runway_end(r.ident);
+    const RunwayDesignator end = runway_designator(r.ident);
     if (!is_runway_number(end.number)) {
         place_label(layout, {{"RWY " + std::to_string(r.ident)}, "runway-label", 11, true},
                     s.centre, 6, 90, false);
         return;
     }
-    const RunwayEnd other = opposite_end(end);
-    const bool on_heading = bearing_difference(end.number * 10.0, r.heading) <= 90.0;
+    const RunwayDesignator other = opposite_designator(end);
+    const bool on_heading =
+        bearing_difference(end.number * degrees_per_runway_number, r.heading) <= 90.0;
     const XY back = s.centre - s.along * s.half_length;
     const XY front = s.centre + s.along * s.half_length;
-    const std::string back_text = runway_end_text(on_heading ? end : other);
-    const std::string front_text = runway_end_text(on_heading ? other : end);
+    const std::string back_text = designator_text(on_heading ? end : other);
+    const std::string front_text = designator_text(on_heading ? other : end);
     place_label(layout, {{back_text}, "runway-label", 11, true}, back, 3, r.heading + 180, false);
     place_label(layout, {{front_text}, "runway-label", 11, true}, front, 3, r.heading, false);
 }
@@ -721,7 +723,7 @@ std::string joined(const std::string& a, const std::string& b) {
 }
 
 // "VOR BUFFALO (BUF) 116.40 MHz", "NDB KLUMP (BU) 231.0 kHz".
-std::string station_title(const Station& s, const StationDetails& d) {
+std::string station_title(const ChartStation& s, const StationDetails& d) {
     std::string title = joined(record_keyword(s.kind), d.name);
     if (!d.ident.empty()) title += " (" + d.ident + ")";
     if (!d.frequency.empty())
@@ -743,7 +745,7 @@ void feather(std::string& out, XY tip, double course, double length) {
 }
 
 void draw_feather(std::string& out, Layout& layout, const View& v, const Chart& chart,
-                  const Station& ils) {
+                  const ChartStation& ils) {
     const XY tip = project(v, ils.at);
     const double length = feather_length * v.scale;
     std::string drawing;
@@ -813,7 +815,7 @@ double marker_half_length(const View& v) {
     return std::clamp(marker_length / 2 * v.scale, marker_least, marker_largest);
 }
 
-std::string marker_title(const Marker& m) {
+std::string marker_title(const ChartMarker& m) {
     return m.kind == RecordKind::outer_marker    ? "outer marker"
            : m.kind == RecordKind::middle_marker ? "middle marker"
                                                  : "inner marker";
@@ -837,7 +839,7 @@ constexpr double approach_reach = 0.5;
 // ellipse lies across it; 0 when it lies on none. Of several, the one it lies nearest
 // to, the first among the stations when they tie. The approaches are in order of
 // latitude, and only those within reach are looked at.
-double marker_course(const std::vector<Approach>& approaches, const Marker& m) {
+double marker_course(const std::vector<Approach>& approaches, const ChartMarker& m) {
     double course = 0.0, best = 1e300;
     std::size_t best_order = 0;
     const auto first =
@@ -862,7 +864,7 @@ void set_marker_courses(Chart& chart) {
     if (chart.markers.empty()) return;
     std::vector<Approach> approaches;
     for (std::size_t i = 0; i < chart.stations.size(); ++i) {
-        const Station& s = chart.stations[i];
+        const ChartStation& s = chart.stations[i];
         if (s.kind != RecordKind::ils) continue;
         const double out = radians(s.course + 180.0);
         approaches.push_back(
@@ -870,7 +872,7 @@ void set_marker_courses(Chart& chart) {
     }
     std::sort(approaches.begin(), approaches.end(),
               [](const Approach& a, const Approach& b) { return a.at.lat < b.at.lat; });
-    for (Marker& m : chart.markers)
+    for (ChartMarker& m : chart.markers)
         m.course = marker_course(approaches, m);
 }
 
@@ -882,14 +884,14 @@ std::string course_text(double course) {
 
 // A VOR or an NDB; an ILS has its feather.
 void draw_station(std::string& out, Layout& layout, const View& v, const Chart& chart,
-                  const Station& s, bool brief) {
+                  const ChartStation& s, bool brief) {
     if (s.kind == RecordKind::ils) return;
     const StationDetails details = station_details(chart, s);
     const XY c = project(v, s.at);
     std::string drawing;
     if (s.kind == RecordKind::vor) {
         if (!brief) compass_rose(drawing, c, details.variation);
-        vor_symbol(drawing, c, (s.flags & 1) != 0);
+        vor_symbol(drawing, c, (s.flags & station_flag_dme) != 0);
         occupy(layout, c, 10);
     } else {
         ndb_symbol(drawing, c);
@@ -898,7 +900,7 @@ void draw_station(std::string& out, Layout& layout, const View& v, const Chart& 
     out += titled(station_title(s, details), drawing);
 }
 
-void label_station(Layout& layout, const View& v, const Chart& chart, const Station& s) {
+void label_station(Layout& layout, const View& v, const Chart& chart, const ChartStation& s) {
     const StationDetails d = station_details(chart, s);
     const XY c = project(v, s.at);
     const std::string tuning = joined(d.frequency, d.ident);
@@ -924,11 +926,11 @@ void label_station(Layout& layout, const View& v, const Chart& chart, const Stat
 // ---- title, scale and legend
 
 std::string title_of(const Chart& chart) {
-    for (const Airport& a : chart.airports) {
+    for (const ChartAirport& a : chart.airports) {
         std::string name = airport_name(chart, a);
         if (!name.empty()) return name;
     }
-    for (const Station& s : chart.stations) {
+    for (const ChartStation& s : chart.stations) {
         StationDetails d = station_details(chart, s);
         if (!d.name.empty()) return std::move(d.name);
     }
@@ -941,7 +943,7 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 
 std::string contents_text(const Chart& chart) {
     std::size_t vor = 0, ils = 0, ndb = 0;
-    for (const Station& s : chart.stations)
+    for (const ChartStation& s : chart.stations)
         (s.kind == RecordKind::vor ? vor : s.kind == RecordKind::ils ? ils : ndb) += 1;
     const std::string items[] = {counted(chart.airports.size(), "airport", "airports"),
                                  counted(chart.runways.size(), "runway", "runways"),
@@ -1071,22 +1073,22 @@ void draw_detail_area(std::string* shapes, Layout& layout, const View& v, const 
 
 // The labels of the airports, runways, stations, ATIS and markers, on either pass.
 void lay_out_object_labels(Layout& layout, const Chart& chart, const View& v, bool brief) {
-    for (const Airport& a : chart.airports) {
+    for (const ChartAirport& a : chart.airports) {
         const std::string name = airport_name(chart, a);
         if (!name.empty())
             place_label(layout, {{name}, "airport-label", 13, true}, project(v, a.at), 12, 180,
                         false);
     }
     if (!brief)
-        for (const Runway& r : chart.runways)
+        for (const ChartRunway& r : chart.runways)
             label_runway(layout, v, r);
-    for (const Station& s : chart.stations)
+    for (const ChartStation& s : chart.stations)
         label_station(layout, v, chart, s);
     if (!brief) {
-        for (const Atis& a : chart.atis)
+        for (const ChartAtis& a : chart.atis)
             place_label(layout, {{joined("ATIS", atis_frequency(chart, a))}, "atis-label", 10.5},
                         project(v, a.at), 5, 135, false);
-        for (const Marker& m : chart.markers)
+        for (const ChartMarker& m : chart.markers)
             place_label(layout, {{record_keyword(m.kind)}, "marker-label", 9.5}, project(v, m.at),
                         7, 90, true);
     }
@@ -1102,20 +1104,20 @@ std::string map_body(ViewOut& view, const Chart& chart, const View& v, const Ext
     const std::string grid = draw_grid(&out, layout, v);
     draw_bounds(&out, layout, v, bounds);
     if (detail) draw_detail_area(&out, layout, v, *detail);
-    for (const Station& s : chart.stations) {
+    for (const ChartStation& s : chart.stations) {
         if (s.kind == RecordKind::ils) draw_feather(out, layout, v, chart, s);
         pass_on(view);
     }
-    for (const Runway& r : chart.runways) {
+    for (const ChartRunway& r : chart.runways) {
         draw_runway(out, layout, v, r);
         pass_on(view);
     }
-    for (const Station& s : chart.stations) {
+    for (const ChartStation& s : chart.stations) {
         draw_station(out, layout, v, chart, s, brief);
         pass_on(view);
     }
     const double marker_half = marker_half_length(v);
-    for (const Marker& m : chart.markers) {
+    for (const ChartMarker& m : chart.markers) {
         const XY c = project(v, m.at);
         std::string drawing;
         marker_symbol(drawing, c, m.kind, m.course, marker_half);
@@ -1123,7 +1125,7 @@ std::string map_body(ViewOut& view, const Chart& chart, const View& v, const Ext
         occupy(layout, c, std::max(marker_half * 6 / marker_largest, 2.0));
         pass_on(view);
     }
-    for (const Airport& a : chart.airports) {
+    for (const ChartAirport& a : chart.airports) {
         const XY c = project(v, a.at);
         const std::string name = airport_name(chart, a);
         std::string drawing;
@@ -1132,7 +1134,7 @@ std::string map_body(ViewOut& view, const Chart& chart, const View& v, const Ext
         occupy(layout, c, 10);
         pass_on(view);
     }
-    for (const Atis& a : chart.atis) {
+    for (const ChartAtis& a : chart.atis) {
         const XY c = project(v, a.at);
         const std::string frequency = atis_frequency(chart, a);
         out += titled(joined("ATIS", frequency.empty() ? "" : frequency + " MHz"),

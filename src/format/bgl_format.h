@@ -29,6 +29,29 @@ struct IntegerField {
     FieldSign sign;
 };
 
+// Bytes of a record that no field uses: zero in every record that the compiler writes.
+struct ZeroSpan {
+    int offset;
+    int count;
+};
+
+// Packed decimal: one digit to each four bits, the first digit highest. A frequency's
+// digits behind its leading 1 are four of them (118.50 MHz as 0x1850).
+inline constexpr int packed_frequency_digits = 4;
+
+// Digit k of the packed value, counted from the lowest.
+inline constexpr unsigned packed_digit(std::int64_t packed, int k) {
+    return static_cast<unsigned>((packed >> (4 * k)) & 0xF);
+}
+
+// Whether the low count digits of the packed value are all decimal digits, so that the
+// number it holds is a decimal one.
+inline constexpr bool packed_digits_are_decimal(std::int64_t packed, int count) {
+    for (int k = 0; k < count; ++k)
+        if (packed_digit(packed, k) > 9) return false;
+    return true;
+}
+
 // SceneryHeader fields (byte offsets).
 inline constexpr int header_size = 128;
 inline constexpr int header_scenery_word = 0; // 16-bit

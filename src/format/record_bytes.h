@@ -51,15 +51,31 @@ inline std::uint32_t bits_of(std::int32_t value) {
     return static_cast<std::uint32_t>(value);
 }
 
+// The forms a coordinate is stored in, each with the units it stands for when read
+// back: the middle of the units that give the stored value.
+
 // Metre form of a latitude: metres north of the equator, the division truncating
 // toward zero (so -0:30 gives -55565, where Coord24 rounds down instead).
+inline constexpr std::int32_t latitude_units_per_metre = 128;
+
 inline std::int32_t metre_form(std::int32_t latitude_units) {
-    return latitude_units / 128;
+    return latitude_units / latitude_units_per_metre;
 }
 
-// High-word form: bits 16..31 of the coordinate.
+inline constexpr std::int64_t units_of_metre_form(std::int64_t metres) {
+    constexpr std::int64_t half = latitude_units_per_metre / 2;
+    return metres * latitude_units_per_metre + (metres > 0 ? half : metres < 0 ? -half : 0);
+}
+
+// High-word form: bits 16..31 of the coordinate, which keeps it in steps of 2^16 units.
+inline constexpr std::int64_t high_word_step = std::int64_t{1} << 16;
+
 inline std::uint16_t high_word_form(std::int32_t units) {
     return static_cast<std::uint16_t>(bits_of(units) >> 16);
+}
+
+inline constexpr std::int64_t units_of_high_word(std::int64_t high_word) {
+    return high_word * high_word_step + high_word_step / 2;
 }
 
 // Coord24: bits 8..31 as three bytes, lowest first; numerically units / 256 rounded
@@ -69,4 +85,19 @@ inline void put_coord24(std::uint8_t* at, std::int32_t units) {
     at[0] = static_cast<std::uint8_t>(bits >> 8);
     at[1] = static_cast<std::uint8_t>(bits >> 16);
     at[2] = static_cast<std::uint8_t>(bits >> 24);
+}
+
+// The value that put_coord24 stores, signed.
+inline std::int32_t coord24_form(std::int32_t units) {
+    return static_cast<std::int32_t>(bits_of(units)) >> 8;
+}
+
+// The stored Coord24 value, signed.
+inline std::int32_t get_coord24(const std::uint8_t* at) {
+    const std::uint32_t bits = at[0] | (at[1] << 8) | (static_cast<std::uint32_t>(at[2]) << 16);
+    return static_cast<std::int32_t>(bits << 8) >> 8;
+}
+
+inline constexpr std::int64_t units_of_coord24(std::int64_t value) {
+    return value * 256 + 128;
 }

@@ -1,5 +1,7 @@
 #include "import/airport_plan.h"
 
+#include "format/runway_block.h"
+#include "format/units.h"
 #include "import/read_problems.h"
 #include "import/script_lines.h"
 
@@ -9,20 +11,17 @@ namespace {
 
 constexpr long lowest_com = 11800;  // 118.00 MHz
 constexpr long highest_com = 13699; // 136.99 MHz
-// A runway number sits in the low six bits; the letters add these.
-constexpr int left_runway = 64;
-constexpr int right_runway = 128;
-constexpr int centre_runway = 192;
-constexpr int highest_runway_number = 36;
-constexpr long longest_field_ft = 32767; // 16 bits, signed
+constexpr long longest_field_ft = (1L << (runway_length_field.bits - 1)) - 1;
+static_assert(runway_width_field.bits == runway_length_field.bits);
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The runway number of the heading: 10 degrees a number, 36 for north.
+// The runway number of the heading; north is the highest.
 int number_of_heading(double heading_deg) {
-    const int number = static_cast<int>(std::lround(heading_deg / 10.0)) % 36;
+    const int number = static_cast<int>(std::lround(heading_deg / degrees_per_runway_number)) %
+                       highest_runway_number;
     return number == 0 ? highest_runway_number : number;
 }
 
@@ -33,7 +32,7 @@ constexpr double largest_number_offset_deg = 35.0;
 
 // The angle between the number's direction and the heading, 0 to 180 degrees.
 double offset_of_number(int number, double heading_deg) {
-    return std::fabs(std::remainder(number * 10.0 - heading_deg, 360.0));
+    return std::fabs(std::remainder(number * degrees_per_runway_number - heading_deg, 360.0));
 }
 
 bool agrees_with_heading(int number, double heading_deg) {
@@ -59,8 +58,7 @@ void number_from_heading(RunwayPlan& plan, const std::string& written, const std
 int number_of_three_digits(const std::string& digits, double heading_deg) {
     const int value = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
     int best = 0;
-    if (digits[0] == '0' && value >= 1 && value <= highest_runway_number &&
-        agrees_with_heading(value, heading_deg))
+    if (digits[0] == '0' && is_runway_number(value) && agrees_with_heading(value, heading_deg))
         best = value;
     if (value <= 360) {
         const int of_heading = number_of_heading(value);
@@ -81,7 +79,7 @@ void read_number(RunwayPlan& plan, const std::string& written) {
     if (digits == 1 || digits == 2) {
         for (std::size_t k = 0; k < digits; ++k)
             number = number * 10 + (written[k] - '0');
-        if (number < 1 || number > highest_runway_number) {
+        if (!is_runway_number(number)) {
             number_from_heading(plan, written, "");
             return;
         }
@@ -101,14 +99,10 @@ void read_number(RunwayPlan& plan, const std::string& written) {
         number_from_heading(plan, written, "");
         return;
     }
-    plan.number_byte = number;
-    if (letter == "L")
-        plan.number_byte += left_runway;
-    else if (letter == "R")
-        plan.number_byte += right_runway;
-    else if (letter == "C")
-        plan.number_byte += centre_runway;
-    else if (!letter.empty())
+    const RunwaySide side =
+        letter.size() == 1 ? runway_side_of_letter(letter[0]) : RunwaySide::none;
+    plan.number_byte = number + runway_side_value(side);
+    if (side == RunwaySide::none && !letter.empty())
         join_note(plan, "the letter \"" + data_excerpt(letter) + "\" of " + data_excerpt(written) +
                             " has no place in the field");
 }
@@ -161,7 +155,7 @@ GeoPoint airport_reference(const Airport& airport) {
     const double base = airport.runways[0].ends[0].longitude;
     double south = 90, north = -90, west = 360, east = -360;
     for (const LandRunway& runway : airport.runways) {
-        for (const RunwayEnd& end : runway.ends) {
+        for (const DataRunwayEnd& end : runway.ends) {
             const double lon = base + normal_longitude(end.longitude - base);
             south = std::fmin(south, end.latitude);
             north = std::fmax(north, end.latitude);

@@ -18,7 +18,7 @@ struct RunwayPlan {
     double heading_deg; // true, from the first end to the second
     long length_ft;     // the distance of the two ends
     long width_ft;
-    int number_byte;   // the number, plus 64, 128 or 192 for L, R or C
+    int number_byte;   // the runway identifier: the number and its side
     std::string note;  // how the number was read, when not as written
     std::string fault; // why the runway can't be written, or empty
 };

@@ -51,8 +51,8 @@ void take_header(AptReader& reader, RowReading& row, std::string_view line) {
     ++reader.airports;
 }
 
-RunwayEnd read_end(RowReading& row, int first) {
-    RunwayEnd end;
+DataRunwayEnd read_end(RowReading& row, int first) {
+    DataRunwayEnd end;
     end.number = std::string(row.fields.field[first - 1]);
     end.latitude = latitude_field(row, first + 1);
     end.longitude = longitude_field(row, first + 2);

@@ -30,7 +30,7 @@ enum AptCode : int {
     apt_last_frequency = 56,
 };
 
-struct RunwayEnd {
+struct DataRunwayEnd {
     std::string number; // "09L", as written
     double latitude;
     double longitude;
@@ -43,7 +43,7 @@ struct LandRunway {
     int surface;
     int centre_lights;
     int edge_lights;
-    RunwayEnd ends[2];
+    DataRunwayEnd ends[2];
     std::uint64_t line;
 };
 

@@ -9,7 +9,6 @@ struct GeoPoint {
 
 inline constexpr double earth_radius_m = 6371008.8;
 inline constexpr double metres_per_nm = 1852.0;
-inline constexpr double metres_per_foot = 0.3048;
 
 double distance_m(GeoPoint from, GeoPoint to);
 

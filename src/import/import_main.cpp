@@ -460,7 +460,7 @@ int main(int argc, char** argv) {
     if (!can_write(region, files)) return fail_output(output);
     const ScriptOrigin origin{options.command, read.nav.data.version_line,
                               read.apt.data.version_line, options.area};
-    const std::string script = write_script(region, origin);
+    const std::string script = region_script(region, origin);
     if (output == nullptr) {
         if (!put_standard_output(script, "the script")) return status_failed;
     } else if (!read.complete) {

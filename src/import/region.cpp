@@ -1,13 +1,12 @@
 #include "import/region.h"
 
 #include "base/ascii.h"
-#include "directives/airports.h"
-#include "directives/beacons.h"
-#include "directives/nav_channels.h"
-#include "directives/runway.h"
 #include "fields/coordinates.h"
+#include "format/airport_records.h"
+#include "format/beacon_records.h"
+#include "format/nav_records.h"
 #include "format/record_bytes.h"
-#include "image/section_store.h"
+#include "format/runway_block.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,10 +127,6 @@ void take_in_stations(Region& region) {
             box_take_in(region.bounds, point_of(*marker));
 }
 
-// The most bytes a section may hold before the writer's closing zero bytes: the
-// section store grows in steps up to its limit.
-constexpr int largest_section = section_limit / section_step * section_step;
-
 std::string overflow_text(const char* what, int section, long records, int record_bytes, int room) {
     return "the region has " + std::to_string(records) + " " + what + ": section " +
            std::to_string(section) + " holds at most " + std::to_string(room / record_bytes) +
@@ -143,8 +138,8 @@ std::string overflow_text(const char* what, int section, long records, int recor
                 : "");
 }
 
-// The steps of LAT_RANGE: the high 16 bits of a latitude in the simulator's units.
-constexpr std::int64_t band_step_units = std::int64_t{1} << 16;
+// The steps of LAT_RANGE, which keeps the high word of a latitude.
+constexpr std::int64_t band_step_units = high_word_step;
 
 // A latitude as the script writes it, in the simulator's units as VESKAR reads it.
 std::int32_t units_of(std::int64_t centiseconds) {
@@ -395,23 +390,23 @@ std::string section_overflow(const Region& region) {
     long runways = 0;
     for (const AirportPlan& plan : region.airports)
         runways += plan.runways_written;
-    if (runways * runway_block_size > largest_section - 1)
+    if (runways * runway_block_size > section_limit - 1)
         return overflow_text("runways", runway_section, runways, runway_block_size,
-                             largest_section - 1);
+                             section_limit - 1);
     const long airports = static_cast<long>(region.airports.size());
     // The area record comes first in the same section.
-    if (area_size + airports * airport_size > largest_section - 1)
+    if (area_size + airports * airport_size > section_limit - 1)
         return overflow_text("airports", airport_section, airports, airport_size,
-                             largest_section - 1 - area_size);
+                             section_limit - 1 - area_size);
     const long ndbs = static_cast<long>(region.ndbs.size());
-    if (ndbs * ndb_size > largest_section - 1)
-        return overflow_text("NDBs", ndb_section, ndbs, ndb_size, largest_section - 1);
+    if (ndbs * ndb_size > section_limit - 1)
+        return overflow_text("NDBs", ndb_section, ndbs, ndb_size, section_limit - 1);
     long markers = 0;
     for (const auto& kind : region.markers)
         markers += static_cast<long>(kind.size());
-    if (markers * marker_size > largest_section - 1)
+    if (markers * marker_size > section_limit - 1)
         return overflow_text("marker beacons", marker_section, markers, marker_size,
-                             largest_section - 1);
+                             section_limit - 1);
     // A NAV channel's section closes with two zero bytes.
     std::map<long, long> channel_bytes;
     for (const VorStation* vor : region.vors)
@@ -419,10 +414,10 @@ std::string section_overflow(const Region& region) {
     for (const IlsStation* ils : region.ils)
         channel_bytes[ils->localizer->frequency] += ils_size;
     for (const auto& [frequency, bytes] : channel_bytes)
-        if (bytes > largest_section - 2)
+        if (bytes > section_limit - 2)
             return "the region has " + std::to_string(bytes) + " bytes of VOR and ILS records on " +
                    mhz_text(frequency) + " MHz: a channel's section holds at most " +
-                   std::to_string(largest_section - 2) +
+                   std::to_string(section_limit - 2) +
                    ", and VESKAR would stop with \"Section too long\"; choose a smaller box or "
                    "radius";
     return "";

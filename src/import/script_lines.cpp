@@ -2,6 +2,7 @@
 
 #include "base/tokens.h"
 #include "fields/real_text.h"
+#include "format/nav_records.h"
 #include "import/geodesy.h"
 
 #include <algorithm>
@@ -10,10 +11,9 @@
 
 namespace {
 
-constexpr int range_unit_m = 2048;
 // Well below the line_capacity of the reader, with the lead of a comment line.
 constexpr std::size_t longest_comment_word = 160;
-constexpr long largest_range = 255;
+constexpr long largest_range = (1L << station_range_field.bits) - 1;
 constexpr std::int64_t centiseconds_per_minute = 6000;
 
 const char* const rule = "! ---------------------------------------------------------------------";
@@ -130,6 +130,6 @@ std::string real_text(double value, int max_decimals) {
 }
 
 long range_units(double range_nm) {
-    const long units = std::lround(range_nm * metres_per_nm / range_unit_m);
+    const long units = std::lround(range_nm * metres_per_nm / station_range_unit_m);
     return std::clamp(units, 0L, largest_range);
 }

@@ -1,8 +1,8 @@
 #include "import/script_writer.h"
 
-#include "directives/airports.h"
-#include "directives/beacons.h"
-#include "directives/nav_channels.h"
+#include "format/airport_records.h"
+#include "format/beacon_records.h"
+#include "format/nav_records.h"
 #include "import/script_lines.h"
 #include "import/text_fit.h"
 
@@ -13,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int ils_flags_localizer = 128;
-constexpr int ils_flags_glide_slope = 64;
-constexpr int flag_dme = 1;
-constexpr int flag_tacan = 2;
 
 std::string cycle_of(const std::string& version_line) {
     const std::string mark = "data cycle ";
@@ -330,7 +325,7 @@ void put_vors(std::string& out, const Region& region) {
     for (const VorStation* vor : region.vors) {
         const NavRecord& r = *vor->vor;
         const std::vector<std::string> place = position_cells(r);
-        const int flags = (vor->dme ? flag_dme : 0) + (vor->tacan ? flag_tacan : 0);
+        const int flags = (vor->dme ? station_flag_dme : 0) + (vor->tacan ? station_flag_tacan : 0);
         add_row(table, {"VOR", std::to_string(range_units(r.range_nm)), place[0], place[1],
                         place[2], real_text(r.extra, 3), mhz_text(r.frequency),
                         std::to_string(flags), ident_token(r.ident, station_ident_width),
@@ -365,8 +360,9 @@ void put_ils(std::string& out, const Region& region) {
         const NavRecord& r = *ils->localizer;
         const std::vector<std::string> place = position_cells(r);
         const bool has_glide_slope = ils->glide_slope != nullptr;
-        const int flags = ils_flags_localizer + (has_glide_slope ? ils_flags_glide_slope : 0) +
-                          (ils->dme != nullptr ? flag_dme : 0);
+        const int flags = station_flag_localizer +
+                          (has_glide_slope ? station_flag_glide_slope : 0) +
+                          (ils->dme != nullptr ? station_flag_dme : 0);
         add_row(table,
                 {"ILS", std::to_string(range_units(r.range_nm)), place[0], place[1], place[2], "0",
                  mhz_text(r.frequency), std::to_string(flags),
@@ -430,7 +426,7 @@ ScriptCounts count_script(const Region& region) {
     return counts;
 }
 
-std::string write_script(const Region& region, const ScriptOrigin& origin) {
+std::string region_script(const Region& region, const ScriptOrigin& origin) {
     std::string out;
     put_header(out, region, origin);
     put_bounds(out, region);

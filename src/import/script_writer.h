@@ -16,7 +16,7 @@ struct ScriptOrigin {
     std::string area; // the LOC_AREA name; empty for none
 };
 
-std::string write_script(const Region& region, const ScriptOrigin& origin);
+std::string region_script(const Region& region, const ScriptOrigin& origin);
 
 // What the script holds, for --stats.
 struct ScriptCounts {

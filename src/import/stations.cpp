@@ -1,6 +1,7 @@
 #include "import/stations.h"
 
-#include "directives/nav_channels.h"
+#include "format/beacon_records.h"
+#include "format/nav_records.h"
 #include "import/geodesy.h"
 
 #include <cmath>
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr long lowest_ndb_khz = 190;
-constexpr long highest_ndb_khz = 1750;
 constexpr double lowest_glide_slope_deg = 0.0;
 // The stored value is 2^17 times the sine in 16 bits: from 30 degrees it no longer fits.
 constexpr double highest_glide_slope_deg = 30.0;

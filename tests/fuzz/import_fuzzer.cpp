@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Region region = select_region(request, apt.data, stations);
     if (!section_overflow(region).empty()) return 0;
     const std::string script =
-        write_script(region, ScriptOrigin{"veskar-import --box -90 -180 90 180",
-                                          nav.data.version_line, apt.data.version_line, "AREA"});
+        region_script(region, ScriptOrigin{"veskar-import --box -90 -180 90 180",
+                                           nav.data.version_line, apt.data.version_line, "AREA"});
     check_printable(script);
     check_compiles_clean(script);
     return 0;

@@ -7,7 +7,7 @@
 // writes EDITORS_DIR/vim/syntax/veskar.vim, EDITORS_DIR/vscode/syntaxes/
 // veskar.tmLanguage.json and EDITORS_DIR/notepad++/VESKAR.xml; exits 1 when one of them
 // cannot be written.
-#include "directives/parameter_fields.h"
+#include "format/parameter_fields.h"
 #include "format/directive_table.h"
 
 #include <cstdio>

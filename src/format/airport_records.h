@@ -1,5 +1,5 @@
 // LOC_AREA and LOC_AIRPORT: the records of section 11.
-// Record layouts as byte offsets, shared by the compiler and the dump tool.
+// Record layouts as byte offsets, for the compiler, veskar-dump and veskar-import.
 #pragma once
 
 #include "format/bgl_format.h"
@@ -13,6 +13,8 @@ inline constexpr int area_constant_28 = 1; // 16-bit
 inline constexpr int area_length = 3;      // 16-bit, 29
 inline constexpr int area_name = 7;        // 20-character name field; 27..28 stay zero
 inline constexpr int area_name_width = 20;
+inline constexpr std::uint16_t area_constant = 28; // at area_constant_28
+inline constexpr ZeroSpan area_zero_spans[] = {{5, 2}, {27, 2}};
 
 // AirportRecord, 68 bytes.
 inline constexpr int airport_size = 68;
@@ -29,6 +31,7 @@ inline constexpr int airport_nav_2 = 23;    // 16-bit, hexadecimal
 inline constexpr int airport_course_2 = 25; // 16-bit, decimal
 inline constexpr int airport_name = 27;     // 40-character name field; 67 stays zero
 inline constexpr int airport_name_width = 40;
+inline constexpr ZeroSpan airport_zero_spans[] = {{67, 1}};
 // The COM and NAV frequencies are packed decimal written in hexadecimal; the courses
 // are degrees, of either sign.
 inline constexpr IntegerField airport_frequency_field{16, FieldSign::either};

@@ -1,5 +1,5 @@
 // NDB (section 14) and the marker beacons IM, MM and OM (section 16).
-// Record layouts as byte offsets, shared by the compiler and the dump tool.
+// Record layouts as byte offsets, for the compiler, veskar-dump and veskar-import.
 #pragma once
 
 #include "format/bgl_format.h"
@@ -23,6 +23,9 @@ inline constexpr IntegerField ndb_range_field{8, FieldSign::unsigned_value};
 inline constexpr IntegerField ndb_elevation_field{16, FieldSign::signed_value};
 // Four packed decimal digits: the whole kHz up to 9999.
 inline constexpr IntegerField ndb_khz_field{16, FieldSign::unsigned_value};
+// The band that NDBs send on, in whole kHz.
+inline constexpr int lowest_ndb_khz = 190;
+inline constexpr int highest_ndb_khz = 1750;
 
 // MarkerRecord, 11 bytes.
 inline constexpr int marker_size = 11;
@@ -32,3 +35,4 @@ inline constexpr int marker_latitude = 2;  // Coord24
 inline constexpr int marker_longitude = 5; // Coord24
 inline constexpr int marker_elevation = 8; // 16-bit; 10 stays zero
 inline constexpr IntegerField marker_elevation_field{16, FieldSign::signed_value};
+inline constexpr ZeroSpan marker_zero_spans[] = {{10, 1}};

@@ -3,14 +3,14 @@
 // a parameter's value against these, as the handler stores it.
 #pragma once
 
-#include "directives/airports.h"
-#include "directives/atis.h"
-#include "directives/beacons.h"
-#include "directives/nav_channels.h"
-#include "directives/runway.h"
-#include "directives/synth.h"
+#include "format/airport_records.h"
+#include "format/atis_record.h"
+#include "format/beacon_records.h"
 #include "format/bgl_format.h"
 #include "format/directive_table.h"
+#include "format/nav_records.h"
+#include "format/runway_block.h"
+#include "format/synth_records.h"
 
 // The integer field that takes the parameter; 0 bits for one that is not stored in an
 // integer field of 8 or 16 bits (a coordinate, a real, a frequency that picks a channel,

@@ -1,11 +1,14 @@
 // VOR and ILS: the station records, filed by NAV channel.
 #pragma once
 
+#include "base/always_inline.h"
+#include "fields/numeric_fields.h"
+#include "fields/sine.h"
 #include "format/bgl_format.h"
 
 #include <cstdint>
 
-// VorRecord and IlsRecord (byte offsets), shared with the dump tool.
+// VorRecord and IlsRecord (byte offsets).
 // VorRecord, 44 bytes; IlsRecord, 54 bytes, extends it.
 inline constexpr int vor_size = 44;
 inline constexpr int ils_size = 54;
@@ -28,6 +31,31 @@ inline constexpr int station_name_width = 24;
 inline constexpr IntegerField station_range_field{8, FieldSign::unsigned_value};
 inline constexpr IntegerField station_flags_field{8, FieldSign::unsigned_value};
 inline constexpr IntegerField station_elevation_field{16, FieldSign::signed_value};
+
+// The bits of the flags byte, lowest first, with the names the dump shows them by.
+inline constexpr std::uint8_t station_flag_dme = 1;
+inline constexpr std::uint8_t station_flag_tacan = 2;
+inline constexpr std::uint8_t station_flag_glide_slope = 64;
+inline constexpr std::uint8_t station_flag_localizer = 128;
+
+struct StationFlag {
+    std::uint8_t bit;
+    const char* name;
+};
+
+inline constexpr StationFlag station_flags_named[] = {
+    {station_flag_dme, "DME"},
+    {station_flag_tacan, "TACAN"},
+    {4, "voice"},
+    {8, "no NAV signal"},
+    {16, "DME at glide slope"},
+    {32, "no back course"},
+    {station_flag_glide_slope, "glide slope"},
+    {station_flag_localizer, "localizer"},
+};
+
+// The range field counts steps of this many metres.
+inline constexpr double station_range_unit_m = 2048.0;
 
 // The double nearest to 3.1415926535 / 180, not to pi / 180.
 inline constexpr double glide_slope_degree = 0.017453292519444445;
@@ -69,7 +97,11 @@ inline constexpr IntegerField ils_glide_slope_field{16, FieldSign::either};
 
 // 131072 times the sine of the angle in degrees, before it is truncated and cut to its
 // field.
-double glide_slope_product(double degrees);
+VESKAR_ALWAYS_INLINE double glide_slope_product(double degrees) {
+    return sine(degrees * glide_slope_degree) * glide_slope_scale;
+}
 
 // The glide-slope field's bits for an angle in degrees.
-std::uint16_t glide_slope_value(double degrees);
+inline std::uint16_t glide_slope_value(double degrees) {
+    return static_cast<std::uint16_t>(truncate_real(glide_slope_product(degrees)));
+}
