@@ -1,5 +1,7 @@
 #include "base/output_file.h"
 
+#include "base/path_text.h"
+
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -110,7 +112,7 @@ void unguard_temporary() {
 // The file a path names once its links are followed; a link to nothing gives the path
 // that it points to, so that the file is made there.
 fs::path followed_links(const char* path) {
-    fs::path at(path);
+    fs::path at = path_from_narrow(path);
     std::error_code error;
     for (int hops = 0; hops < 40; ++hops) {
         if (!fs::is_symlink(fs::symlink_status(at, error)) || error) break;
@@ -126,13 +128,13 @@ std::FILE* create_temporary_beside(const fs::path& final_path, std::string* temp
     const fs::path folder = final_path.parent_path();
     std::string stem(1, '.');
     // Cut, so that a long name still leaves room for the rest within a name's limit.
-    stem.append(final_path.filename().string().substr(0, 200)).append(1, '.');
+    stem.append(narrow_from_path(final_path.filename()).substr(0, 200)).append(1, '.');
     stem.append(std::to_string(process_number()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = stem;
         if (attempt > 0) name.append(1, '-').append(std::to_string(attempt));
         name.append(".tmp");
-        *temporary_path = (folder / name).string();
+        *temporary_path = narrow_from_path(folder / path_from_narrow(name.c_str()));
         const int descriptor = open_new_file(temporary_path->c_str());
         if (descriptor >= 0) {
 #ifdef _WIN32
@@ -170,7 +172,7 @@ bool open_output_file(OutputFile& output, const char* path) {
     // What the path names once the system has followed its links: a device, a FIFO or a
     // descriptor's name (/dev/stdout on a pipe) is written in place.
     std::error_code error;
-    const fs::file_status named = fs::status(path, error);
+    const fs::file_status named = fs::status(path_from_narrow(path), error);
     if (fs::is_directory(named)) {
         errno = EISDIR;
         return false;
@@ -190,7 +192,7 @@ bool open_output_file(OutputFile& output, const char* path) {
         errno = ELOOP;
         return false;
     }
-    output.final_path = final_path.string();
+    output.final_path = narrow_from_path(final_path);
     output.existed = fs::is_regular_file(named);
     if (output.existed) {
         // A file that this user could not write stays as it is, as it would if it were
@@ -240,7 +242,7 @@ void remove_output_file(OutputFile& output) {
     if (output.temporary_path.empty()) return;
     remove_temporary(output);
     std::error_code error;
-    if (fs::is_regular_file(fs::symlink_status(output.final_path, error)))
+    if (fs::is_regular_file(fs::symlink_status(path_from_narrow(output.final_path.c_str()), error)))
         remove_file(output.final_path.c_str());
 }
 

@@ -6,6 +6,7 @@
 #include "base/console_window.h"
 #include "base/diagnostics.h"
 #include "base/output_file.h"
+#include "base/path_text.h"
 #include "base/terminal_text.h"
 #include "directives/handlers.h"
 #include "directives/script_checks.h"
@@ -48,7 +49,9 @@ void reset_run_state() {
 // The compiled file would replace a script named as its own output.
 static bool names_same_file(const char* script_path, const char* output_path) {
     std::error_code error;
-    return std::filesystem::equivalent(script_path, output_path, error) && !error;
+    return std::filesystem::equivalent(path_from_narrow(script_path), path_from_narrow(output_path),
+                                       error) &&
+           !error;
 }
 
 // The number of edits (a character added, dropped, changed, or two neighbours swapped)

@@ -4,6 +4,7 @@
 #include "base/console_window.h"
 #include "base/output_file.h"
 #include "base/platform.h"
+#include "base/path_text.h"
 #include "base/terminal_text.h"
 #include "dump/bgl_model.h"
 #include "dump/dump_output.h"
@@ -168,7 +169,8 @@ Options read_options(int argc, char** argv) {
 // Writing the view to the output file would replace the file it is read from.
 bool names_same_file(const char* input, const char* output) {
     std::error_code error;
-    return std::filesystem::equivalent(input, output, error) && !error;
+    return std::filesystem::equivalent(path_from_narrow(input), path_from_narrow(output), error) &&
+           !error;
 }
 
 enum class FileRead { read, too_large, failed };
@@ -177,8 +179,9 @@ enum class FileRead { read, too_large, failed };
 // a file whose size can't be told.
 bool regular_file_size(const char* path, std::uint64_t* size) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    const std::filesystem::path file = path_from_narrow(path);
+    if (!std::filesystem::is_regular_file(file, error)) return false;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
     if (error) return false;
     *size = bytes;
     return true;

@@ -1,5 +1,7 @@
 #include "import/data_lines.h"
 
+#include "base/path_text.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -227,7 +229,7 @@ DataFile open_data_file(const char* path) {
     DataFile file;
     // A folder opens as a file on some systems, and fails only at its first read.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    if (std::filesystem::is_directory(path_from_narrow(path), error)) {
         file.fault = std::strerror(EISDIR);
         return file;
     }

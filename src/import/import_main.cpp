@@ -4,6 +4,7 @@
 #include "base/console_window.h"
 #include "base/output_file.h"
 #include "base/platform.h"
+#include "base/path_text.h"
 #include "base/terminal_text.h"
 #include "fields/numeric_fields.h"
 #include "fields/read_extent.h"
@@ -353,7 +354,10 @@ bool is_a_data_file(const char* output, const DataFiles& files) {
     } inputs[] = {{"navaid", files.nav}, {"airport", files.apt}};
     for (const auto& input : inputs) {
         std::error_code error;
-        if (!std::filesystem::equivalent(output, input.path, error) || error) continue;
+        if (!std::filesystem::equivalent(path_from_narrow(output), path_from_narrow(input.path),
+                                         error) ||
+            error)
+            continue;
         say_error("the output " + quoted(output) + " is the " + input.what + " data " +
                   quoted(input.path) + ": the script would replace the data it is made of");
         return true;
