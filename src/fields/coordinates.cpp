@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -22,7 +23,7 @@ bool is_separator(char c) {
 // parse_longitude, which pass their other texts on to that function, do not take it in
 // themselves and keep a fast path without a stack frame. Each later number is read only
 // when the very next character is ":".
-VESKAR_ALWAYS_INLINE const char* read_position(const char* text, PositionScan* scan) {
+VESKAR_ALWAYS_INLINE const char* scan_parts(const char* text, PositionScan* scan) {
     *scan = PositionScan{0.0, 0.0, 0.0, false};
     const char* end = scan_decimal(skip_c_space(text), ExponentLetters::e_only, &scan->degrees);
     if (end == nullptr) return nullptr;
@@ -272,12 +273,23 @@ bool units_of_common_form(const char* text, std::int32_t* units) {
 } // namespace
 
 const char* scan_position(const char* text, PositionScan* scan) {
-    return read_position(text, scan);
+    return scan_parts(text, scan);
+}
+
+// The order of the conversions' sum: |D| * 60 + M, times 60, plus S.
+PositionReading read_position(const char* token) {
+    PositionScan scan;
+    const char* end = scan_parts(token, &scan);
+    if (end == nullptr) return PositionReading{0.0, 0};
+    const double seconds = (std::fabs(scan.degrees) * 60.0 + scan.minutes) * 60.0 + scan.seconds;
+    const double degrees = seconds / 3600.0;
+    return PositionReading{scan.negative ? -degrees : degrees,
+                           static_cast<std::size_t>(end - token)};
 }
 
 std::int32_t parse_coordinate_in_general(const char* text, double units_per_90) {
     PositionScan scan;
-    if (read_position(text, &scan) == nullptr) return 0;
+    if (scan_parts(text, &scan) == nullptr) return 0;
     return units_in_general(scan, units_per_90);
 }
 
