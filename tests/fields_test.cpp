@@ -605,6 +605,23 @@ bool same_value(const T& a, const T& b) {
     return ::testing::AssertionSuccess();
 }
 
+// The position's quick reading of short numbers gives what the general scan gives.
+::testing::AssertionResult reads_the_scans_position(const char* token) {
+    PositionScan scan;
+    const char* end = scan_position(token, &scan);
+    const PositionReading reading = read_position(token);
+    if (end == nullptr)
+        return reading.length == 0 && reading.degrees == 0.0
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "a position read from no number: " << token;
+    const double total = (std::fabs(scan.degrees) * 60.0 + scan.minutes) * 60.0 + scan.seconds;
+    const double degrees = scan.negative ? -(total / 3600.0) : total / 3600.0;
+    if (reading.length != static_cast<std::size_t>(end - token) ||
+        !same_value(reading.degrees, degrees))
+        return ::testing::AssertionFailure() << "the position differs from the scan's: " << token;
+    return ::testing::AssertionSuccess();
+}
+
 // A reading's value is the conversion's own.
 ::testing::AssertionResult reads_the_conversions_value(const char* token) {
     if (read_integer(token).value != parse_integer(token) ||
@@ -624,6 +641,7 @@ TEST(Readings, EveryConversionReadsTheSameFromItsExtentAlone) {
         });
         ASSERT_TRUE(reads_its_extent(token.get()));
         ASSERT_TRUE(reads_the_conversions_value(token.get()));
+        ASSERT_TRUE(reads_the_scans_position(token.get()));
     }
 }
 

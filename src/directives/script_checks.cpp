@@ -39,6 +39,8 @@ struct Parameter {
     const char* noun;
     int width;           // characters of a text field
     IntegerField number; // the integer field a number is stored in
+    long long lowest;    // the values the integer field holds as meant
+    long long highest;
 };
 
 struct DirectiveRow {
@@ -76,6 +78,21 @@ constexpr int parameters_kept() {
     return kept;
 }
 
+// The values that an integer field holds as meant.
+constexpr long long lowest_of(IntegerField field) {
+    return field.sign == FieldSign::unsigned_value ? 0 : -(1ll << (field.bits - 1));
+}
+
+constexpr long long highest_of(IntegerField field) {
+    return field.sign == FieldSign::signed_value ? (1ll << (field.bits - 1)) - 1
+                                                 : (1ll << field.bits) - 1;
+}
+
+// A limit of an integer field; 0 for a parameter stored in none.
+constexpr long long limit_of(IntegerField field, long long (*limit)(IntegerField)) {
+    return field.bits == 0 ? 0 : limit(field);
+}
+
 // Built from the language table when the program is compiled, so that what the checks
 // do not read of it (the documents' names, units and meanings) stays out of the program.
 struct CheckTable {
@@ -94,8 +111,12 @@ constexpr CheckTable check_table = [] {
             for (int k = 0; k < longest_use_of_list(row); ++k) {
                 const ParameterEntry& parameter = entry.parameters[k];
                 table.parameters[kept++] =
-                    Parameter{parameter.kind, parameter.noun, text_width_of(parameter.field),
-                              integer_field_of(parameter.field)};
+                    Parameter{parameter.kind,
+                              parameter.noun,
+                              text_width_of(parameter.field),
+                              integer_field_of(parameter.field),
+                              limit_of(integer_field_of(parameter.field), lowest_of),
+                              limit_of(integer_field_of(parameter.field), highest_of)};
             }
         } else {
             first = table.rows[first_row].first;
@@ -497,16 +518,6 @@ bool check_coordinate(const Parameter& parameter, Directive directive, const cha
     return report(WarningKind::range, token, message);
 }
 
-// The values that an integer field holds as meant.
-long long lowest_of(IntegerField field) {
-    return field.sign == FieldSign::unsigned_value ? 0 : -(1ll << (field.bits - 1));
-}
-
-long long highest_of(IntegerField field) {
-    return field.sign == FieldSign::signed_value ? (1ll << (field.bits - 1)) - 1
-                                                 : (1ll << field.bits) - 1;
-}
-
 // The field's bits as the field is read: with their sign for a signed field, and for
 // either reading with the sign of what was written.
 long long stored_value(std::uint32_t bits_read, int bits, bool as_signed) {
@@ -549,6 +560,14 @@ bool check_fit(const Parameter& parameter, const char* token, const TokenReading
                   text_of("%s %s does not fit its %d-bit field (%lld to %lld): it is stored as "
                           "%lld",
                           parameter.noun, shown.c_str(), bits, lowest, highest, stored));
+}
+
+// A short number inside its field, as most are: the value read is the one meant.
+bool fits_as_read(const Parameter& parameter, const TokenReading& reading) {
+    const bool hexadecimal =
+        parameter.kind == ParameterKind::hex || parameter.kind == ParameterKind::packed_frequency;
+    return reading.length <= (hexadecimal ? 7u : 9u) && reading.value >= parameter.lowest &&
+           reading.value <= parameter.highest;
 }
 
 // ATIS parameter 1 is taken as a signed 16-bit number and stored halved (toward zero):
@@ -774,7 +793,10 @@ void check_parameter(Directive directive, const Parameter& parameter, const Toke
     const char* token = tokens.token[k];
     const TokenReading& reading = readings.of[k];
     if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(readings, k)) return;
-    if (check_unread(parameter, token, reading)) return;
+    // A token read whole leaves nothing unread, but for the digits of RUNWAY.
+    const bool read_whole =
+        token[reading.length] == '\0' && parameter.kind != ParameterKind::digits;
+    if (!read_whole && check_unread(parameter, token, reading)) return;
     switch (parameter.kind) {
     case ParameterKind::latitude:
     case ParameterKind::longitude:
@@ -784,7 +806,7 @@ void check_parameter(Directive directive, const Parameter& parameter, const Toke
     case ParameterKind::runway_number:
     case ParameterKind::section_number:
     case ParameterKind::hex:
-        check_fit(parameter, token, reading);
+        if (!fits_as_read(parameter, reading)) check_fit(parameter, token, reading);
         return;
     case ParameterKind::packed_frequency:
         if (!check_packed_frequency(parameter, token, reading))
@@ -937,6 +959,24 @@ std::string lookalike_message(const LookalikeCharacter& character, unsigned byte
                    column, byte, character.name, character.effect);
 }
 
+// Eight bytes at a time, the bytes that need no look: printable ASCII other than "!".
+// A word is passed over when none of its bytes is below a blank, "!", DEL or above it;
+// the first word that holds one (a tab, say) is left to the byte loop.
+std::size_t plain_text_length(const char* raw, std::size_t length) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, raw + i, 8);
+        const std::uint64_t below_blank = (word - ones * 0x20) & ~word;
+        const std::uint64_t bang = ((word ^ (ones * '!')) - ones) & ~(word ^ (ones * '!'));
+        const std::uint64_t del = ((word ^ (ones * 0x7F)) - ones) & ~(word ^ (ones * 0x7F));
+        if (((below_blank | bang | del) & highs) != 0 || (word & highs) != 0) break;
+    }
+    return i;
+}
+
 } // namespace
 
 void reset_checks() {
@@ -947,7 +987,8 @@ void reset_checks() {
 // tab; one warning a line is enough.
 void check_line_text(const char* raw, std::size_t length) {
     if (!warning_wanted(WarningKind::encoding) || line_context.split_start == nullptr) return;
-    for (std::size_t i = 0; i < length; ++i) {
+    std::size_t i = plain_text_length(raw, length);
+    for (; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(raw[i]);
         if (byte == '!') return;
         if (byte == '\t' || (byte >= ' ' && byte < 0x7F)) continue;

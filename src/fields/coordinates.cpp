@@ -276,15 +276,47 @@ const char* scan_position(const char* text, PositionScan* scan) {
     return scan_parts(text, scan);
 }
 
+namespace {
+
 // The order of the conversions' sum: |D| * 60 + M, times 60, plus S.
+PositionReading position_of(double degrees, double minutes, double seconds, bool negative,
+                            std::size_t length) {
+    const double total = (std::fabs(degrees) * 60.0 + minutes) * 60.0 + seconds;
+    const double magnitude = total / 3600.0;
+    return PositionReading{negative ? -magnitude : magnitude, length};
+}
+
+// Up to three short numbers (read_short_decimal) with a ":" or "'" between them, behind an
+// optional sign: the numbers that scan_decimal reads itself, each read to the same end and
+// the same double; any other text gives false.
+bool read_short_position(const char* token, PositionReading* reading) {
+    double parts[3] = {0.0, 0.0, 0.0};
+    const char* p = token + (token[0] == '-' || token[0] == '+' ? 1 : 0);
+    for (int k = 0; k < 3; ++k) {
+        ShortDecimal number;
+        const char* end = read_short_decimal(p, ExponentLetters::e_only, &number);
+        if (end == nullptr) return false;
+        parts[k] = value_of(number);
+        if (k == 2 || !is_separator(*end)) {
+            *reading = position_of(parts[0], parts[1], parts[2], token[0] == '-',
+                                   static_cast<std::size_t>(end - token));
+            return true;
+        }
+        p = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 PositionReading read_position(const char* token) {
+    PositionReading reading;
+    if (read_short_position(token, &reading)) return reading;
     PositionScan scan;
     const char* end = scan_parts(token, &scan);
     if (end == nullptr) return PositionReading{0.0, 0};
-    const double seconds = (std::fabs(scan.degrees) * 60.0 + scan.minutes) * 60.0 + scan.seconds;
-    const double degrees = seconds / 3600.0;
-    return PositionReading{scan.negative ? -degrees : degrees,
-                           static_cast<std::size_t>(end - token)};
+    return position_of(scan.degrees, scan.minutes, scan.seconds, scan.negative,
+                       static_cast<std::size_t>(end - token));
 }
 
 std::int32_t parse_coordinate_in_general(const char* text, double units_per_90) {

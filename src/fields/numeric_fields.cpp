@@ -51,22 +51,26 @@ Reading read_integer(const char* token) {
     return integer_reading(token);
 }
 
-static inline Reading hex_reading(const char* token) {
-    bool negative;
-    std::uint32_t value;
-    const char* end = scan_hex(token, &negative, &value);
+// The sign applied to the digits' value, held at 0x7FFFFFFF first.
+static inline std::int32_t hex_value(bool negative, std::uint32_t value) {
     if (value >= 0x80000000u) value = 0x7FFFFFFFu;
     if (negative) value = 0u - value;
-    return Reading{static_cast<std::int32_t>(value),
-                   end == nullptr ? 0 : static_cast<std::size_t>(end - token)};
+    return static_cast<std::int32_t>(value);
 }
 
 std::int32_t parse_hex(const char* token) {
-    return hex_reading(token).value;
+    bool negative;
+    std::uint32_t value;
+    scan_hex(token, &negative, &value);
+    return hex_value(negative, value);
 }
 
 Reading read_hex(const char* token) {
-    return hex_reading(token);
+    bool negative;
+    std::uint32_t value;
+    const char* end = scan_hex(token, &negative, &value);
+    return Reading{hex_value(negative, value),
+                   end == nullptr ? 0 : static_cast<std::size_t>(end - token)};
 }
 
 // parse_real's reading, inline so that parse_angle makes no call for it.
