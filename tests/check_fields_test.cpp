@@ -320,7 +320,7 @@ void run_line(const std::string& line) {
     const CommandEntry* row = find_command(tokens.token[0]);
     ASSERT_NE(row, nullptr) << line;
     ASSERT_EQ(tokens.count, row->parameter_count + 1) << line;
-    check_directive(tokens);
+    check_directive(static_cast<int>(row - command_table), tokens);
     row->handler(tokens);
 }
 

@@ -2,7 +2,6 @@
 #include "fields/coordinates.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
-#include "fields/read_extent.h"
 #include "fields/real_text.h"
 #include "fields/text_fields.h"
 
@@ -506,7 +505,7 @@ TEST(NumberConversions, ShortPathsAgreeWithTheLibrary) {
 namespace {
 
 // How much of a token each conversion reads, for tokens as designers mistype them.
-TEST(ReadExtent, CountsTheCharactersEachConversionReads) {
+TEST(Readings, CountTheCharactersEachConversionReads) {
     const struct {
         const char* token;
         std::size_t coordinate, integer, hex, real, frequency;
@@ -539,12 +538,12 @@ TEST(ReadExtent, CountsTheCharactersEachConversionReads) {
         {"", 0, 0, 0, 0, 0, 0.0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(coordinate_read_length(c.token), c.coordinate) << c.token;
-        EXPECT_EQ(integer_read_length(c.token), c.integer) << c.token;
-        EXPECT_EQ(hex_read_length(c.token), c.hex) << c.token;
-        EXPECT_EQ(real_read_length(c.token), c.real) << c.token;
-        EXPECT_EQ(frequency_read_length(c.token), c.frequency) << c.token;
-        EXPECT_DOUBLE_EQ(coordinate_degrees(c.token), c.degrees) << c.token;
+        EXPECT_EQ(read_position(c.token).length, c.coordinate) << c.token;
+        EXPECT_EQ(read_integer(c.token).length, c.integer) << c.token;
+        EXPECT_EQ(read_hex(c.token).length, c.hex) << c.token;
+        EXPECT_EQ(read_real(c.token).length, c.real) << c.token;
+        EXPECT_EQ(read_frequency(c.token).length, c.frequency) << c.token;
+        EXPECT_DOUBLE_EQ(read_position(c.token).degrees, c.degrees) << c.token;
     }
 }
 
@@ -585,22 +584,54 @@ bool same_value(const T& a, const T& b) {
             return ::testing::AssertionFailure() << name << " reads " << length << " of " << token;
         return ::testing::AssertionSuccess();
     };
+    const auto position_length = [](const char* t) { return read_position(t).length; };
+    const auto integer_length = [](const char* t) { return read_integer(t).length; };
+    const auto hex_length = [](const char* t) { return read_hex(t).length; };
+    const auto real_length = [](const char* t) { return read_real(t).length; };
+    const auto frequency_length = [](const char* t) { return read_frequency(t).length; };
+    const auto degrees = [](const char* t) { return read_position(t).degrees; };
     const auto results = {
-        check("latitude", coordinate_read_length, parse_latitude),
-        check("longitude", coordinate_read_length, parse_longitude),
-        check("degrees", coordinate_read_length, coordinate_degrees),
-        check("integer", integer_read_length, parse_integer),
-        check("hex", hex_read_length, parse_hex),
-        check("real", real_read_length, parse_real),
-        check("angle", real_read_length, parse_angle),
-        check("frequency", frequency_read_length, frequency_reading),
+        check("latitude", position_length, parse_latitude),
+        check("longitude", position_length, parse_longitude),
+        check("degrees", position_length, degrees),
+        check("integer", integer_length, parse_integer),
+        check("hex", hex_length, parse_hex),
+        check("real", real_length, parse_real),
+        check("angle", real_length, parse_angle),
+        check("frequency", frequency_length, frequency_reading),
     };
     for (const ::testing::AssertionResult& result : results)
         if (!result) return result;
     return ::testing::AssertionSuccess();
 }
 
-TEST(ReadExtent, EveryConversionReadsTheSameFromItsExtentAlone) {
+// The position's quick reading of short numbers gives what the general scan gives.
+::testing::AssertionResult reads_the_scans_position(const char* token) {
+    PositionScan scan;
+    const char* end = scan_position(token, &scan);
+    const PositionReading reading = read_position(token);
+    if (end == nullptr)
+        return reading.length == 0 && reading.degrees == 0.0
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "a position read from no number: " << token;
+    const double total = (std::fabs(scan.degrees) * 60.0 + scan.minutes) * 60.0 + scan.seconds;
+    const double degrees = scan.negative ? -(total / 3600.0) : total / 3600.0;
+    if (reading.length != static_cast<std::size_t>(end - token) ||
+        !same_value(reading.degrees, degrees))
+        return ::testing::AssertionFailure() << "the position differs from the scan's: " << token;
+    return ::testing::AssertionSuccess();
+}
+
+// A reading's value is the conversion's own.
+::testing::AssertionResult reads_the_conversions_value(const char* token) {
+    if (read_integer(token).value != parse_integer(token) ||
+        read_hex(token).value != parse_hex(token) ||
+        !same_value(read_real(token).value, parse_real(token)))
+        return ::testing::AssertionFailure() << "a reading differs from its conversion: " << token;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Readings, EveryConversionReadsTheSameFromItsExtentAlone) {
     std::mt19937 random(29);
     const char others[] = "+-.:'eEdDxXNSRaf,";
     for (int i = 0; i < 1000000; ++i) {
@@ -609,6 +640,8 @@ TEST(ReadExtent, EveryConversionReadsTheSameFromItsExtentAlone) {
                                      : others[random() % (sizeof others - 1)];
         });
         ASSERT_TRUE(reads_its_extent(token.get()));
+        ASSERT_TRUE(reads_the_conversions_value(token.get()));
+        ASSERT_TRUE(reads_the_scans_position(token.get()));
     }
 }
 

@@ -8,9 +8,9 @@
 
 #include "base/ascii.h"
 #include "base/diagnostics.h"
+#include "fields/coordinates.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
-#include "fields/read_extent.h"
 #include "format/airport_records.h"
 #include "format/atis_record.h"
 #include "format/beacon_records.h"
@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,8 @@ struct Parameter {
     const char* noun;
     int width;           // characters of a text field
     IntegerField number; // the integer field a number is stored in
+    long long lowest;    // the values the integer field holds as meant
+    long long highest;
 };
 
 struct DirectiveRow {
@@ -75,6 +78,21 @@ constexpr int parameters_kept() {
     return kept;
 }
 
+// The values that an integer field holds as meant.
+constexpr long long lowest_of(IntegerField field) {
+    return field.sign == FieldSign::unsigned_value ? 0 : -(1ll << (field.bits - 1));
+}
+
+constexpr long long highest_of(IntegerField field) {
+    return field.sign == FieldSign::signed_value ? (1ll << (field.bits - 1)) - 1
+                                                 : (1ll << field.bits) - 1;
+}
+
+// A limit of an integer field; 0 for a parameter stored in none.
+constexpr long long limit_of(IntegerField field, long long (*limit)(IntegerField)) {
+    return field.bits == 0 ? 0 : limit(field);
+}
+
 // Built from the language table when the program is compiled, so that what the checks
 // do not read of it (the documents' names, units and meanings) stays out of the program.
 struct CheckTable {
@@ -93,8 +111,12 @@ constexpr CheckTable check_table = [] {
             for (int k = 0; k < longest_use_of_list(row); ++k) {
                 const ParameterEntry& parameter = entry.parameters[k];
                 table.parameters[kept++] =
-                    Parameter{parameter.kind, parameter.noun, text_width_of(parameter.field),
-                              integer_field_of(parameter.field)};
+                    Parameter{parameter.kind,
+                              parameter.noun,
+                              text_width_of(parameter.field),
+                              integer_field_of(parameter.field),
+                              limit_of(integer_field_of(parameter.field), lowest_of),
+                              limit_of(integer_field_of(parameter.field), highest_of)};
             }
         } else {
             first = table.rows[first_row].first;
@@ -152,20 +174,6 @@ bool report(WarningKind kind, const char* at, const std::string& message) {
     return true;
 }
 
-// Keywords are matched without regard to case, as the command table matches them.
-bool same_keyword(const char* token, const char* keyword) {
-    for (;; ++token, ++keyword) {
-        if (ascii_upper(*token) != *keyword) return false;
-        if (*keyword == '\0') return true;
-    }
-}
-
-const DirectiveRow* row_of(const char* keyword) {
-    for (const DirectiveRow& row : check_table.rows)
-        if (same_keyword(keyword, row.keyword)) return &row;
-    return nullptr;
-}
-
 // A character as a message names it: quoted when it is printable, by its code otherwise.
 std::string character_named(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -182,58 +190,90 @@ std::string read_part(const char* token, std::size_t read) {
 }
 
 // A coordinate as read, without a ":" that the scan matched with no number behind it.
-std::string coordinate_read(const char* token) {
-    std::size_t read = coordinate_read_length(token);
+std::string coordinate_read(const char* token, std::size_t read) {
     while (read > 1 && (token[read - 1] == ':' || token[read - 1] == '\''))
         --read;
     return read_part(token, read);
 }
 
+// What the conversion of a parameter made of its token, as the checks judge it.
+struct TokenReading {
+    std::size_t length; // the characters the conversion reads
+    std::size_t whole;  // an NDB frequency: the hexadecimal digits of the whole kHz
+    std::int32_t value; // a decimal or hexadecimal number as converted
+    double real;        // a real number, a frequency, or a coordinate's degrees
+};
+
+constexpr int longest_parameter_list() {
+    int longest = 0;
+    for (const DirectiveEntry& entry : directive_table)
+        if (entry.parameter_count > longest) longest = entry.parameter_count;
+    return longest;
+}
+
 // An NDB frequency: the hexadecimal digits of the whole kHz, then the point and the one
 // tenths digit behind it.
-std::size_t ndb_read_length(const char* token) {
-    std::size_t read = hex_read_length(token);
+TokenReading ndb_frequency_reading(const char* token) {
+    const Reading khz = read_hex(token);
+    std::size_t read = khz.length;
     if (token[read] == '.') {
         ++read;
         if (is_decimal_digit(token[read])) ++read;
     }
-    return read;
+    return TokenReading{read, khz.length, khz.value, 0.0};
 }
 
-// The characters of the token that its conversion reads.
-std::size_t read_length(ParameterKind kind, const char* token) {
-    const std::size_t length = std::strlen(token);
+// The first characters of the token, at most limit of them.
+std::size_t at_most(const char* token, std::size_t limit) {
+    std::size_t length = 0;
+    while (length < limit && token[length] != '\0')
+        ++length;
+    return length;
+}
+
+// The token read by the conversion of its kind, once.
+TokenReading read_token(ParameterKind kind, const char* token) {
     switch (kind) {
     case ParameterKind::latitude:
-    case ParameterKind::longitude:
-        return coordinate_read_length(token);
+    case ParameterKind::longitude: {
+        const PositionReading position = read_position(token);
+        return TokenReading{position.length, 0, 0, position.degrees};
+    }
     case ParameterKind::integer:
     case ParameterKind::runway_number:
     case ParameterKind::section_number:
-    case ParameterKind::halved:
-        return integer_read_length(token);
+    case ParameterKind::halved: {
+        const Reading number = read_integer(token);
+        return TokenReading{number.length, 0, number.value, 0.0};
+    }
     case ParameterKind::hex:
-    case ParameterKind::packed_frequency:
-        return hex_read_length(token);
+    case ParameterKind::packed_frequency: {
+        const Reading number = read_hex(token);
+        return TokenReading{number.length, 0, number.value, 0.0};
+    }
     case ParameterKind::real:
     case ParameterKind::altitude:
     case ParameterKind::glide_slope:
-    case ParameterKind::vasi_angle:
-        return real_read_length(token);
-    case ParameterKind::station_frequency:
-        return frequency_read_length(token);
+    case ParameterKind::vasi_angle: {
+        const RealReading number = read_real(token);
+        return TokenReading{number.length, 0, 0, number.value};
+    }
+    case ParameterKind::station_frequency: {
+        const RealReading frequency = read_frequency(token);
+        return TokenReading{frequency.length, 0, 0, frequency.value};
+    }
     case ParameterKind::ndb_frequency:
-        return ndb_read_length(token);
+        return ndb_frequency_reading(token);
     case ParameterKind::com_frequency:
-        return length < 6 ? length : 6;
+        return TokenReading{at_most(token, atis_frequency_text_length), 0, 0, 0.0};
     case ParameterKind::digits:
-        return length < 3 ? length : 3;
+        return TokenReading{at_most(token, 3), 0, 0, 0.0};
     case ParameterKind::ident:
     case ParameterKind::name:
     case ParameterKind::message:
-        return length;
+        break;
     }
-    return length;
+    return TokenReading{std::strlen(token), 0, 0, 0.0};
 }
 
 bool is_hemisphere_letter(char c) {
@@ -280,7 +320,7 @@ bool has_hemisphere_letter(const Parameter& parameter, const char* token, std::s
         return false;
     if (read == 0)
         return is_hemisphere_letter(token[0]) && token[1] != '\0' &&
-               coordinate_read_length(token + 1) == std::strlen(token + 1);
+               read_position(token + 1).length == std::strlen(token + 1);
     return is_hemisphere_letter(token[read]) && token[read + 1] == '\0';
 }
 
@@ -296,7 +336,7 @@ bool report_decimal_comma(const Parameter& parameter, const char* token, std::si
     std::string with_point = token;
     with_point[read] = '.';
     if (takes_a_point(parameter.kind) &&
-        read_length(parameter.kind, with_point.c_str()) == with_point.size())
+        read_token(parameter.kind, with_point.c_str()).length == with_point.size())
         message += "; write " + with_point;
     return report(WarningKind::unread, token + read, message);
 }
@@ -321,6 +361,14 @@ MeantValue meant_value(const char* token, std::size_t read, int base) {
     if (result.ec != std::errc{} || magnitude > (1ull << 62)) return MeantValue{false, 0};
     const auto value = static_cast<long long>(magnitude);
     return MeantValue{true, negative ? -value : value};
+}
+
+// The conversion's own value is the meant one when the number read is short enough
+// that the conversion neither wraps (decimal) nor holds it at its limit (hexadecimal):
+// at most 9 decimal or 7 hexadecimal characters.
+MeantValue meant_value(const char* token, const TokenReading& reading, int base) {
+    if (reading.length <= (base == 10 ? 9u : 7u)) return MeantValue{true, reading.value};
+    return meant_value(token, reading.length, base);
 }
 
 // "10R": the letter is not read, and the number holds it as 64, 128 or 192. The sum is
@@ -368,11 +416,10 @@ bool all_zeros(const char* text) {
 }
 
 // Text of the token that its conversion does not read.
-bool check_unread(const Parameter& parameter, const char* token) {
+bool check_unread(const Parameter& parameter, const char* token, const TokenReading& reading) {
     if (!warning_wanted(WarningKind::unread)) return false;
-    const std::size_t length = std::strlen(token);
-    const std::size_t read = read_length(parameter.kind, token);
-    if (read >= length)
+    const std::size_t read = reading.length;
+    if (token[read] == '\0')
         return parameter.kind == ParameterKind::digits && report_non_digit(parameter, token);
     const char* rest = token + read;
     switch (parameter.kind) {
@@ -404,7 +451,7 @@ bool check_unread(const Parameter& parameter, const char* token) {
         return report_runway_letter(parameter, token, read);
     const std::string shown =
         parameter.kind == ParameterKind::latitude || parameter.kind == ParameterKind::longitude
-            ? coordinate_read(token)
+            ? coordinate_read(token, read)
             : read_part(token, read);
     std::string message =
         text_of("%s \"%s\" %s read as %s: the text from %s on is not read", parameter.noun, token,
@@ -437,16 +484,17 @@ bool inside_longitudes(const SceneryBounds& bounds, double degrees) {
 
 // A latitude beyond 90 degrees or a longitude beyond 180; a position outside the
 // SCENERY bounds.
-bool check_coordinate(const Parameter& parameter, Directive directive, const char* token) {
+bool check_coordinate(const Parameter& parameter, Directive directive, const char* token,
+                      const TokenReading& reading) {
     if (!warning_wanted(WarningKind::range)) return false;
     const bool on_latitude = parameter.kind == ParameterKind::latitude;
-    const double degrees = coordinate_degrees(token);
-    const std::string shown = coordinate_read(token);
+    const double degrees = reading.real;
     const int limit = on_latitude ? 90 : 180;
     if (std::fabs(degrees) > limit)
         return report(WarningKind::range, token,
                       text_of("%s %s is beyond %d degrees: %ss run from -%d to %d", parameter.noun,
-                              shown.c_str(), limit, parameter.noun, limit, limit));
+                              coordinate_read(token, reading.length).c_str(), limit, parameter.noun,
+                              limit, limit));
     const SceneryBounds& bounds = state.bounds;
     if (!is_positioned(directive) || !bounds.known) return false;
     if (on_latitude && !latitudes_in_order(bounds)) return false;
@@ -455,7 +503,8 @@ bool check_coordinate(const Parameter& parameter, Directive directive, const cha
     };
     if (inside(degrees)) return false;
     std::string message =
-        text_of("%s %s is outside the SCENERY bounds (%s to %s)", parameter.noun, shown.c_str(),
+        text_of("%s %s is outside the SCENERY bounds (%s to %s)", parameter.noun,
+                coordinate_read(token, reading.length).c_str(),
                 on_latitude ? bounds.south_text.c_str() : bounds.west_text.c_str(),
                 on_latitude ? bounds.north_text.c_str() : bounds.east_text.c_str());
     // A minus sign left out is the common mistake, likely when the bounds reach the
@@ -469,16 +518,6 @@ bool check_coordinate(const Parameter& parameter, Directive directive, const cha
     return report(WarningKind::range, token, message);
 }
 
-// The values that an integer field holds as meant.
-long long lowest_of(IntegerField field) {
-    return field.sign == FieldSign::unsigned_value ? 0 : -(1ll << (field.bits - 1));
-}
-
-long long highest_of(IntegerField field) {
-    return field.sign == FieldSign::signed_value ? (1ll << (field.bits - 1)) - 1
-                                                 : (1ll << field.bits) - 1;
-}
-
 // The field's bits as the field is read: with their sign for a signed field, and for
 // either reading with the sign of what was written.
 long long stored_value(std::uint32_t bits_read, int bits, bool as_signed) {
@@ -489,19 +528,18 @@ long long stored_value(std::uint32_t bits_read, int bits, bool as_signed) {
 }
 
 // A decimal or hexadecimal value that its field of 8 or 16 bits cannot hold.
-bool check_fit(const Parameter& parameter, const char* token) {
+bool check_fit(const Parameter& parameter, const char* token, const TokenReading& reading) {
     if (!warning_wanted(WarningKind::truncated)) return false;
     const bool hexadecimal =
         parameter.kind == ParameterKind::hex || parameter.kind == ParameterKind::packed_frequency;
-    const std::size_t read = hexadecimal ? hex_read_length(token) : integer_read_length(token);
-    const MeantValue meant = meant_value(token, read, hexadecimal ? 16 : 10);
+    const std::size_t read = reading.length;
+    const MeantValue meant = meant_value(token, reading, hexadecimal ? 16 : 10);
     const IntegerField field = parameter.number;
     const int bits = field.bits;
     const long long lowest = lowest_of(field);
     const long long highest = highest_of(field);
     if (meant.fits_in_64 && meant.value >= lowest && meant.value <= highest) return false;
-    const std::uint32_t bits_read =
-        static_cast<std::uint32_t>(hexadecimal ? parse_hex(token) : parse_integer(token));
+    const auto bits_read = static_cast<std::uint32_t>(reading.value);
     const bool negative = meant.fits_in_64 ? meant.value < 0 : token[0] == '-';
     const bool as_signed =
         field.sign == FieldSign::signed_value || (field.sign == FieldSign::either && negative);
@@ -524,18 +562,25 @@ bool check_fit(const Parameter& parameter, const char* token) {
                           parameter.noun, shown.c_str(), bits, lowest, highest, stored));
 }
 
+// A short number inside its field, as most are: the value read is the one meant.
+bool fits_as_read(const Parameter& parameter, const TokenReading& reading) {
+    const bool hexadecimal =
+        parameter.kind == ParameterKind::hex || parameter.kind == ParameterKind::packed_frequency;
+    return reading.length <= (hexadecimal ? 7u : 9u) && reading.value >= parameter.lowest &&
+           reading.value <= parameter.highest;
+}
+
 // ATIS parameter 1 is taken as a signed 16-bit number and stored halved (toward zero):
 // the values whose half its field holds, one more at each end for the halving.
-bool check_halved(const Parameter& parameter, const char* token) {
+bool check_halved(const Parameter& parameter, const char* token, const TokenReading& reading) {
     if (!warning_wanted(WarningKind::truncated)) return false;
-    const std::size_t read = integer_read_length(token);
-    const MeantValue meant = meant_value(token, read, 10);
+    const std::size_t read = reading.length;
+    const MeantValue meant = meant_value(token, reading, 10);
     const IntegerField field = parameter.number;
     const long long lowest = 2 * lowest_of(field) - 1;
     const long long highest = 2 * highest_of(field) + 1;
     if (meant.fits_in_64 && meant.value >= lowest && meant.value <= highest) return false;
-    const std::int32_t half =
-        atis_half_of(signed_in(atis_taken_field, bits_of(parse_integer(token))));
+    const std::int32_t half = atis_half_of(signed_in(atis_taken_field, bits_of(reading.value)));
     const unsigned stored = bits_of(half) & ((1u << field.bits) - 1);
     return report(WarningKind::truncated, token,
                   text_of("%s %s does not fit its %d-bit field once halved (%lld to %lld): it "
@@ -555,16 +600,16 @@ std::string shortest_text(double value) {
 // LOC_AIRPORT's altitude, kept to 1/256 m in a signed 32-bit field: the product is
 // truncated toward zero, so anything short of the next whole unit beyond either end
 // still fits.
-bool check_altitude(const Parameter& parameter, const char* token) {
+bool check_altitude(const Parameter& parameter, const char* token, const TokenReading& reading) {
     if (!warning_wanted(WarningKind::truncated)) return false;
-    const double units = parse_real(token) * airport_altitude_scale;
+    const double units = reading.real * airport_altitude_scale;
     constexpr double beyond = 2147483648.0;
     if (units > -beyond - 1.0 && units < beyond) return false;
     const double stored = truncate_real(units) / airport_altitude_scale;
     return report(
         WarningKind::truncated, token,
         text_of("%s %s does not fit its 32-bit field of 1/%s m (%s to %s): it is stored as %s",
-                parameter.noun, std::string(token, real_read_length(token)).c_str(),
+                parameter.noun, std::string(token, reading.length).c_str(),
                 shortest_text(airport_altitude_scale).c_str(),
                 shortest_text(-beyond / airport_altitude_scale).c_str(),
                 shortest_text((beyond - 1.0) / airport_altitude_scale).c_str(),
@@ -573,15 +618,15 @@ bool check_altitude(const Parameter& parameter, const char* token) {
 
 // ILS: 131072 times the sine of the glide slope, truncated toward zero, in 16 bits of
 // either sign; an angle with no sine (an infinity) is stored as 0.
-bool check_glide_slope(const Parameter& parameter, const char* token) {
+bool check_glide_slope(const Parameter& parameter, const char* token, const TokenReading& reading) {
     if (!warning_wanted(WarningKind::truncated)) return false;
-    const double degrees = parse_real(token);
+    const double degrees = reading.real;
     const double product = glide_slope_product(degrees);
     const IntegerField field = parameter.number;
     const double lowest = static_cast<double>(lowest_of(field));
     const double beyond = static_cast<double>(highest_of(field)) + 1.0;
     if (product > lowest - 1.0 && product < beyond) return false;
-    const std::string shown(token, real_read_length(token));
+    const std::string shown(token, reading.length);
     const unsigned stored = glide_slope_value(degrees);
     if (std::isnan(product))
         return report(WarningKind::truncated, token,
@@ -620,16 +665,15 @@ bool check_glued_comment(const Parameter& parameter, const char* token) {
 
 // VOR and ILS: on the 0.05 MHz grid, and on a channel of their own kind. Below 112 MHz
 // localizers have odd tenths (108.10, 108.15, 108.30, ...) and VORs even tenths.
-bool check_station_frequency(const Parameter& parameter, Directive directive, const char* token) {
-    if (!warning_wanted(WarningKind::frequency)) return false;
-    double frequency = 0.0;
-    if (scan_any_decimal(skip_c_space(token), ExponentLetters::e_only, &frequency) == nullptr)
-        return false;
+bool check_station_frequency(const Parameter& parameter, Directive directive, const char* token,
+                             const TokenReading& reading) {
+    if (!warning_wanted(WarningKind::frequency) || reading.length == 0) return false;
+    const double frequency = reading.real;
     const double product = nav_channel_product(frequency);
     if (!on_nav_channel(product)) return false; // an error already
     const int channel = static_cast<int>(product);
     const int hundredths = static_cast<int>(channel_hundredths(channel));
-    const std::string shown(token, frequency_read_length(token));
+    const std::string shown(token, reading.length);
     if (std::fabs(frequency * 100.0 - hundredths) > 1e-6)
         return report(WarningKind::frequency, token,
                       text_of("%s %s is off the 0.05 MHz grid: it is filed on the channel of "
@@ -676,11 +720,11 @@ bool in_ndb_band(const char* token, std::size_t whole, int tenths) {
 }
 
 // NDB: the whole kHz written in decimal digits, in the band of 190 to 1750 kHz.
-bool check_ndb_frequency(const char* token) {
+bool check_ndb_frequency(const char* token, const TokenReading& reading) {
     if (!warning_wanted(WarningKind::frequency)) return false;
-    const std::size_t whole = hex_read_length(token);
+    const std::size_t whole = reading.whole;
     if (whole == 0) return false;
-    const std::size_t read = ndb_read_length(token);
+    const std::size_t read = reading.length;
     const int tenths = read > whole + 1 ? digit_value(token[whole + 1]) : 0;
     if (in_ndb_band(token, whole, tenths)) return false;
     return report(WarningKind::frequency, token,
@@ -711,11 +755,12 @@ bool check_com_frequency(const Parameter& parameter, const char* token) {
 }
 
 // LOC_AIRPORT: a frequency written in MHz is read up to its point, as hexadecimal.
-bool check_packed_frequency(const Parameter& parameter, const char* token) {
+bool check_packed_frequency(const Parameter& parameter, const char* token,
+                            const TokenReading& reading) {
     if (!warning_wanted(WarningKind::frequency)) return false;
-    const std::size_t read = hex_read_length(token);
+    const std::size_t read = reading.length;
     if (token[read] != '.') return false;
-    const auto stored = static_cast<unsigned>(parse_hex(token)) & 0xFFFFu;
+    const auto stored = static_cast<unsigned>(reading.value) & 0xFFFFu;
     // 118.50 or 118.5: the four digits are 1850.
     const std::size_t length = std::strlen(token);
     const bool in_mhz = (length == 5 || length == 6) && token[0] == '1' && read == 3 &&
@@ -733,43 +778,54 @@ bool check_packed_frequency(const Parameter& parameter, const char* token) {
 }
 
 // A VASI angle is read only when the count before it is 1..127.
-bool angle_is_read(const TokenTable& tokens, int k) {
-    return stores_vasi(bits_of(parse_integer(tokens.token[k - 1])));
+// The readings of a line's parameters, 1 the first (the keyword has none).
+struct LineReadings {
+    TokenReading of[longest_parameter_list() + 1];
+};
+
+// A VASI angle is read only when the count before it is 1..127.
+bool angle_is_read(const LineReadings& readings, int k) {
+    return stores_vasi(bits_of(readings.of[k - 1].value));
 }
 
 void check_parameter(Directive directive, const Parameter& parameter, const TokenTable& tokens,
-                     int k) {
+                     const LineReadings& readings, int k) {
     const char* token = tokens.token[k];
-    if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(tokens, k)) return;
-    if (check_unread(parameter, token)) return;
+    const TokenReading& reading = readings.of[k];
+    if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(readings, k)) return;
+    // A token read whole leaves nothing unread, but for the digits of RUNWAY.
+    const bool read_whole =
+        token[reading.length] == '\0' && parameter.kind != ParameterKind::digits;
+    if (!read_whole && check_unread(parameter, token, reading)) return;
     switch (parameter.kind) {
     case ParameterKind::latitude:
     case ParameterKind::longitude:
-        check_coordinate(parameter, directive, token);
+        check_coordinate(parameter, directive, token, reading);
         return;
     case ParameterKind::integer:
     case ParameterKind::runway_number:
     case ParameterKind::section_number:
     case ParameterKind::hex:
-        check_fit(parameter, token);
+        if (!fits_as_read(parameter, reading)) check_fit(parameter, token, reading);
         return;
     case ParameterKind::packed_frequency:
-        if (!check_packed_frequency(parameter, token)) check_fit(parameter, token);
+        if (!check_packed_frequency(parameter, token, reading))
+            check_fit(parameter, token, reading);
         return;
     case ParameterKind::halved:
-        check_halved(parameter, token);
+        check_halved(parameter, token, reading);
         return;
     case ParameterKind::altitude:
-        check_altitude(parameter, token);
+        check_altitude(parameter, token, reading);
         return;
     case ParameterKind::glide_slope:
-        check_glide_slope(parameter, token);
+        check_glide_slope(parameter, token, reading);
         return;
     case ParameterKind::station_frequency:
-        check_station_frequency(parameter, directive, token);
+        check_station_frequency(parameter, directive, token, reading);
         return;
     case ParameterKind::ndb_frequency:
-        check_ndb_frequency(token);
+        check_ndb_frequency(token, reading);
         return;
     case ParameterKind::com_frequency:
         check_com_frequency(parameter, token);
@@ -807,39 +863,54 @@ bool is_latitude(double degrees) {
     return std::fabs(degrees) <= 90.0;
 }
 
-void check_scenery(const TokenTable& tokens) {
-    const char* north = tokens.token[parameter_token(Directive::scenery, "north")];
-    const char* south = tokens.token[parameter_token(Directive::scenery, "south")];
-    const char* east = tokens.token[parameter_token(Directive::scenery, "east")];
-    const char* west = tokens.token[parameter_token(Directive::scenery, "west")];
+// The coordinate's degrees and its text as read, of the named parameter.
+struct Bound {
+    double degrees;
+    std::string text;
+};
+
+Bound bound_of(const TokenTable& tokens, const LineReadings& readings, int k) {
+    return Bound{readings.of[k].real, coordinate_read(tokens.token[k], readings.of[k].length)};
+}
+
+void check_scenery(const TokenTable& tokens, const LineReadings& readings) {
+    constexpr int north = parameter_token(Directive::scenery, "north");
+    constexpr int south = parameter_token(Directive::scenery, "south");
+    constexpr int east = parameter_token(Directive::scenery, "east");
+    constexpr int west = parameter_token(Directive::scenery, "west");
     SceneryBounds& bounds = state.bounds;
-    bounds.north = coordinate_degrees(north);
-    bounds.south = coordinate_degrees(south);
-    bounds.east = coordinate_degrees(east);
-    bounds.west = coordinate_degrees(west);
-    bounds.north_text = coordinate_read(north);
-    bounds.south_text = coordinate_read(south);
-    bounds.east_text = coordinate_read(east);
-    bounds.west_text = coordinate_read(west);
+    Bound bound = bound_of(tokens, readings, north);
+    bounds.north = bound.degrees;
+    bounds.north_text = std::move(bound.text);
+    bound = bound_of(tokens, readings, south);
+    bounds.south = bound.degrees;
+    bounds.south_text = std::move(bound.text);
+    bound = bound_of(tokens, readings, east);
+    bounds.east = bound.degrees;
+    bounds.east_text = std::move(bound.text);
+    bound = bound_of(tokens, readings, west);
+    bounds.west = bound.degrees;
+    bounds.west_text = std::move(bound.text);
     // Five zeros leave the header as if there were no SCENERY line: no bounds to keep to.
     bounds.known = bounds.north != 0 || bounds.south != 0 || bounds.east != 0 || bounds.west != 0;
     if (bounds.north < bounds.south && is_latitude(bounds.north) && is_latitude(bounds.south))
-        report(WarningKind::range, north,
+        report(WarningKind::range, tokens.token[north],
                text_of("SCENERY north bound %s is south of its south bound %s: the north bound "
                        "comes first",
                        bounds.north_text.c_str(), bounds.south_text.c_str()));
 }
 
-void check_lat_range(const TokenTable& tokens) {
-    const char* south_token = tokens.token[parameter_token(Directive::lat_range, "south")];
-    const char* north_token = tokens.token[parameter_token(Directive::lat_range, "north")];
-    const double south = coordinate_degrees(south_token);
-    const double north = coordinate_degrees(north_token);
+void check_lat_range(const TokenTable& tokens, const LineReadings& readings) {
+    constexpr int south_token = parameter_token(Directive::lat_range, "south");
+    constexpr int north_token = parameter_token(Directive::lat_range, "north");
+    const double south = readings.of[south_token].real;
+    const double north = readings.of[north_token].real;
     if (south <= north || !is_latitude(south) || !is_latitude(north)) return;
-    report(WarningKind::range, south_token,
+    report(WarningKind::range, tokens.token[south_token],
            text_of("LAT_RANGE south limit %s is north of its north limit %s: the south limit "
                    "comes first",
-                   coordinate_read(south_token).c_str(), coordinate_read(north_token).c_str()));
+                   bound_of(tokens, readings, south_token).text.c_str(),
+                   bound_of(tokens, readings, north_token).text.c_str()));
 }
 
 void report_synth_without_block() {
@@ -851,10 +922,9 @@ void report_synth_without_block() {
 }
 
 // Only an accepted SYNTH line (section 1..6) opens an entry; a refused one changes nothing.
-bool opens_an_entry(const TokenTable& tokens) {
-    const std::int32_t section =
-        signed_in(synth_level_field,
-                  bits_of(parse_integer(tokens.token[parameter_token(Directive::synth, "level")])));
+bool opens_an_entry(const LineReadings& readings) {
+    const std::int32_t section = signed_in(
+        synth_level_field, bits_of(readings.of[parameter_token(Directive::synth, "level")].value));
     return section >= first_synth_section && section <= last_synth_section;
 }
 
@@ -889,6 +959,24 @@ std::string lookalike_message(const LookalikeCharacter& character, unsigned byte
                    column, byte, character.name, character.effect);
 }
 
+// Eight bytes at a time, the bytes that need no look: printable ASCII other than "!".
+// A word is passed over when none of its bytes is below a blank, "!", DEL or above it;
+// the first word that holds one (a tab, say) is left to the byte loop.
+std::size_t plain_text_length(const char* raw, std::size_t length) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, raw + i, 8);
+        const std::uint64_t below_blank = (word - ones * 0x20) & ~word;
+        const std::uint64_t bang = ((word ^ (ones * '!')) - ones) & ~(word ^ (ones * '!'));
+        const std::uint64_t del = ((word ^ (ones * 0x7F)) - ones) & ~(word ^ (ones * 0x7F));
+        if (((below_blank | bang | del) & highs) != 0 || (word & highs) != 0) break;
+    }
+    return i;
+}
+
 } // namespace
 
 void reset_checks() {
@@ -899,7 +987,8 @@ void reset_checks() {
 // tab; one warning a line is enough.
 void check_line_text(const char* raw, std::size_t length) {
     if (!warning_wanted(WarningKind::encoding) || line_context.split_start == nullptr) return;
-    for (std::size_t i = 0; i < length; ++i) {
+    std::size_t i = plain_text_length(raw, length);
+    for (; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(raw[i]);
         if (byte == '!') return;
         if (byte == '\t' || (byte >= ' ' && byte < 0x7F)) continue;
@@ -921,24 +1010,28 @@ void check_line_text(const char* raw, std::size_t length) {
     }
 }
 
-void check_directive(const TokenTable& tokens) {
-    const DirectiveRow* row = row_of(tokens.token[0]);
-    if (row == nullptr || tokens.count != row->count + 1) return;
+void check_directive(int row_index, const TokenTable& tokens) {
+    const DirectiveRow* row = &check_table.rows[row_index];
+    if (tokens.count != row->count + 1) return;
+    const Parameter* parameters = check_table.parameters + row->first;
+    LineReadings readings{};
+    for (int k = 1; k <= row->count; ++k)
+        readings.of[k] = read_token(parameters[k - 1].kind, tokens.token[k]);
     if (row->directive == Directive::scenery)
         check_given_again(tokens, row->keyword, &state.scenery_line);
     if (row->directive == Directive::lat_range)
         check_given_again(tokens, row->keyword, &state.lat_range_line);
     // The SYNTH before is done with: its warning comes ahead of this line's own.
-    const bool new_entry = row->directive == Directive::synth && opens_an_entry(tokens);
+    const bool new_entry = row->directive == Directive::synth && opens_an_entry(readings);
     if (new_entry) report_synth_without_block();
     for (int k = 1; k <= row->count; ++k)
-        check_parameter(row->directive, check_table.parameters[row->first + k - 1], tokens, k);
+        check_parameter(row->directive, parameters[k - 1], tokens, readings, k);
     switch (row->directive) {
     case Directive::scenery:
-        check_scenery(tokens);
+        check_scenery(tokens, readings);
         break;
     case Directive::lat_range:
-        check_lat_range(tokens);
+        check_lat_range(tokens, readings);
         break;
     case Directive::synth:
         if (new_entry) {

@@ -15,9 +15,10 @@ void reset_checks();
 // bytes above 0x7F and control characters.
 void check_line_text(const char* raw, std::size_t length);
 
-// A directive line whose keyword is known and whose parameter count is right, before
-// its handler runs.
-void check_directive(const TokenTable& tokens);
+// A directive line whose keyword is that of the language table's row (directive_table
+// in src/format/directive_table.h) and whose parameter count is right, before its
+// handler runs.
+void check_directive(int row, const TokenTable& tokens);
 
 // After the last line: what only the whole script shows (a SYNTH with no BLOCK).
 void check_script_end();

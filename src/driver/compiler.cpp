@@ -134,7 +134,7 @@ static bool carry_out(const TokenTable& tokens, bool checked) {
     if (tokens.count != row->parameter_count + 1) {
         report_parameter_count(tokens, *row);
     } else {
-        if (checked) check_directive(tokens);
+        if (checked) check_directive(static_cast<int>(row - command_table), tokens);
         row->handler(tokens);
     }
     return true;

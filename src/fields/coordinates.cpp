@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -22,7 +23,7 @@ bool is_separator(char c) {
 // parse_longitude, which pass their other texts on to that function, do not take it in
 // themselves and keep a fast path without a stack frame. Each later number is read only
 // when the very next character is ":".
-VESKAR_ALWAYS_INLINE const char* read_position(const char* text, PositionScan* scan) {
+VESKAR_ALWAYS_INLINE const char* scan_parts(const char* text, PositionScan* scan) {
     *scan = PositionScan{0.0, 0.0, 0.0, false};
     const char* end = scan_decimal(skip_c_space(text), ExponentLetters::e_only, &scan->degrees);
     if (end == nullptr) return nullptr;
@@ -272,12 +273,55 @@ bool units_of_common_form(const char* text, std::int32_t* units) {
 } // namespace
 
 const char* scan_position(const char* text, PositionScan* scan) {
-    return read_position(text, scan);
+    return scan_parts(text, scan);
+}
+
+namespace {
+
+// The order of the conversions' sum: |D| * 60 + M, times 60, plus S.
+PositionReading position_of(double degrees, double minutes, double seconds, bool negative,
+                            std::size_t length) {
+    const double total = (std::fabs(degrees) * 60.0 + minutes) * 60.0 + seconds;
+    const double magnitude = total / 3600.0;
+    return PositionReading{negative ? -magnitude : magnitude, length};
+}
+
+// Up to three short numbers (read_short_decimal) with a ":" or "'" between them, behind an
+// optional sign: the numbers that scan_decimal reads itself, each read to the same end and
+// the same double; any other text gives false.
+bool read_short_position(const char* token, PositionReading* reading) {
+    double parts[3] = {0.0, 0.0, 0.0};
+    const char* p = token + (token[0] == '-' || token[0] == '+' ? 1 : 0);
+    for (int k = 0; k < 3; ++k) {
+        ShortDecimal number;
+        const char* end = read_short_decimal(p, ExponentLetters::e_only, &number);
+        if (end == nullptr) return false;
+        parts[k] = value_of(number);
+        if (k == 2 || !is_separator(*end)) {
+            *reading = position_of(parts[0], parts[1], parts[2], token[0] == '-',
+                                   static_cast<std::size_t>(end - token));
+            return true;
+        }
+        p = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+PositionReading read_position(const char* token) {
+    PositionReading reading;
+    if (read_short_position(token, &reading)) return reading;
+    PositionScan scan;
+    const char* end = scan_parts(token, &scan);
+    if (end == nullptr) return PositionReading{0.0, 0};
+    return position_of(scan.degrees, scan.minutes, scan.seconds, scan.negative,
+                       static_cast<std::size_t>(end - token));
 }
 
 std::int32_t parse_coordinate_in_general(const char* text, double units_per_90) {
     PositionScan scan;
-    if (read_position(text, &scan) == nullptr) return 0;
+    if (scan_parts(text, &scan) == nullptr) return 0;
     return units_in_general(scan, units_per_90);
 }
 

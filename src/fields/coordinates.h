@@ -7,6 +7,7 @@
 // Text that does not begin with a number gives 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr double latitude_units_per_90 = 1280224000.0;
@@ -36,3 +37,14 @@ struct PositionScan {
 // reads, or nullptr when the text does not begin with a number. A ":" after a number is
 // matched by the scan even when no number follows it, and so lies inside what is read.
 const char* scan_position(const char* text, PositionScan* scan);
+
+// What the scan of a coordinate gives the checks: the count of the token's first
+// characters it reads (0 when the token does not begin with a number) and the position
+// in degrees with the conversion's sign (-0:30 is -0.5), summed in plain double
+// arithmetic in the conversion's order: for range checks, not bit for bit the value the
+// conversions scale into units.
+struct PositionReading {
+    double degrees;
+    std::size_t length;
+};
+PositionReading read_position(const char* token);

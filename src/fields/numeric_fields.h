@@ -4,6 +4,7 @@
 
 #include "fields/decimal_scan.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Decimal integer: optional sign, digits; wraps modulo 2^32. Tokens never begin with a
@@ -27,6 +28,29 @@ std::int32_t truncate_real(double value);
 
 // "0".."9" give 0..9, every other character 0.
 int digit_value(char c);
+
+// A conversion's value together with the count of the token's first characters it
+// read: all that follows is text the conversion ignores (0 when the token does not
+// begin with a number, whose value is then 0).
+struct Reading {
+    std::int32_t value;
+    std::size_t length;
+};
+
+struct RealReading {
+    double value;
+    std::size_t length;
+};
+
+// parse_integer's value and extent.
+Reading read_integer(const char* token);
+// parse_hex's value and extent; a lone "0x" holds no digit and reads nothing.
+Reading read_hex(const char* token);
+// parse_real's value and extent.
+RealReading read_real(const char* token);
+// The frequency of a VOR or ILS: white space, then a decimal number with an e or E
+// exponent.
+RealReading read_frequency(const char* token);
 
 // The readings of parse_hex and parse_real, for callers that also need to know where the
 // number ends.

@@ -6,8 +6,8 @@
 #include "base/platform.h"
 #include "base/path_text.h"
 #include "base/terminal_text.h"
+#include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
-#include "fields/read_extent.h"
 #include "import/apt_reader.h"
 #include "import/nav_reader.h"
 #include "import/platform_words.h"
@@ -109,26 +109,28 @@ int usage_error(const std::string& text) {
 
 // A coordinate as a script writes it, read whole, within limit degrees.
 bool read_coordinate(const char* text, double limit, std::int64_t* centiseconds) {
-    if (*text == '\0' || coordinate_read_length(text) != std::strlen(text)) return false;
+    const PositionReading position = read_position(text);
+    if (*text == '\0' || position.length != std::strlen(text)) return false;
     const char last = text[std::strlen(text) - 1];
     if (last == ':' || last == '\'') return false;
-    const double degrees = coordinate_degrees(text);
+    const double degrees = position.degrees;
     if (!(std::fabs(degrees) <= limit)) return false;
     *centiseconds = std::llround(degrees * centiseconds_per_degree);
     return true;
 }
 
 bool read_radius(const char* text, double* radius) {
-    if (*text == '\0' || real_read_length(text) != std::strlen(text)) return false;
-    *radius = parse_real(text);
+    const RealReading reading = read_real(text);
+    if (*text == '\0' || reading.length != std::strlen(text)) return false;
+    *radius = reading.value;
     return *radius > 0 && std::isfinite(*radius);
 }
 
 bool read_whole_number(const char* text, long* value) {
     const std::size_t length = std::strlen(text);
-    if (length == 0 || length > 9 || integer_read_length(text) != length || *text == '-')
-        return false;
-    *value = parse_integer(text);
+    const Reading reading = read_integer(text);
+    if (length == 0 || length > 9 || reading.length != length || *text == '-') return false;
+    *value = reading.value;
     return true;
 }
 
