@@ -8,7 +8,6 @@
 #include "directives/handlers.h"
 #include "directives/script_checks.h"
 #include "driver/command_table.h"
-#include "driver/compiler.h"
 #include "driver/line_splitter.h"
 #include "format/airport_records.h"
 #include "format/atis_record.h"
@@ -22,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -312,7 +312,7 @@ std::string with_parameter(const char* line, int parameter, const std::string& v
 }
 
 // Runs one line as the compiler does with -W: the checks, then the handler.
-void run_line(const std::string& line) {
+void run_line(CompileState& run, const std::string& line) {
     std::string buffer = line;
     buffer.append(split_padding + 1, '\0');
     TokenTable tokens;
@@ -320,68 +320,63 @@ void run_line(const std::string& line) {
     const CommandEntry* row = find_command(tokens.token[0]);
     ASSERT_NE(row, nullptr) << line;
     ASSERT_EQ(tokens.count, row->parameter_count + 1) << line;
-    check_directive(static_cast<int>(row - command_table), tokens);
-    row->handler(tokens);
+    check_directive(run.checks, run.diagnostics, static_cast<int>(row - command_table), tokens);
+    row->handler(tokens, run);
 }
 
 class CheckFields : public ::testing::Test {
   protected:
-    void SetUp() override {
-        saved_settings = diagnostic_settings;
-        diagnostic_settings = DiagnosticSettings{};
-        diagnostic_settings.console_reports = false;
-        diagnostic_settings.pause = false;
-        diagnostic_settings.wanted[static_cast<int>(WarningKind::truncated)] = true;
-        console_show_trace(false);
+    // A run of its own for each case, as the compiler starts one, that wants the
+    // truncated warnings and neither reports on the console nor pauses.
+    static std::unique_ptr<CompileState> start_run() {
+        auto run = std::make_unique<CompileState>();
+        DiagnosticSettings& settings = run->diagnostics.settings;
+        settings.console_reports = false;
+        settings.pause = false;
+        settings.wanted[static_cast<int>(WarningKind::truncated)] = true;
+        console_show_trace(run->diagnostics.console, false);
+        return run;
     }
-    void TearDown() override {
-        start_run();
-        diagnostic_settings = saved_settings;
-        console_show_trace(true);
-    }
-
-    static void start_run() { reset_run_state(); }
 
     // The SYNTH level: the section that took the entry, or 0 when none did.
-    static int section_taken() {
+    static int section_taken(const CompileState& run) {
         for (int section = first_synth_section; section <= last_synth_section; ++section)
-            if (section_in_use(section)) return section;
+            if (section_in_use(run.sections, section)) return section;
         return 0;
     }
 
     // Compiles the case's line with the value and compares the check's word with the bytes.
     static void expect_warning_exactly_when_not_held(const FieldCase& c, const char* text) {
-        start_run();
-        if (c.before != nullptr) run_line(c.before);
+        const std::unique_ptr<CompileState> run = start_run();
+        const DiagnosticCounts& counts = run->diagnostics.counts;
+        if (c.before != nullptr) run_line(*run, c.before);
         const std::string line = with_parameter(c.line, c.parameter, text);
         testing::internal::CaptureStderr();
-        const int warnings_before = diagnostic_counts.warnings;
-        const int errors_before = diagnostic_counts.errors;
-        run_line(line);
-        const bool warned = diagnostic_counts.warnings > warnings_before;
+        const int warnings_before = counts.warnings;
+        const int errors_before = counts.errors;
+        run_line(*run, line);
+        const bool warned = counts.warnings > warnings_before;
         const std::string said = testing::internal::GetCapturedStderr();
         const std::optional<long long> value = meant(text, c.hexadecimal);
         if (c.reading == Reading::level) {
-            const int section = section_taken();
+            const int section = section_taken(*run);
             if (section == 0) {
                 // Refused with an error; the value's fit is not told as well.
-                EXPECT_EQ(diagnostic_counts.errors, errors_before + 1) << line;
+                EXPECT_EQ(counts.errors, errors_before + 1) << line;
                 EXPECT_FALSE(warned) << line << "\n" << said;
                 return;
             }
             EXPECT_EQ(warned, !value || *value != section) << line << "\n" << said;
             return;
         }
-        const std::uint8_t* data =
-            c.section == header_place ? scenery_header.bytes : section_table[c.section].data;
+        const std::uint8_t* data = c.section == header_place ? run->header.scenery.bytes
+                                                             : run->sections.table[c.section].data;
         ASSERT_NE(data, nullptr) << line;
         const bool held = value && holds(c, data, *value);
         EXPECT_EQ(warned, !held) << line << "\n"
                                  << (said.empty() ? "no warning\n" : said) << "field bytes "
                                  << stored_at(data + c.offset, c.bytes).as_unsigned;
     }
-
-    DiagnosticSettings saved_settings;
 };
 
 TEST_F(CheckFields, WarnExactlyWhenTheStoredBytesDoNotHoldTheValue) {

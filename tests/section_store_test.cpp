@@ -1,15 +1,18 @@
 // The section store keeps every byte across its growth (the limits and the fatal
 // paths are shown end to end).
+#include "base/diagnostics.h"
 #include "image/section_store.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
 TEST(SectionStore, KeepsEveryByteInOrderAsItGrows) {
-    section_store_reset();
+    auto diagnostics = std::make_unique<Diagnostics>();
+    SectionStore store;
     std::vector<std::uint8_t> expected;
     // Records of odd sizes, so that appends straddle every 1024-byte step.
     for (int n = 0; expected.size() + 54 <= 31744; ++n) {
@@ -17,15 +20,14 @@ TEST(SectionStore, KeepsEveryByteInOrderAsItGrows) {
         const int size = n % 2 == 0 ? 44 : 54;
         for (int k = 0; k < size; ++k)
             record[k] = static_cast<std::uint8_t>(n * 7 + k);
-        section_append(71, record, size);
+        section_append(store, *diagnostics, 71, record, size);
         expected.insert(expected.end(), record, record + size);
     }
-    section_reserve(71, 10);
-    ASSERT_EQ(section_table[71].length, expected.size());
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), section_table[71].data));
-    EXPECT_FALSE(section_in_use(70));
-    section_store_reset();
-    EXPECT_FALSE(section_in_use(71));
+    section_reserve(store, *diagnostics, 71, 10);
+    ASSERT_EQ(store.table[71].length, expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), store.table[71].data));
+    EXPECT_FALSE(section_in_use(store, 70));
+    EXPECT_FALSE(section_in_use(SectionStore{}, 71));
 }
 
 } // namespace

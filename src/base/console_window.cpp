@@ -29,6 +29,8 @@ namespace {
 // and the closing of the window are handled on a thread of the system's, so it is
 // taken by one exchange.
 std::atomic<UINT> earlier_code_page{0};
+// Whether the window waits for Enter when the process ends. Both are the process's, not
+// a run's: they are read at its exit (std::atexit hands a function nothing).
 bool window_held;
 
 bool is_console(DWORD stream) {

@@ -21,21 +21,11 @@
 #include <unistd.h>
 #endif
 
-std::uint64_t line_counter;
-DiagnosticSettings diagnostic_settings;
-DiagnosticCounts diagnostic_counts;
-LineContext line_context;
-void (*before_fatal_exit)() = nullptr;
-
 namespace {
 
 constexpr const char* warning_names[warning_kind_count] = {
     "unread", "range", "truncated", "frequency", "encoding", "unused",
 };
-
-// The place of the last diagnostic written on standard error, for its notes.
-ScriptPlace last_place;
-bool last_place_known;
 
 std::string formatted(const char* format, std::va_list args) {
     std::va_list again;
@@ -49,20 +39,20 @@ std::string formatted(const char* format, std::va_list args) {
     return text;
 }
 
-bool in_current_line(const char* character) {
-    return character != nullptr && line_context.raw != nullptr &&
-           character >= line_context.split_start &&
-           character <= line_context.split_start + line_context.length;
+bool in_current_line(const Diagnostics& diagnostics, const char* character) {
+    return character != nullptr && diagnostics.line.raw != nullptr &&
+           character >= diagnostics.line.split_start &&
+           character <= diagnostics.line.split_start + diagnostics.line.length;
 }
 
 // The current line as written, and under it a caret at the column and a tilde under
 // each further character of the token there. Tabs of the line are kept in the caret
 // line, so that the caret stands under its character in any tab setting; a byte shown
 // as \xNN has four marks, a UTF-8 character one.
-void echo_line(const char* character, std::string& text) {
-    const std::size_t at = static_cast<std::size_t>(character - line_context.split_start);
-    const char* const raw = line_context.raw;
-    const std::size_t length = line_context.length;
+void echo_line(const Diagnostics& diagnostics, const char* character, std::string& text) {
+    const std::size_t at = static_cast<std::size_t>(character - diagnostics.line.split_start);
+    const char* const raw = diagnostics.line.raw;
+    const std::size_t length = diagnostics.line.length;
     std::string shown;
     std::string marks;
     bool in_token = false;
@@ -89,42 +79,33 @@ void echo_line(const char* character, std::string& text) {
     text.append(shown).append(1, '\n').append(marks).append(1, '\n');
 }
 
-// The diagnostics of the line being processed, in the order they were raised; they are
-// written in column order once the line is done, or before a console report.
-struct PendingDiagnostic {
-    std::uint64_t column;
-    std::string text;
-};
-std::vector<PendingDiagnostic> pending;
-bool last_is_pending; // the last diagnostic waits in pending, so its notes join it
-
-void write_pending() {
-    if (pending.empty()) return;
+void write_pending(Diagnostics& diagnostics) {
+    if (diagnostics.pending.empty()) return;
     std::stable_sort(
-        pending.begin(), pending.end(),
+        diagnostics.pending.begin(), diagnostics.pending.end(),
         [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.column < b.column; });
-    for (const PendingDiagnostic& diagnostic : pending)
+    for (const PendingDiagnostic& diagnostic : diagnostics.pending)
         std::fwrite(diagnostic.text.data(), 1, diagnostic.text.size(), stderr);
-    pending.clear();
-    last_is_pending = false;
+    diagnostics.pending.clear();
+    diagnostics.last_is_pending = false;
 }
 
 // A diagnostic about the current line waits for the others of the line; one about any
 // other place is written at once, behind those that wait.
-void deliver(ScriptPlace place, std::string text) {
-    if (line_context.raw != nullptr && place.line == line_context.physical_line) {
-        pending.push_back(PendingDiagnostic{place.column, std::move(text)});
-        last_is_pending = true;
+void deliver(Diagnostics& diagnostics, ScriptPlace place, std::string text) {
+    if (diagnostics.line.raw != nullptr && place.line == diagnostics.line.physical_line) {
+        diagnostics.pending.push_back(PendingDiagnostic{place.column, std::move(text)});
+        diagnostics.last_is_pending = true;
         return;
     }
-    write_pending();
+    write_pending(diagnostics);
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-std::string located_text(ScriptPlace place, const char* severity, const std::string& message,
-                         const char* option) {
+std::string located_text(const Diagnostics& diagnostics, ScriptPlace place, const char* severity,
+                         const std::string& message, const char* option) {
     const std::string shown = terminal_safe(message.c_str());
-    const std::string name = terminal_safe(diagnostic_settings.script_name);
+    const std::string name = terminal_safe(diagnostics.settings.script_name);
     char where[64];
     if (place.line == 0)
         std::snprintf(where, sizeof where, "VESKAR");
@@ -141,28 +122,28 @@ std::string located_text(ScriptPlace place, const char* severity, const std::str
     return text;
 }
 
-void write_located(ScriptPlace place, const char* severity, const std::string& message,
-                   const char* option) {
-    deliver(place, located_text(place, severity, message, option));
-    last_place = place;
-    last_place_known = true;
+void write_located(Diagnostics& diagnostics, ScriptPlace place, const char* severity,
+                   const std::string& message, const char* option) {
+    deliver(diagnostics, place, located_text(diagnostics, place, severity, message, option));
+    diagnostics.last_place = place;
+    diagnostics.last_place_known = true;
 }
 
 // The located form of a diagnostic about the current line (or about no line).
-void write_at_character(const char* character, const char* severity, const std::string& message,
-                        const char* option) {
-    if (line_context.raw == nullptr) {
-        write_located(ScriptPlace{0, 0}, severity, message, option);
+void write_at_character(Diagnostics& diagnostics, const char* character, const char* severity,
+                        const std::string& message, const char* option) {
+    if (diagnostics.line.raw == nullptr) {
+        write_located(diagnostics, ScriptPlace{0, 0}, severity, message, option);
         return;
     }
-    const bool placed = in_current_line(character);
+    const bool placed = in_current_line(diagnostics, character);
     const ScriptPlace place =
-        placed ? place_of(character) : ScriptPlace{line_context.physical_line, 0};
-    std::string text = located_text(place, severity, message, option);
-    if (placed) echo_line(character, text);
-    deliver(place, std::move(text));
-    last_place = place;
-    last_place_known = true;
+        placed ? place_of(diagnostics, character) : ScriptPlace{diagnostics.line.physical_line, 0};
+    std::string text = located_text(diagnostics, place, severity, message, option);
+    if (placed) echo_line(diagnostics, character, text);
+    deliver(diagnostics, place, std::move(text));
+    diagnostics.last_place = place;
+    diagnostics.last_place_known = true;
 }
 
 // Whether a standard stream is a terminal an operator reads or types at. On Windows
@@ -183,62 +164,66 @@ constexpr int standard_input = STDIN_FILENO;
 constexpr int standard_output = STDOUT_FILENO;
 #endif
 
+// Asked once for the process: what the standard streams are does not change while it
+// runs, so every run may share the answer.
 bool stdout_is_terminal() {
     static const bool terminal = is_terminal(standard_output);
     return terminal;
 }
 
-void console_report(const char* message) {
-    if (!diagnostic_settings.console_reports) return;
-    if (line_counter != 0)
-        console_printf("VESKAR : Error in line %llu\n",
-                       static_cast<unsigned long long>(line_counter));
+void console_report(Diagnostics& diagnostics, const char* message) {
+    if (!diagnostics.settings.console_reports) return;
+    if (diagnostics.line_counter != 0)
+        console_printf(diagnostics.console, "VESKAR : Error in line %llu\n",
+                       static_cast<unsigned long long>(diagnostics.line_counter));
     // 79 characters and the zero byte: a longer message is cut there.
     char cut[80];
     std::snprintf(cut, sizeof cut, "%s", message);
     // The message may quote the script; a terminal gets it with its control bytes
     // escaped, a file or pipe byte for byte.
     if (stdout_is_terminal())
-        console_printf("VESKAR : %s\n", terminal_safe(cut).c_str());
+        console_printf(diagnostics.console, "VESKAR : %s\n", terminal_safe(cut).c_str());
     else
-        console_printf("VESKAR : %s\n", cut);
-    if (diagnostic_settings.pause) console_puts("Press <Enter> to continue...");
-    wait_for_enter();
+        console_printf(diagnostics.console, "VESKAR : %s\n", cut);
+    if (diagnostics.settings.pause)
+        console_puts(diagnostics.console, "Press <Enter> to continue...");
+    wait_for_enter(diagnostics);
 }
 
 // The token that holds the character: the first token of the line when there is none.
-const char* first_token_of_line() {
-    if (line_context.raw == nullptr) return nullptr;
-    for (std::size_t i = 0; i < line_context.length; ++i)
-        if (line_context.raw[i] != ' ' && line_context.raw[i] != '\t')
-            return line_context.split_start + i;
+const char* first_token_of_line(const Diagnostics& diagnostics) {
+    if (diagnostics.line.raw == nullptr) return nullptr;
+    for (std::size_t i = 0; i < diagnostics.line.length; ++i)
+        if (diagnostics.line.raw[i] != ' ' && diagnostics.line.raw[i] != '\t')
+            return diagnostics.line.split_start + i;
     return nullptr;
 }
 
-void report_error(const char* character, const char* console_message,
+void report_error(Diagnostics& diagnostics, const char* character, const char* console_message,
                   const std::string& located_message) {
-    ++diagnostic_counts.errors;
-    if (diagnostic_settings.to_stderr) {
-        console_flush();
-        write_at_character(character != nullptr ? character : first_token_of_line(), "error",
-                           located_message, nullptr);
+    ++diagnostics.counts.errors;
+    if (diagnostics.settings.to_stderr) {
+        console_flush(diagnostics.console);
+        write_at_character(diagnostics,
+                           character != nullptr ? character : first_token_of_line(diagnostics),
+                           "error", located_message, nullptr);
         // Standard error tells the details before the console's report and its pause.
-        if (diagnostic_settings.console_reports) write_pending();
+        if (diagnostics.settings.console_reports) write_pending(diagnostics);
     }
-    console_report(console_message);
+    console_report(diagnostics, console_message);
 }
 
 // A wanted warning: counted, its message formatted, and the console handed on first,
 // so that standard output and standard error stay in order on one terminal.
-std::string counted_warning(const char* format, std::va_list args) {
-    ++diagnostic_counts.warnings;
+std::string counted_warning(Diagnostics& diagnostics, const char* format, std::va_list args) {
+    ++diagnostics.counts.warnings;
     std::string message = formatted(format, args);
-    console_flush();
+    console_flush(diagnostics.console);
     return message;
 }
 
 // True when standard input and standard output are both terminals: only then is there
-// an operator to press Enter.
+// an operator to press Enter. Asked once for the process, as stdout_is_terminal.
 bool console_is_interactive() {
     static const bool interactive = is_terminal(standard_input) && is_terminal(standard_output);
     return interactive;
@@ -256,87 +241,90 @@ int warning_kind_named(const char* name) {
     return -1;
 }
 
-bool any_warning_wanted() {
-    for (bool wanted : diagnostic_settings.wanted)
+bool any_warning_wanted(const Diagnostics& diagnostics) {
+    for (bool wanted : diagnostics.settings.wanted)
         if (wanted) return true;
     return false;
 }
 
-ScriptPlace place_of(const char* character) {
-    if (!in_current_line(character)) return ScriptPlace{line_context.physical_line, 0};
-    const auto column = static_cast<std::uint64_t>(character - line_context.split_start) + 1;
-    return ScriptPlace{line_context.physical_line, line_context.column_offset + column};
+ScriptPlace place_of(const Diagnostics& diagnostics, const char* character) {
+    if (!in_current_line(diagnostics, character))
+        return ScriptPlace{diagnostics.line.physical_line, 0};
+    const auto column = static_cast<std::uint64_t>(character - diagnostics.line.split_start) + 1;
+    return ScriptPlace{diagnostics.line.physical_line, diagnostics.line.column_offset + column};
 }
 
 // Only an operator at a terminal can answer the pause; a file or pipe on standard
 // input belongs to someone else, and a prompt on redirected output is seen by nobody.
-void wait_for_enter() {
-    console_flush();
-    if (diagnostic_settings.pause && console_is_interactive()) (void)std::getchar();
+void wait_for_enter(Diagnostics& diagnostics) {
+    console_flush(diagnostics.console);
+    if (diagnostics.settings.pause && console_is_interactive()) (void)std::getchar();
 }
 
-void script_error(const char* format, ...) {
+void script_error(Diagnostics& diagnostics, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     const std::string message = formatted(format, args);
     va_end(args);
-    report_error(nullptr, message.c_str(), message);
+    report_error(diagnostics, nullptr, message.c_str(), message);
 }
 
-void script_error_at(const char* character, const char* format, ...) {
+void script_error_at(Diagnostics& diagnostics, const char* character, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     const std::string message = formatted(format, args);
     va_end(args);
-    report_error(character, message.c_str(), message);
+    report_error(diagnostics, character, message.c_str(), message);
 }
 
-void script_error_detailed(const char* character, const char* console_message, const char* format,
-                           ...) {
+void script_error_detailed(Diagnostics& diagnostics, const char* character,
+                           const char* console_message, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     const std::string message = formatted(format, args);
     va_end(args);
-    report_error(character, console_message, message);
+    report_error(diagnostics, character, console_message, message);
 }
 
-void script_warning(WarningKind kind, const char* character, const char* format, ...) {
-    if (!warning_wanted(kind)) return;
+void script_warning(Diagnostics& diagnostics, WarningKind kind, const char* character,
+                    const char* format, ...) {
+    if (!warning_wanted(diagnostics, kind)) return;
     std::va_list args;
     va_start(args, format);
-    const std::string message = counted_warning(format, args);
+    const std::string message = counted_warning(diagnostics, format, args);
     va_end(args);
-    write_at_character(character, "warning", message, warning_name(kind));
+    write_at_character(diagnostics, character, "warning", message, warning_name(kind));
 }
 
-void script_warning_at_place(WarningKind kind, ScriptPlace place, const char* format, ...) {
-    if (!warning_wanted(kind)) return;
+void script_warning_at_place(Diagnostics& diagnostics, WarningKind kind, ScriptPlace place,
+                             const char* format, ...) {
+    if (!warning_wanted(diagnostics, kind)) return;
     std::va_list args;
     va_start(args, format);
-    const std::string message = counted_warning(format, args);
+    const std::string message = counted_warning(diagnostics, format, args);
     va_end(args);
-    write_located(place, "warning", message, warning_name(kind));
+    write_located(diagnostics, place, "warning", message, warning_name(kind));
 }
 
-void diagnostic_note(const char* format, ...) {
-    if (!diagnostic_settings.to_stderr || !last_place_known) return;
+void diagnostic_note(Diagnostics& diagnostics, const char* format, ...) {
+    if (!diagnostics.settings.to_stderr || !diagnostics.last_place_known) return;
     std::va_list args;
     va_start(args, format);
     const std::string message = formatted(format, args);
     va_end(args);
-    std::string text = located_text(last_place, "note", message, nullptr);
-    if (last_is_pending)
-        pending.back().text += text;
+    std::string text = located_text(diagnostics, diagnostics.last_place, "note", message, nullptr);
+    if (diagnostics.last_is_pending)
+        diagnostics.pending.back().text += text;
     else
-        deliver(last_place, std::move(text));
+        deliver(diagnostics, diagnostics.last_place, std::move(text));
 }
 
-void flush_line_diagnostics() {
-    write_pending();
+void flush_line_diagnostics(Diagnostics& diagnostics) {
+    write_pending(diagnostics);
 }
 
-void fatal_error(const char* format, ...) {
-    ++diagnostic_counts.errors;
+void fatal_error(Diagnostics& diagnostics, const char* format, ...) {
+    ++diagnostics.counts.errors;
     // A buffer of its own, not the heap: a build that replaces the process exit jumps
     // out of here, past any destructor.
     char message[1024];
@@ -344,30 +332,32 @@ void fatal_error(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    if (diagnostic_settings.to_stderr) {
-        console_flush();
-        write_at_character(nullptr, "error", message, nullptr);
-        write_pending();
+    if (diagnostics.settings.to_stderr) {
+        console_flush(diagnostics.console);
+        write_at_character(diagnostics, nullptr, "error", message, nullptr);
+        write_pending(diagnostics);
     }
-    if (diagnostic_settings.console_reports) {
-        console_puts("VESKAR -- ");
-        console_puts(message);
-        console_puts(diagnostic_settings.pause ? "\nFATAL Error - Press <Enter> to exit\n"
-                                               : "\nFATAL Error\n");
-        wait_for_enter();
+    if (diagnostics.settings.console_reports) {
+        console_puts(diagnostics.console, "VESKAR -- ");
+        console_puts(diagnostics.console, message);
+        console_puts(diagnostics.console, diagnostics.settings.pause
+                                              ? "\nFATAL Error - Press <Enter> to exit\n"
+                                              : "\nFATAL Error\n");
+        wait_for_enter(diagnostics);
         // That Enter was the one to close a window of the run's own: one wait is enough.
-        if (diagnostic_settings.pause) release_window();
+        if (diagnostics.settings.pause) release_window();
     }
-    if (before_fatal_exit != nullptr) before_fatal_exit();
-    end_process(1);
+    if (diagnostics.before_fatal_exit != nullptr)
+        diagnostics.before_fatal_exit(diagnostics.before_fatal_context);
+    end_process(diagnostics.console, 1);
 }
 
 #ifdef VESKAR_REPLACEABLE_EXIT
 void (*process_exit_hook)(int status) = nullptr;
 #endif
 
-void end_process(int status) {
-    console_flush();
+void end_process(Console& console, int status) {
+    console_flush(console);
 #ifdef VESKAR_REPLACEABLE_EXIT
     if (process_exit_hook != nullptr) process_exit_hook(status);
 #endif

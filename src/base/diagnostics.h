@@ -12,10 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
-
-// Lines read so far; 1 for the first line while it is processed. The line loop counts
-// it; script_error names it. 64 bits wide, so that no script is long enough to wrap it.
-extern std::uint64_t line_counter;
+#include <string>
+#include <vector>
 
 // The kinds of warning, each with its name for -W<name> and -Wno-<name>.
 enum class WarningKind : int {
@@ -40,21 +38,11 @@ struct DiagnosticSettings {
     bool wanted[warning_kind_count] = {};
     const char* script_name = ""; // as given on the command line
 };
-extern DiagnosticSettings diagnostic_settings;
-
-inline bool warning_wanted(WarningKind kind) {
-    return diagnostic_settings.wanted[static_cast<int>(kind)];
-}
-
-// True when any warning is wanted, so that the checks need to run at all.
-bool any_warning_wanted();
-
 // What was reported so far, for the exit status of --check and --strict.
 struct DiagnosticCounts {
     int errors;
     int warnings;
 };
-extern DiagnosticCounts diagnostic_counts;
 
 // The line being processed, as the reader gave it before it was split: the tokens
 // point into split_start, the text as written is raw. physical_line is the script's
@@ -68,7 +56,6 @@ struct LineContext {
     std::uint64_t physical_line;
     std::uint64_t column_offset;
 };
-extern LineContext line_context;
 
 // A place in the script: line and 1-based column (0 for the line as a whole).
 struct ScriptPlace {
@@ -76,55 +63,93 @@ struct ScriptPlace {
     std::uint64_t column;
 };
 
+// A diagnostic about the line being processed, waiting for the others of the line: they
+// are written in column order once the line is done, or before a console report.
+struct PendingDiagnostic {
+    std::uint64_t column;
+    std::string text;
+};
+
+// Everything a run reports through, and what it has reported: one for each run, made
+// with the run and gone with it, so that runs in one process start alike.
+struct Diagnostics {
+    Console console;
+    DiagnosticSettings settings;
+    DiagnosticCounts counts{};
+    // Lines read so far; 1 for the first line while it is processed. The line loop
+    // counts it; script_error names it. 64 bits wide, so that no script is long enough
+    // to wrap it.
+    std::uint64_t line_counter = 0;
+    LineContext line{};
+    // The place of the last diagnostic written on standard error, for its notes.
+    ScriptPlace last_place{};
+    bool last_place_known = false;
+    std::vector<PendingDiagnostic> pending; // in the order they were raised
+    bool last_is_pending = false; // the last diagnostic waits in pending, so its notes join it
+    // Called with before_fatal_context before the process ends on a fatal error (the
+    // driver removes an output file that --strict must not leave behind); nullptr for
+    // none.
+    void (*before_fatal_exit)(void* context) = nullptr;
+    void* before_fatal_context = nullptr;
+};
+
+inline bool warning_wanted(const Diagnostics& diagnostics, WarningKind kind) {
+    return diagnostics.settings.wanted[static_cast<int>(kind)];
+}
+
+// True when any warning is wanted, so that the checks need to run at all.
+bool any_warning_wanted(const Diagnostics& diagnostics);
+
 // The place of a character of the current line (a token, or a character inside one).
-ScriptPlace place_of(const char* character);
+ScriptPlace place_of(const Diagnostics& diagnostics, const char* character);
 
 // A problem in the script or on the command line: names the line being processed
 // (when there is one), pauses, and returns so that the caller goes on. The message is
 // cut at 79 characters.
-void script_error(const char* format, ...) VESKAR_PRINTF(1, 2);
+void script_error(Diagnostics& diagnostics, const char* format, ...) VESKAR_PRINTF(2, 3);
 
 // The same report, placed at a character of the current line on standard error.
-void script_error_at(const char* character, const char* format, ...) VESKAR_PRINTF(2, 3);
+void script_error_at(Diagnostics& diagnostics, const char* character, const char* format, ...)
+    VESKAR_PRINTF(3, 4);
 
 // The console report of console_message, with a fuller text for standard error: the
 // console keeps its own words, the located form can say more.
-void script_error_detailed(const char* character, const char* console_message, const char* format,
-                           ...) VESKAR_PRINTF(3, 4);
+void script_error_detailed(Diagnostics& diagnostics, const char* character,
+                           const char* console_message, const char* format, ...)
+    VESKAR_PRINTF(4, 5);
 
 // A warning of the given kind at a character of the current line (nullptr: the line as
 // a whole), on standard error only, when the kind is wanted.
-void script_warning(WarningKind kind, const char* character, const char* format, ...)
-    VESKAR_PRINTF(3, 4);
+void script_warning(Diagnostics& diagnostics, WarningKind kind, const char* character,
+                    const char* format, ...) VESKAR_PRINTF(4, 5);
 
 // A warning placed at an earlier line, whose text is no longer at hand (no line echo).
-void script_warning_at_place(WarningKind kind, ScriptPlace place, const char* format, ...)
-    VESKAR_PRINTF(3, 4);
+void script_warning_at_place(Diagnostics& diagnostics, WarningKind kind, ScriptPlace place,
+                             const char* format, ...) VESKAR_PRINTF(4, 5);
 
 // A note that follows the last diagnostic on standard error, at the same place.
-void diagnostic_note(const char* format, ...) VESKAR_PRINTF(1, 2);
+void diagnostic_note(Diagnostics& diagnostics, const char* format, ...) VESKAR_PRINTF(2, 3);
 
 // Writes the diagnostics of the line just processed, in column order. The line loop
 // calls it behind each line; diagnostics about other places are written at once.
-void flush_line_diagnostics();
+void flush_line_diagnostics(Diagnostics& diagnostics);
 
 // A condition after which the run cannot go on: pauses, then ends the process with
 // exit status 1. Nothing is written or closed here.
-[[noreturn]] void fatal_error(const char* format, ...) VESKAR_PRINTF(1, 2);
-
-// Called before the process ends on a fatal error (the driver removes an output file
-// that --strict must not leave behind); nullptr for none.
-extern void (*before_fatal_exit)();
+[[noreturn]] void fatal_error(Diagnostics& diagnostics, const char* format, ...)
+    VESKAR_PRINTF(2, 3);
 
 // Reads and discards one character of standard input, when the settings ask for the
 // pause.
-void wait_for_enter();
+void wait_for_enter(Diagnostics& diagnostics);
 
 // Hands on what the console holds and ends the process with the given status.
-[[noreturn]] void end_process(int status);
+[[noreturn]] void end_process(Console& console, int status);
 
 #ifdef VESKAR_REPLACEABLE_EXIT
 // Builds that run many compiles in one process (the fuzzer) set this: it is called
 // instead of the process exit and must not return (it jumps back to its caller).
+// Process-wide, not part of a run: it belongs to the program that runs the compiles,
+// set once before the first of them.
 extern void (*process_exit_hook)(int status);
 #endif

@@ -72,7 +72,8 @@ void keep_mode_of(std::FILE* stream, const fs::file_status& old) {
 #endif
 
 // The temporary file that a signal must not leave behind, or nullptr; read by the
-// signal handler, so it is set only while the file exists.
+// signal handler, so it is set only while the file exists. Process-wide, with the
+// handlers it replaced: a signal handler is handed nothing but the signal's number.
 const char* volatile live_temporary = nullptr;
 
 using SignalHandler = void (*)(int);

@@ -9,17 +9,17 @@
 #include "format/record_bytes.h"
 #include "image/section_store.h"
 
-void handle_loc_area(const TokenTable& tokens) {
+void handle_loc_area(const TokenTable& tokens, CompileState& run) {
     std::uint8_t record[area_size] = {};
     put_u8(record + area_type, area_record_type);
     put_u16(record + area_constant_28, area_constant);
     put_u16(record + area_length, area_size);
     fill_text_field(record + area_name, tokens.token[1], area_name_width,
                     TextFieldKind::name_field);
-    section_append(airport_section, record, area_size);
+    section_append(run.sections, run.diagnostics, airport_section, record, area_size);
 }
 
-void handle_loc_airport(const TokenTable& tokens) {
+void handle_loc_airport(const TokenTable& tokens, CompileState& run) {
     std::uint8_t record[airport_size] = {};
     put_u8(record + airport_type, airport_record_type);
     put_u16(record + airport_length, airport_size);
@@ -37,5 +37,5 @@ void handle_loc_airport(const TokenTable& tokens) {
               bits_of(parse_integer(tokens.token[9])));
     fill_text_field(record + airport_name, tokens.token[10], airport_name_width,
                     TextFieldKind::name_field);
-    section_append(airport_section, record, airport_size);
+    section_append(run.sections, run.diagnostics, airport_section, record, airport_size);
 }

@@ -33,12 +33,12 @@ bool is_letter(char c) {
 
 // Codes the message into out; gives its length. Stops at the first fault, which is
 // reported; what was coded up to it stays.
-int code_message(char* text, std::uint8_t* out) {
+int code_message(Diagnostics& diagnostics, char* text, std::uint8_t* out) {
     translate_chars(text, "_", " ");
     int length = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         if (length == atis_message_limit) {
-            script_error_at(p, "Too many characters in ATIS message");
+            script_error_at(diagnostics, p, "Too many characters in ATIS message");
             break;
         }
         if (*p != '%') {
@@ -46,7 +46,7 @@ int code_message(char* text, std::uint8_t* out) {
             continue;
         }
         if (!is_letter(p[1])) {
-            script_error_at(p, "Illegal ATIS format");
+            script_error_at(diagnostics, p, "Illegal ATIS format");
             break;
         }
         const char letter = p[1] >= 'a' ? static_cast<char>(p[1] - 32) : p[1];
@@ -58,7 +58,7 @@ int code_message(char* text, std::uint8_t* out) {
 
 } // namespace
 
-void handle_atis(const TokenTable& tokens) {
+void handle_atis(const TokenTable& tokens, CompileState& run) {
     std::uint8_t record[atis_head_size + atis_message_limit + 1] = {};
     put_u8(record + atis_type, atis_record_type);
     put_u16(record + atis_frequency, packed_frequency(tokens.token[4]));
@@ -69,8 +69,9 @@ void handle_atis(const TokenTable& tokens) {
     for (int k = 0; k < 4; ++k)
         put_field(record + atis_small_1 + k, atis_small_field,
                   bits_of(parse_integer(tokens.token[5 + k])));
-    const int message_length = code_message(tokens.token[9], record + atis_message);
+    const int message_length =
+        code_message(run.diagnostics, tokens.token[9], record + atis_message);
     const int size = atis_record_size(message_length);
     put_u16(record + atis_length, static_cast<std::uint32_t>(size));
-    section_append(atis_section, record, size);
+    section_append(run.sections, run.diagnostics, atis_section, record, size);
 }

@@ -21,7 +21,7 @@ int tenths_of(const char* frequency) {
 
 } // namespace
 
-void handle_ndb(const TokenTable& tokens) {
+void handle_ndb(const TokenTable& tokens, CompileState& run) {
     std::uint8_t record[ndb_size] = {};
     put_u8(record + ndb_type, ndb_record_type);
     put_field(record + ndb_khz, ndb_khz_field, bits_of(parse_hex(tokens.token[5])));
@@ -33,10 +33,10 @@ void handle_ndb(const TokenTable& tokens) {
     fill_text_field(record + ndb_ident, tokens.token[6], ndb_ident_width,
                     TextFieldKind::ident_field);
     fill_text_field(record + ndb_name, tokens.token[7], ndb_name_width, TextFieldKind::name_field);
-    section_append(ndb_section, record, ndb_size);
+    section_append(run.sections, run.diagnostics, ndb_section, record, ndb_size);
 }
 
-void handle_marker(const TokenTable& tokens) {
+void handle_marker(const TokenTable& tokens, CompileState& run) {
     std::uint8_t kind = 0;
     switch (tokens.token[0][0]) {
     case 'I':
@@ -52,7 +52,7 @@ void handle_marker(const TokenTable& tokens) {
         kind = outer_marker_record_type;
         break;
     default:
-        fatal_error("Unknown marker type");
+        fatal_error(run.diagnostics, "Unknown marker type");
     }
     std::uint8_t record[marker_size] = {};
     put_u8(record + marker_type, kind);
@@ -61,5 +61,5 @@ void handle_marker(const TokenTable& tokens) {
     put_coord24(record + marker_longitude, parse_longitude(tokens.token[2]));
     put_field(record + marker_elevation, marker_elevation_field,
               bits_of(parse_integer(tokens.token[3])));
-    section_append(marker_section, record, marker_size);
+    section_append(run.sections, run.diagnostics, marker_section, record, marker_size);
 }

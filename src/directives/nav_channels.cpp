@@ -63,16 +63,16 @@ VESKAR_ALWAYS_INLINE char* write_channel(char* out, char* out_end, int channel) 
 // reported. A short frequency is written as its digits stand; any other is formatted
 // from its value. A frequency that does not begin with a number is reported too, so
 // that the station is not lost without a word.
-VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
+VESKAR_ALWAYS_INLINE int station_channel(Diagnostics& diagnostics, const char* frequency_token) {
     constexpr std::size_t longest = real_text_capacity + 32;
     const char* text = skip_c_space(frequency_token);
-    char* const line = console_room(longest);
+    char* const line = console_room(diagnostics.console, longest);
     std::memcpy(line, "NAV ", 4);
     double frequency = 0.0;
     int length = format_short_decimal(line + 4, text, &frequency);
     if (length == 0) [[unlikely]] {
         if (scan_any_decimal(text, ExponentLetters::e_only, &frequency) == nullptr) {
-            script_error_at(frequency_token, "Frequency out of range");
+            script_error_at(diagnostics, frequency_token, "Frequency out of range");
             return -1;
         }
         length = format_fixed(line + 4, frequency, 6, 0);
@@ -84,44 +84,43 @@ VESKAR_ALWAYS_INLINE int station_channel(const char* frequency_token) {
     std::memcpy(p, " = ", 3);
     p = write_channel(p + 3, line + longest - 1, channel);
     *p++ = '\n';
-    console_wrote_trace(static_cast<std::size_t>(p - line));
+    console_wrote_trace(diagnostics.console, static_cast<std::size_t>(p - line));
     if (!on_a_channel) {
-        script_error_at(frequency_token, "Frequency out of range");
+        script_error_at(diagnostics, frequency_token, "Frequency out of range");
         return -1;
     }
     return channel;
 }
 
 // The glide-slope field's bits, with the last angle and its bits kept.
-std::uint16_t glide_slope_of_line(double degrees) {
-    static bool known = false;
-    static double last_degrees;
-    static std::uint16_t last_value;
-    if (!known || degrees != last_degrees) {
-        last_value = glide_slope_value(degrees);
-        last_degrees = degrees;
-        known = true;
+std::uint16_t glide_slope_of_line(GlideSlopeCache& cache, double degrees) {
+    if (!cache.known || degrees != cache.degrees) {
+        cache.value = glide_slope_value(degrees);
+        cache.degrees = degrees;
+        cache.known = true;
     }
-    return last_value;
+    return cache.value;
 }
 
 } // namespace
 
-void handle_vor(const TokenTable& tokens) {
+void handle_vor(const TokenTable& tokens, CompileState& run) {
     std::uint8_t record[vor_size] = {};
     fill_station(tokens, record, vor_record_type);
-    const int channel = station_channel(tokens.token[6]);
-    if (channel >= 0) section_append(channel_section(channel), record, vor_size);
+    const int channel = station_channel(run.diagnostics, tokens.token[6]);
+    if (channel >= 0)
+        section_append(run.sections, run.diagnostics, channel_section(channel), record, vor_size);
 }
 
-void handle_ils(const TokenTable& tokens) {
+void handle_ils(const TokenTable& tokens, CompileState& run) {
     std::uint8_t record[ils_size] = {};
     fill_station(tokens, record, ils_record_type);
     put_u16(record + ils_course, parse_angle(tokens.token[10]));
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
     put_field(record + ils_glide_slope, ils_glide_slope_field,
-              glide_slope_of_line(parse_real(tokens.token[11])));
-    const int channel = station_channel(tokens.token[6]);
-    if (channel >= 0) section_append(channel_section(channel), record, ils_size);
+              glide_slope_of_line(run.directives.glide_slope, parse_real(tokens.token[11])));
+    const int channel = station_channel(run.diagnostics, tokens.token[6]);
+    if (channel >= 0)
+        section_append(run.sections, run.diagnostics, channel_section(channel), record, ils_size);
 }

@@ -41,7 +41,7 @@ void put_group(std::uint8_t* group, const RunwayEndTokens& end, std::int32_t len
 
 } // namespace
 
-void handle_runway(const TokenTable& tokens) {
+void handle_runway(const TokenTable& tokens, CompileState& run) {
     const std::uint32_t latitude = bits_of(metre_form(parse_latitude(tokens.token[2])));
     const std::uint32_t longitude = bits_of(parse_longitude(tokens.token[3]));
     std::uint8_t position[position_size] = {};
@@ -51,9 +51,11 @@ void handle_runway(const TokenTable& tokens) {
     put_field(position + position_power, position_power_field,
               bits_of(parse_integer(tokens.token[1])));
     put_u16(position + position_block, runway_block_size);
-    section_append(runway_section, position, position_size);
-    section_append(runway_section, runway_header_record, sizeof runway_header_record);
-    section_append(runway_section, runway_length_record, sizeof runway_length_record);
+    section_append(run.sections, run.diagnostics, runway_section, position, position_size);
+    section_append(run.sections, run.diagnostics, runway_section, runway_header_record,
+                   sizeof runway_header_record);
+    section_append(run.sections, run.diagnostics, runway_section, runway_length_record,
+                   sizeof runway_length_record);
 
     std::uint8_t runway[runway_size] = {};
     put_u8(runway + runway_type, runway_record_type);
@@ -84,6 +86,7 @@ void handle_runway(const TokenTable& tokens) {
         runway + runway_groups[1],
         RunwayEndTokens{tokens.token[13], tokens.token[16], tokens.token[17], group_end_sign[1]},
         length, width);
-    section_append(runway_section, runway, runway_size);
-    section_append(runway_section, runway_closing_record, sizeof runway_closing_record);
+    section_append(run.sections, run.diagnostics, runway_section, runway, runway_size);
+    section_append(run.sections, run.diagnostics, runway_section, runway_closing_record,
+                   sizeof runway_closing_record);
 }

@@ -134,23 +134,6 @@ bool is_positioned(Directive directive) {
            directive != Directive::block;
 }
 
-// The bounds of the latest SCENERY line, with their text as written, for the messages.
-struct SceneryBounds {
-    bool known = false; // a SCENERY line with bounds came before
-    double north = 0, south = 0, east = 0, west = 0;
-    std::string north_text, south_text, east_text, west_text;
-};
-
-struct CheckState {
-    SceneryBounds bounds;
-    std::uint32_t scenery_line = 0;   // the latest SCENERY line, 0 for none yet
-    std::uint32_t lat_range_line = 0; // the latest LAT_RANGE line, 0 for none yet
-    bool synth_waiting = false;       // the latest accepted SYNTH has no BLOCK yet
-    ScriptPlace synth_place{};
-};
-
-CheckState state;
-
 std::string text_of(const char* format, ...) VESKAR_PRINTF(1, 2);
 
 std::string text_of(const char* format, ...) {
@@ -168,9 +151,10 @@ std::string text_of(const char* format, ...) {
 }
 
 // Reports the message when its kind is wanted, and says whether it was.
-bool report(WarningKind kind, const char* at, const std::string& message) {
-    if (!warning_wanted(kind)) return false;
-    script_warning(kind, at, "%s", message.c_str());
+bool report(Diagnostics& diagnostics, WarningKind kind, const char* at,
+            const std::string& message) {
+    if (!warning_wanted(diagnostics, kind)) return false;
+    script_warning(diagnostics, kind, at, "%s", message.c_str());
     return true;
 }
 
@@ -297,7 +281,8 @@ const char* sign_rule(ParameterKind kind) {
                                            : "west longitudes are negative";
 }
 
-bool report_hemisphere(const Parameter& parameter, const char* token, std::size_t read) {
+bool report_hemisphere(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                       std::size_t read) {
     const bool leading = read == 0;
     const char letter = leading ? token[0] : token[read];
     const std::string number = leading ? std::string(token + 1) : std::string(token, read);
@@ -310,7 +295,7 @@ bool report_hemisphere(const Parameter& parameter, const char* token, std::size_
                           parameter.noun, token, letter, advice.c_str())
                 : text_of("%s \"%s\" is read as %s: the \"%c\" is not read; %s", parameter.noun,
                           token, number.c_str(), letter, advice.c_str());
-    return report(WarningKind::unread, token + read, message);
+    return report(diagnostics, WarningKind::unread, token + read, message);
 }
 
 // A hemisphere letter in front of a coordinate that is read whole behind it, or as all
@@ -330,7 +315,8 @@ bool takes_a_point(ParameterKind kind) {
            kind == ParameterKind::station_frequency;
 }
 
-bool report_decimal_comma(const Parameter& parameter, const char* token, std::size_t read) {
+bool report_decimal_comma(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                          std::size_t read) {
     std::string message = text_of("%s \"%s\" is read as %s: \",\" is not a decimal point",
                                   parameter.noun, token, read_part(token, read).c_str());
     std::string with_point = token;
@@ -338,7 +324,7 @@ bool report_decimal_comma(const Parameter& parameter, const char* token, std::si
     if (takes_a_point(parameter.kind) &&
         read_token(parameter.kind, with_point.c_str()).length == with_point.size())
         message += "; write " + with_point;
-    return report(WarningKind::unread, token + read, message);
+    return report(diagnostics, WarningKind::unread, token + read, message);
 }
 
 // The value a decimal or hexadecimal token means, before it is cut to its field;
@@ -374,16 +360,17 @@ MeantValue meant_value(const char* token, const TokenReading& reading, int base)
 // "10R": the letter is not read, and the number holds it as 64, 128 or 192. The sum is
 // worked out on the meant value, which holds any number that can be written without
 // overflowing; a longer one is only told what to add.
-bool report_runway_letter(const Parameter& parameter, const char* token, std::size_t read) {
+bool report_runway_letter(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                          std::size_t read) {
     const char letter = ascii_upper(token[read]);
     const int added = runway_side_value(runway_side_of_letter(letter));
     const MeantValue meant = meant_value(token, read, 10);
     if (!meant.fits_in_64)
-        return report(WarningKind::unread, token + read,
+        return report(diagnostics, WarningKind::unread, token + read,
                       text_of("%s \"%s\" is read as %s: the \"%c\" is not read; add %d for %c",
                               parameter.noun, token, std::string(token, read).c_str(), token[read],
                               added, letter));
-    return report(WarningKind::unread, token + read,
+    return report(diagnostics, WarningKind::unread, token + read,
                   text_of("%s \"%s\" is read as %lld: the \"%c\" is not read; write %lld (%lld + "
                           "%d for %c)",
                           parameter.noun, token, meant.value, token[read], meant.value + added,
@@ -396,13 +383,13 @@ bool is_runway_letter(char c) {
 }
 
 // The digit characters of RUNWAY: every character that is not a digit is read as 0.
-bool report_non_digit(const Parameter& parameter, const char* token) {
+bool report_non_digit(Diagnostics& diagnostics, const Parameter& parameter, const char* token) {
     for (std::size_t i = 0; i < 3 && token[i] != '\0'; ++i) {
         if (is_decimal_digit(token[i])) continue;
         std::string read;
         for (std::size_t k = 0; k < 3 && token[k] != '\0'; ++k)
             read += is_decimal_digit(token[k]) ? token[k] : '0';
-        return report(WarningKind::unread, token + i,
+        return report(diagnostics, WarningKind::unread, token + i,
                       text_of("%s \"%s\" are read as %s: %s is not a digit", parameter.noun, token,
                               read.c_str(), character_named(token[i]).c_str()));
     }
@@ -416,11 +403,13 @@ bool all_zeros(const char* text) {
 }
 
 // Text of the token that its conversion does not read.
-bool check_unread(const Parameter& parameter, const char* token, const TokenReading& reading) {
-    if (!warning_wanted(WarningKind::unread)) return false;
+bool check_unread(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                  const TokenReading& reading) {
+    if (!warning_wanted(diagnostics, WarningKind::unread)) return false;
     const std::size_t read = reading.length;
     if (token[read] == '\0')
-        return parameter.kind == ParameterKind::digits && report_non_digit(parameter, token);
+        return parameter.kind == ParameterKind::digits &&
+               report_non_digit(diagnostics, parameter, token);
     const char* rest = token + read;
     switch (parameter.kind) {
     case ParameterKind::station_frequency:
@@ -439,16 +428,16 @@ bool check_unread(const Parameter& parameter, const char* token, const TokenRead
         break;
     }
     if (has_hemisphere_letter(parameter, token, read))
-        return report_hemisphere(parameter, token, read);
+        return report_hemisphere(diagnostics, parameter, token, read);
     if (read == 0)
-        return report(WarningKind::unread, token,
+        return report(diagnostics, WarningKind::unread, token,
                       text_of("%s \"%s\" is read as 0: it does not begin with a number",
                               parameter.noun, token));
     if (rest[0] == ',' && is_decimal_digit(rest[1]))
-        return report_decimal_comma(parameter, token, read);
+        return report_decimal_comma(diagnostics, parameter, token, read);
     if (parameter.kind == ParameterKind::runway_number && is_runway_letter(rest[0]) &&
         rest[1] == '\0')
-        return report_runway_letter(parameter, token, read);
+        return report_runway_letter(diagnostics, parameter, token, read);
     const std::string shown =
         parameter.kind == ParameterKind::latitude || parameter.kind == ParameterKind::longitude
             ? coordinate_read(token, read)
@@ -464,7 +453,7 @@ bool check_unread(const Parameter& parameter, const char* token, const TokenRead
     if (whole_number && *rest == '.') message += "; the field holds a whole number";
     if (parameter.kind == ParameterKind::ndb_frequency && is_decimal_digit(*rest))
         message += "; an NDB frequency has one decimal";
-    return report(WarningKind::unread, rest, message);
+    return report(diagnostics, WarningKind::unread, rest, message);
 }
 
 // North at or above south (a bound that is no number, such as 1e999:-1e999, is neither).
@@ -484,14 +473,14 @@ bool inside_longitudes(const SceneryBounds& bounds, double degrees) {
 
 // A latitude beyond 90 degrees or a longitude beyond 180; a position outside the
 // SCENERY bounds.
-bool check_coordinate(const Parameter& parameter, Directive directive, const char* token,
-                      const TokenReading& reading) {
-    if (!warning_wanted(WarningKind::range)) return false;
+bool check_coordinate(CheckState& state, Diagnostics& diagnostics, const Parameter& parameter,
+                      Directive directive, const char* token, const TokenReading& reading) {
+    if (!warning_wanted(diagnostics, WarningKind::range)) return false;
     const bool on_latitude = parameter.kind == ParameterKind::latitude;
     const double degrees = reading.real;
     const int limit = on_latitude ? 90 : 180;
     if (std::fabs(degrees) > limit)
-        return report(WarningKind::range, token,
+        return report(diagnostics, WarningKind::range, token,
                       text_of("%s %s is beyond %d degrees: %ss run from -%d to %d", parameter.noun,
                               coordinate_read(token, reading.length).c_str(), limit, parameter.noun,
                               limit, limit));
@@ -515,7 +504,7 @@ bool check_coordinate(const Parameter& parameter, Directive directive, const cha
     if (degrees < 0 && inside(-degrees))
         message +=
             on_latitude ? "; north latitudes are positive" : "; east longitudes are positive";
-    return report(WarningKind::range, token, message);
+    return report(diagnostics, WarningKind::range, token, message);
 }
 
 // The field's bits as the field is read: with their sign for a signed field, and for
@@ -528,8 +517,9 @@ long long stored_value(std::uint32_t bits_read, int bits, bool as_signed) {
 }
 
 // A decimal or hexadecimal value that its field of 8 or 16 bits cannot hold.
-bool check_fit(const Parameter& parameter, const char* token, const TokenReading& reading) {
-    if (!warning_wanted(WarningKind::truncated)) return false;
+bool check_fit(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+               const TokenReading& reading) {
+    if (!warning_wanted(diagnostics, WarningKind::truncated)) return false;
     const bool hexadecimal =
         parameter.kind == ParameterKind::hex || parameter.kind == ParameterKind::packed_frequency;
     const std::size_t read = reading.length;
@@ -549,14 +539,14 @@ bool check_fit(const Parameter& parameter, const char* token, const TokenReading
         return false; // refused with an error of its own
     const std::string shown(token, read);
     if (hexadecimal)
-        return report(WarningKind::truncated, token,
+        return report(diagnostics, WarningKind::truncated, token,
                       text_of("%s %s does not fit its %d-bit field (0 to %llX): it is stored as "
                               "%llX",
                               parameter.noun, shown.c_str(), bits,
                               static_cast<unsigned long long>(
                                   highest_of(IntegerField{bits, FieldSign::unsigned_value})),
                               static_cast<unsigned long long>(stored)));
-    return report(WarningKind::truncated, token,
+    return report(diagnostics, WarningKind::truncated, token,
                   text_of("%s %s does not fit its %d-bit field (%lld to %lld): it is stored as "
                           "%lld",
                           parameter.noun, shown.c_str(), bits, lowest, highest, stored));
@@ -572,8 +562,9 @@ bool fits_as_read(const Parameter& parameter, const TokenReading& reading) {
 
 // ATIS parameter 1 is taken as a signed 16-bit number and stored halved (toward zero):
 // the values whose half its field holds, one more at each end for the halving.
-bool check_halved(const Parameter& parameter, const char* token, const TokenReading& reading) {
-    if (!warning_wanted(WarningKind::truncated)) return false;
+bool check_halved(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                  const TokenReading& reading) {
+    if (!warning_wanted(diagnostics, WarningKind::truncated)) return false;
     const std::size_t read = reading.length;
     const MeantValue meant = meant_value(token, reading, 10);
     const IntegerField field = parameter.number;
@@ -582,7 +573,7 @@ bool check_halved(const Parameter& parameter, const char* token, const TokenRead
     if (meant.fits_in_64 && meant.value >= lowest && meant.value <= highest) return false;
     const std::int32_t half = atis_half_of(signed_in(atis_taken_field, bits_of(reading.value)));
     const unsigned stored = bits_of(half) & ((1u << field.bits) - 1);
-    return report(WarningKind::truncated, token,
+    return report(diagnostics, WarningKind::truncated, token,
                   text_of("%s %s does not fit its %d-bit field once halved (%lld to %lld): it "
                           "is stored as %u",
                           parameter.noun, std::string(token, read).c_str(), field.bits, lowest,
@@ -600,14 +591,15 @@ std::string shortest_text(double value) {
 // LOC_AIRPORT's altitude, kept to 1/256 m in a signed 32-bit field: the product is
 // truncated toward zero, so anything short of the next whole unit beyond either end
 // still fits.
-bool check_altitude(const Parameter& parameter, const char* token, const TokenReading& reading) {
-    if (!warning_wanted(WarningKind::truncated)) return false;
+bool check_altitude(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                    const TokenReading& reading) {
+    if (!warning_wanted(diagnostics, WarningKind::truncated)) return false;
     const double units = reading.real * airport_altitude_scale;
     constexpr double beyond = 2147483648.0;
     if (units > -beyond - 1.0 && units < beyond) return false;
     const double stored = truncate_real(units) / airport_altitude_scale;
     return report(
-        WarningKind::truncated, token,
+        diagnostics, WarningKind::truncated, token,
         text_of("%s %s does not fit its 32-bit field of 1/%s m (%s to %s): it is stored as %s",
                 parameter.noun, std::string(token, reading.length).c_str(),
                 shortest_text(airport_altitude_scale).c_str(),
@@ -618,8 +610,9 @@ bool check_altitude(const Parameter& parameter, const char* token, const TokenRe
 
 // ILS: 131072 times the sine of the glide slope, truncated toward zero, in 16 bits of
 // either sign; an angle with no sine (an infinity) is stored as 0.
-bool check_glide_slope(const Parameter& parameter, const char* token, const TokenReading& reading) {
-    if (!warning_wanted(WarningKind::truncated)) return false;
+bool check_glide_slope(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                       const TokenReading& reading) {
+    if (!warning_wanted(diagnostics, WarningKind::truncated)) return false;
     const double degrees = reading.real;
     const double product = glide_slope_product(degrees);
     const IntegerField field = parameter.number;
@@ -629,10 +622,10 @@ bool check_glide_slope(const Parameter& parameter, const char* token, const Toke
     const std::string shown(token, reading.length);
     const unsigned stored = glide_slope_value(degrees);
     if (std::isnan(product))
-        return report(WarningKind::truncated, token,
+        return report(diagnostics, WarningKind::truncated, token,
                       text_of("%s %s is no angle that has a sine: it is stored as %u",
                               parameter.noun, shown.c_str(), stored));
-    return report(WarningKind::truncated, token,
+    return report(diagnostics, WarningKind::truncated, token,
                   text_of("%s %s does not fit its %d-bit field (%lld to %lld): %s times its "
                           "sine is %d, stored as %u",
                           parameter.noun, shown.c_str(), field.bits, lowest_of(field),
@@ -641,23 +634,24 @@ bool check_glide_slope(const Parameter& parameter, const char* token, const Toke
 }
 
 // A name or identifier longer than its field.
-bool check_text_width(const Parameter& parameter, const char* token) {
-    if (!warning_wanted(WarningKind::truncated)) return false;
+bool check_text_width(Diagnostics& diagnostics, const Parameter& parameter, const char* token) {
+    if (!warning_wanted(diagnostics, WarningKind::truncated)) return false;
     const std::size_t width = static_cast<std::size_t>(parameter.width);
     if (std::strlen(token) <= width) return false;
-    return report(WarningKind::truncated, token + width,
+    return report(diagnostics, WarningKind::truncated, token + width,
                   text_of("%s \"%s\" is cut to %lu characters: \"%s\"", parameter.noun, token,
                           static_cast<unsigned long>(width), std::string(token, width).c_str()));
 }
 
 // A "!" right behind the last token starts a comment: a name or a message that goes on
 // behind it is cut there.
-bool check_glued_comment(const Parameter& parameter, const char* token) {
-    if (!warning_wanted(WarningKind::truncated) || line_context.raw == nullptr) return false;
+bool check_glued_comment(Diagnostics& diagnostics, const Parameter& parameter, const char* token) {
+    if (!warning_wanted(diagnostics, WarningKind::truncated) || diagnostics.line.raw == nullptr)
+        return false;
     const char* end = token + std::strlen(token);
-    const auto at = static_cast<std::size_t>(end - line_context.split_start);
-    if (at >= line_context.length || line_context.raw[at] != '!') return false;
-    return report(WarningKind::truncated, end,
+    const auto at = static_cast<std::size_t>(end - diagnostics.line.split_start);
+    if (at >= diagnostics.line.length || diagnostics.line.raw[at] != '!') return false;
+    return report(diagnostics, WarningKind::truncated, end,
                   text_of("%s \"%s\" ends at the \"!\", which starts a comment: the rest of the "
                           "line is not read",
                           parameter.noun, token));
@@ -665,9 +659,9 @@ bool check_glued_comment(const Parameter& parameter, const char* token) {
 
 // VOR and ILS: on the 0.05 MHz grid, and on a channel of their own kind. Below 112 MHz
 // localizers have odd tenths (108.10, 108.15, 108.30, ...) and VORs even tenths.
-bool check_station_frequency(const Parameter& parameter, Directive directive, const char* token,
-                             const TokenReading& reading) {
-    if (!warning_wanted(WarningKind::frequency) || reading.length == 0) return false;
+bool check_station_frequency(Diagnostics& diagnostics, const Parameter& parameter,
+                             Directive directive, const char* token, const TokenReading& reading) {
+    if (!warning_wanted(diagnostics, WarningKind::frequency) || reading.length == 0) return false;
     const double frequency = reading.real;
     const double product = nav_channel_product(frequency);
     if (!on_nav_channel(product)) return false; // an error already
@@ -675,18 +669,18 @@ bool check_station_frequency(const Parameter& parameter, Directive directive, co
     const int hundredths = static_cast<int>(channel_hundredths(channel));
     const std::string shown(token, reading.length);
     if (std::fabs(frequency * 100.0 - hundredths) > 1e-6)
-        return report(WarningKind::frequency, token,
+        return report(diagnostics, WarningKind::frequency, token,
                       text_of("%s %s is off the 0.05 MHz grid: it is filed on the channel of "
                               "%d.%02d",
                               parameter.noun, shown.c_str(), hundredths / 100, hundredths % 100));
     const bool localizer_channel = is_localizer_channel(channel);
     if (directive == Directive::vor && localizer_channel)
-        return report(WarningKind::frequency, token,
+        return report(diagnostics, WarningKind::frequency, token,
                       text_of("VOR frequency %s is a localizer channel: below 112.00 MHz, VORs "
                               "have even tenths and localizers odd tenths",
                               shown.c_str()));
     if (directive == Directive::ils && !localizer_channel)
-        return report(WarningKind::frequency, token,
+        return report(diagnostics, WarningKind::frequency, token,
                       text_of("ILS frequency %s is a VOR channel: localizers are on 108.10 to "
                               "111.95 MHz with odd tenths",
                               shown.c_str()));
@@ -720,14 +714,14 @@ bool in_ndb_band(const char* token, std::size_t whole, int tenths) {
 }
 
 // NDB: the whole kHz written in decimal digits, in the band of 190 to 1750 kHz.
-bool check_ndb_frequency(const char* token, const TokenReading& reading) {
-    if (!warning_wanted(WarningKind::frequency)) return false;
+bool check_ndb_frequency(Diagnostics& diagnostics, const char* token, const TokenReading& reading) {
+    if (!warning_wanted(diagnostics, WarningKind::frequency)) return false;
     const std::size_t whole = reading.whole;
     if (whole == 0) return false;
     const std::size_t read = reading.length;
     const int tenths = read > whole + 1 ? digit_value(token[whole + 1]) : 0;
     if (in_ndb_band(token, whole, tenths)) return false;
-    return report(WarningKind::frequency, token,
+    return report(diagnostics, WarningKind::frequency, token,
                   text_of("NDB frequency %s kHz is outside the NDB band (%d to %d kHz)",
                           std::string(token, read).c_str(), lowest_ndb_tenths / 10,
                           highest_ndb_tenths / 10));
@@ -735,8 +729,8 @@ bool check_ndb_frequency(const char* token, const TokenReading& reading) {
 
 // ATIS: the digits at positions 1, 2, 4 and 5 of 1DD.DD are stored; the "1" and the
 // point are not read at all, so any other form stores some other frequency.
-bool check_com_frequency(const Parameter& parameter, const char* token) {
-    if (!warning_wanted(WarningKind::frequency)) return false;
+bool check_com_frequency(Diagnostics& diagnostics, const Parameter& parameter, const char* token) {
+    if (!warning_wanted(diagnostics, WarningKind::frequency)) return false;
     const std::size_t length = std::strlen(token);
     bool written_right = length >= 3 && token[0] == '1';
     for (std::size_t i = 1; i < atis_frequency_text_length && i < length; ++i)
@@ -749,15 +743,15 @@ bool check_com_frequency(const Parameter& parameter, const char* token) {
         if (static_cast<std::size_t>(place) >= length) break;
         stored[k] = static_cast<char>('0' + digit_value(token[place]));
     }
-    return report(WarningKind::frequency, token,
+    return report(diagnostics, WarningKind::frequency, token,
                   text_of("%s \"%s\" is not written 1DD.DD: it is stored as 1%c%c.%c%c MHz",
                           parameter.noun, token, stored[0], stored[1], stored[2], stored[3]));
 }
 
 // LOC_AIRPORT: a frequency written in MHz is read up to its point, as hexadecimal.
-bool check_packed_frequency(const Parameter& parameter, const char* token,
+bool check_packed_frequency(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
                             const TokenReading& reading) {
-    if (!warning_wanted(WarningKind::frequency)) return false;
+    if (!warning_wanted(diagnostics, WarningKind::frequency)) return false;
     const std::size_t read = reading.length;
     if (token[read] != '.') return false;
     const auto stored = static_cast<unsigned>(reading.value) & 0xFFFFu;
@@ -771,7 +765,7 @@ bool check_packed_frequency(const Parameter& parameter, const char* token,
         in_mhz ? text_of("%c%c%c%c for %s MHz", token[1], token[2], token[4],
                          length == 6 ? token[5] : '0', token)
                : std::string(com ? "1850 for 118.50 MHz" : "0950 for 109.50 MHz");
-    return report(WarningKind::frequency, token,
+    return report(diagnostics, WarningKind::frequency, token,
                   text_of("%s \"%s\" is read as %04X: the field takes the four digits after the "
                           "leading 1 (%s)",
                           parameter.noun, token, stored, example.c_str()));
@@ -788,7 +782,8 @@ bool angle_is_read(const LineReadings& readings, int k) {
     return stores_vasi(bits_of(readings.of[k - 1].value));
 }
 
-void check_parameter(Directive directive, const Parameter& parameter, const TokenTable& tokens,
+void check_parameter(CheckState& state, Diagnostics& diagnostics, Directive directive,
+                     const Parameter& parameter, const TokenTable& tokens,
                      const LineReadings& readings, int k) {
     const char* token = tokens.token[k];
     const TokenReading& reading = readings.of[k];
@@ -796,49 +791,49 @@ void check_parameter(Directive directive, const Parameter& parameter, const Toke
     // A token read whole leaves nothing unread, but for the digits of RUNWAY.
     const bool read_whole =
         token[reading.length] == '\0' && parameter.kind != ParameterKind::digits;
-    if (!read_whole && check_unread(parameter, token, reading)) return;
+    if (!read_whole && check_unread(diagnostics, parameter, token, reading)) return;
     switch (parameter.kind) {
     case ParameterKind::latitude:
     case ParameterKind::longitude:
-        check_coordinate(parameter, directive, token, reading);
+        check_coordinate(state, diagnostics, parameter, directive, token, reading);
         return;
     case ParameterKind::integer:
     case ParameterKind::runway_number:
     case ParameterKind::section_number:
     case ParameterKind::hex:
-        if (!fits_as_read(parameter, reading)) check_fit(parameter, token, reading);
+        if (!fits_as_read(parameter, reading)) check_fit(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::packed_frequency:
-        if (!check_packed_frequency(parameter, token, reading))
-            check_fit(parameter, token, reading);
+        if (!check_packed_frequency(diagnostics, parameter, token, reading))
+            check_fit(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::halved:
-        check_halved(parameter, token, reading);
+        check_halved(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::altitude:
-        check_altitude(parameter, token, reading);
+        check_altitude(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::glide_slope:
-        check_glide_slope(parameter, token, reading);
+        check_glide_slope(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::station_frequency:
-        check_station_frequency(parameter, directive, token, reading);
+        check_station_frequency(diagnostics, parameter, directive, token, reading);
         return;
     case ParameterKind::ndb_frequency:
-        check_ndb_frequency(token, reading);
+        check_ndb_frequency(diagnostics, token, reading);
         return;
     case ParameterKind::com_frequency:
-        check_com_frequency(parameter, token);
+        check_com_frequency(diagnostics, parameter, token);
         return;
     case ParameterKind::ident:
-        check_text_width(parameter, token);
+        check_text_width(diagnostics, parameter, token);
         return;
     case ParameterKind::name:
-        if (k == tokens.count - 1 && check_glued_comment(parameter, token)) return;
-        check_text_width(parameter, token);
+        if (k == tokens.count - 1 && check_glued_comment(diagnostics, parameter, token)) return;
+        check_text_width(diagnostics, parameter, token);
         return;
     case ParameterKind::message:
-        check_glued_comment(parameter, token);
+        check_glued_comment(diagnostics, parameter, token);
         return;
     case ParameterKind::real:
     case ParameterKind::vasi_angle:
@@ -848,13 +843,14 @@ void check_parameter(Directive directive, const Parameter& parameter, const Toke
 }
 
 // A SCENERY or LAT_RANGE line after another: only the last one reaches the file.
-void check_given_again(const TokenTable& tokens, const char* keyword, std::uint32_t* earlier_line) {
+void check_given_again(Diagnostics& diagnostics, const TokenTable& tokens, const char* keyword,
+                       std::uint32_t* earlier_line) {
     if (*earlier_line != 0)
-        report(WarningKind::unused, tokens.token[0],
+        report(diagnostics, WarningKind::unused, tokens.token[0],
                text_of("%s is given again: the last %s line counts, so the one on line %lu has "
                        "no effect",
                        keyword, keyword, static_cast<unsigned long>(*earlier_line)));
-    *earlier_line = place_of(tokens.token[0]).line;
+    *earlier_line = place_of(diagnostics, tokens.token[0]).line;
 }
 
 // Within 90 degrees: the order of two latitudes is looked at only then, since one beyond
@@ -873,7 +869,8 @@ Bound bound_of(const TokenTable& tokens, const LineReadings& readings, int k) {
     return Bound{readings.of[k].real, coordinate_read(tokens.token[k], readings.of[k].length)};
 }
 
-void check_scenery(const TokenTable& tokens, const LineReadings& readings) {
+void check_scenery(CheckState& state, Diagnostics& diagnostics, const TokenTable& tokens,
+                   const LineReadings& readings) {
     constexpr int north = parameter_token(Directive::scenery, "north");
     constexpr int south = parameter_token(Directive::scenery, "south");
     constexpr int east = parameter_token(Directive::scenery, "east");
@@ -894,30 +891,31 @@ void check_scenery(const TokenTable& tokens, const LineReadings& readings) {
     // Five zeros leave the header as if there were no SCENERY line: no bounds to keep to.
     bounds.known = bounds.north != 0 || bounds.south != 0 || bounds.east != 0 || bounds.west != 0;
     if (bounds.north < bounds.south && is_latitude(bounds.north) && is_latitude(bounds.south))
-        report(WarningKind::range, tokens.token[north],
+        report(diagnostics, WarningKind::range, tokens.token[north],
                text_of("SCENERY north bound %s is south of its south bound %s: the north bound "
                        "comes first",
                        bounds.north_text.c_str(), bounds.south_text.c_str()));
 }
 
-void check_lat_range(const TokenTable& tokens, const LineReadings& readings) {
+void check_lat_range(Diagnostics& diagnostics, const TokenTable& tokens,
+                     const LineReadings& readings) {
     constexpr int south_token = parameter_token(Directive::lat_range, "south");
     constexpr int north_token = parameter_token(Directive::lat_range, "north");
     const double south = readings.of[south_token].real;
     const double north = readings.of[north_token].real;
     if (south <= north || !is_latitude(south) || !is_latitude(north)) return;
-    report(WarningKind::range, tokens.token[south_token],
+    report(diagnostics, WarningKind::range, tokens.token[south_token],
            text_of("LAT_RANGE south limit %s is north of its north limit %s: the south limit "
                    "comes first",
                    bound_of(tokens, readings, south_token).text.c_str(),
                    bound_of(tokens, readings, north_token).text.c_str()));
 }
 
-void report_synth_without_block() {
+void report_synth_without_block(CheckState& state, Diagnostics& diagnostics) {
     if (!state.synth_waiting) return;
     state.synth_waiting = false;
-    if (!warning_wanted(WarningKind::unused)) return;
-    script_warning_at_place(WarningKind::unused, state.synth_place,
+    if (!warning_wanted(diagnostics, WarningKind::unused)) return;
+    script_warning_at_place(diagnostics, WarningKind::unused, state.synth_place,
                             "SYNTH has no BLOCK after it: its entry holds no blocks");
 }
 
@@ -979,21 +977,19 @@ std::size_t plain_text_length(const char* raw, std::size_t length) {
 
 } // namespace
 
-void reset_checks() {
-    state = CheckState{};
-}
-
 // The first byte of the compiled part (before any "!") that is not printable ASCII or a
 // tab; one warning a line is enough.
-void check_line_text(const char* raw, std::size_t length) {
-    if (!warning_wanted(WarningKind::encoding) || line_context.split_start == nullptr) return;
+void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t length) {
+    if (!warning_wanted(diagnostics, WarningKind::encoding) ||
+        diagnostics.line.split_start == nullptr)
+        return;
     std::size_t i = plain_text_length(raw, length);
     for (; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(raw[i]);
         if (byte == '!') return;
         if (byte == '\t' || (byte >= ' ' && byte < 0x7F)) continue;
-        const char* at = line_context.split_start + i;
-        const unsigned long column = place_of(at).column;
+        const char* at = diagnostics.line.split_start + i;
+        const unsigned long column = place_of(diagnostics, at).column;
         const auto next = i + 1 < length ? static_cast<unsigned char>(raw[i + 1]) : 0u;
         std::string message;
         if (byte == 0)
@@ -1005,12 +1001,13 @@ void check_line_text(const char* raw, std::size_t length) {
             message = lookalike_message(*character, byte, column);
         else
             message = text_of("byte 0x%02X at column %lu is not ASCII", byte, column);
-        report(WarningKind::encoding, at, message);
+        report(diagnostics, WarningKind::encoding, at, message);
         return;
     }
 }
 
-void check_directive(int row_index, const TokenTable& tokens) {
+void check_directive(CheckState& state, Diagnostics& diagnostics, int row_index,
+                     const TokenTable& tokens) {
     const DirectiveRow* row = &check_table.rows[row_index];
     if (tokens.count != row->count + 1) return;
     const Parameter* parameters = check_table.parameters + row->first;
@@ -1018,25 +1015,25 @@ void check_directive(int row_index, const TokenTable& tokens) {
     for (int k = 1; k <= row->count; ++k)
         readings.of[k] = read_token(parameters[k - 1].kind, tokens.token[k]);
     if (row->directive == Directive::scenery)
-        check_given_again(tokens, row->keyword, &state.scenery_line);
+        check_given_again(diagnostics, tokens, row->keyword, &state.scenery_line);
     if (row->directive == Directive::lat_range)
-        check_given_again(tokens, row->keyword, &state.lat_range_line);
+        check_given_again(diagnostics, tokens, row->keyword, &state.lat_range_line);
     // The SYNTH before is done with: its warning comes ahead of this line's own.
     const bool new_entry = row->directive == Directive::synth && opens_an_entry(readings);
-    if (new_entry) report_synth_without_block();
+    if (new_entry) report_synth_without_block(state, diagnostics);
     for (int k = 1; k <= row->count; ++k)
-        check_parameter(row->directive, parameters[k - 1], tokens, readings, k);
+        check_parameter(state, diagnostics, row->directive, parameters[k - 1], tokens, readings, k);
     switch (row->directive) {
     case Directive::scenery:
-        check_scenery(tokens, readings);
+        check_scenery(state, diagnostics, tokens, readings);
         break;
     case Directive::lat_range:
-        check_lat_range(tokens, readings);
+        check_lat_range(diagnostics, tokens, readings);
         break;
     case Directive::synth:
         if (new_entry) {
             state.synth_waiting = true;
-            state.synth_place = place_of(tokens.token[0]);
+            state.synth_place = place_of(diagnostics, tokens.token[0]);
         }
         break;
     case Directive::block:
@@ -1047,6 +1044,6 @@ void check_directive(int row_index, const TokenTable& tokens) {
     }
 }
 
-void check_script_end() {
-    report_synth_without_block();
+void check_script_end(CheckState& state, Diagnostics& diagnostics) {
+    report_synth_without_block(state, diagnostics);
 }

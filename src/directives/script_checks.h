@@ -3,22 +3,38 @@
 // or what is compiled.
 #pragma once
 
+#include "base/diagnostics.h"
 #include "base/tokens.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
-// Sets the state the checks keep between lines (the scenery's bounds, the SYNTH lines
-// still without a BLOCK, the SCENERY and LAT_RANGE lines seen) back to its start.
-void reset_checks();
+// The bounds of the latest SCENERY line, with their text as written, for the messages.
+struct SceneryBounds {
+    bool known = false; // a SCENERY line with bounds came before
+    double north = 0, south = 0, east = 0, west = 0;
+    std::string north_text, south_text, east_text, west_text;
+};
+
+// What the checks keep between lines: one for each run, made with it.
+struct CheckState {
+    SceneryBounds bounds;
+    std::uint32_t scenery_line = 0;   // the latest SCENERY line, 0 for none yet
+    std::uint32_t lat_range_line = 0; // the latest LAT_RANGE line, 0 for none yet
+    bool synth_waiting = false;       // the latest accepted SYNTH has no BLOCK yet
+    ScriptPlace synth_place{};
+};
 
 // The bytes of a line as written (raw, length characters, its line feed left out):
 // bytes above 0x7F and control characters.
-void check_line_text(const char* raw, std::size_t length);
+void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t length);
 
 // A directive line whose keyword is that of the language table's row (directive_table
 // in src/format/directive_table.h) and whose parameter count is right, before its
 // handler runs.
-void check_directive(int row, const TokenTable& tokens);
+void check_directive(CheckState& state, Diagnostics& diagnostics, int row,
+                     const TokenTable& tokens);
 
 // After the last line: what only the whole script shows (a SYNTH with no BLOCK).
-void check_script_end();
+void check_script_end(CheckState& state, Diagnostics& diagnostics);

@@ -21,14 +21,12 @@ namespace {
 
 constexpr std::uint8_t zero_byte[1] = {0};
 
-// 0 until the first accepted SYNTH line, then 1..6.
-int current_synth_section = 0;
-
 // Inserts a new entry's header behind the section's existing headers.
-void insert_synth_header(int section, std::uint8_t* header) {
-    section_append(section, zero_byte, 1); // ends the latest entry's block list
-    section_reserve(section, synth_header_size);
-    SectionBuffer& buffer = section_table[section];
+void insert_synth_header(CompileState& run, int section, std::uint8_t* header) {
+    section_append(run.sections, run.diagnostics, section, zero_byte,
+                   1); // ends the latest entry's block list
+    section_reserve(run.sections, run.diagnostics, section, synth_header_size);
+    SectionBuffer& buffer = run.sections.table[section];
     std::uint8_t* data = buffer.data;
     int p = 0;
     while (p < buffer.length && data[p] != 0) {
@@ -45,31 +43,27 @@ void insert_synth_header(int section, std::uint8_t* header) {
 
 } // namespace
 
-void reset_directive_state() {
-    current_synth_section = 0;
-}
-
-void handle_synth(const TokenTable& tokens) {
+void handle_synth(const TokenTable& tokens, CompileState& run) {
     const std::int32_t section =
         signed_in(synth_level_field, bits_of(parse_integer(tokens.token[1])));
     if (section < first_synth_section || section > last_synth_section) {
-        script_error_at(tokens.token[1], "Synth section number must be 1..6");
+        script_error_at(run.diagnostics, tokens.token[1], "Synth section number must be 1..6");
         return;
     }
-    current_synth_section = section;
+    run.directives.current_synth_section = section;
     std::uint8_t header[synth_header_size] = {};
     put_u8(header + synth_type, synth_record_type);
     put_field(header + synth_value, synth_value_field, bits_of(parse_integer(tokens.token[2])));
-    if (!section_in_use(section)) {
+    if (!section_in_use(run.sections, section)) {
         put_u32(header + synth_data_offset, synth_header_size + 1);
-        section_append(section, header, synth_header_size);
-        section_append(section, zero_byte, 1);
+        section_append(run.sections, run.diagnostics, section, header, synth_header_size);
+        section_append(run.sections, run.diagnostics, section, zero_byte, 1);
         return;
     }
-    insert_synth_header(section, header);
+    insert_synth_header(run, section, header);
 }
 
-void handle_block(const TokenTable& tokens) {
+void handle_block(const TokenTable& tokens, CompileState& run) {
     std::uint8_t record[block_size] = {};
     put_u8(record + block_type, block_record_type);
     put_field(record + block_column, block_column_field, bits_of(parse_integer(tokens.token[1])));
@@ -80,7 +74,8 @@ void handle_block(const TokenTable& tokens) {
               bits_of(parse_integer(tokens.token[5])));
     // Such a block would belong to no entry; it goes to the section that is never
     // written, and the user is told.
-    if (current_synth_section == 0)
-        script_error_at(tokens.token[0], "BLOCK needs a SYNTH line before it");
-    section_append(current_synth_section, record, block_size);
+    if (run.directives.current_synth_section == 0)
+        script_error_at(run.diagnostics, tokens.token[0], "BLOCK needs a SYNTH line before it");
+    section_append(run.sections, run.diagnostics, run.directives.current_synth_section, record,
+                   block_size);
 }

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-using DirectiveHandler = void (*)(const TokenTable& tokens);
+struct CompileState;
+
+using DirectiveHandler = void (*)(const TokenTable& tokens, CompileState& run);
 
 struct CommandEntry {
     const char* keyword;

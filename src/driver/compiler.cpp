@@ -1,5 +1,6 @@
 #include "driver/compiler.h"
 
+#include "base/always_inline.h"
 #include "base/ascii.h"
 #include "base/banner.h"
 #include "base/console.h"
@@ -29,22 +30,6 @@
 #include <vector>
 
 static_assert(sizeof BannerText == signature_size, "the banner is the file's signature");
-
-static ScriptReader script;
-static OutputFile output;
-// Set by --strict: a failed run leaves no output file.
-static bool strict_run;
-
-void reset_run_state() {
-    line_counter = 0;
-    clear_scenery_header();
-    clear_range_prefix();
-    section_store_reset();
-    reset_directive_state();
-    reset_checks();
-    diagnostic_counts = DiagnosticCounts{};
-    line_context = LineContext{};
-}
 
 // The compiled file would replace a script named as its own output.
 static bool names_same_file(const char* script_path, const char* output_path) {
@@ -95,23 +80,26 @@ static const char* nearest_keyword(const char* token) {
     return nearest;
 }
 
-static void report_unknown_command(const char* keyword) {
+static void report_unknown_command(CompileRun& run, const char* keyword) {
+    Diagnostics& diagnostics = run.compile.diagnostics;
     const std::string console_message = std::string("Unknown command: ") + keyword;
     const char* nearest = nearest_keyword(keyword);
     if (nearest != nullptr)
-        script_error_detailed(keyword, console_message.c_str(),
+        script_error_detailed(diagnostics, keyword, console_message.c_str(),
                               "unknown command '%s'; did you mean %s?", keyword, nearest);
     else
-        script_error_detailed(keyword, console_message.c_str(), "unknown command '%s'", keyword);
-    if (diagnostic_settings.to_stderr) {
-        const std::uint64_t rest = count_remaining_lines(script);
+        script_error_detailed(diagnostics, keyword, console_message.c_str(), "unknown command '%s'",
+                              keyword);
+    if (diagnostics.settings.to_stderr) {
+        const std::uint64_t rest = count_remaining_lines(run.script);
         if (rest == 0) return;
-        diagnostic_note("the rest of the script (%llu line%s) is not read",
+        diagnostic_note(diagnostics, "the rest of the script (%llu line%s) is not read",
                         static_cast<unsigned long long>(rest), rest == 1 ? "" : "s");
     }
 }
 
-static void report_parameter_count(const TokenTable& tokens, const CommandEntry& row) {
+static void report_parameter_count(Diagnostics& diagnostics, const TokenTable& tokens,
+                                   const CommandEntry& row) {
     char console_message[80];
     std::snprintf(console_message, sizeof console_message, "%s needs %d parameters",
                   tokens.token[0], row.parameter_count);
@@ -119,93 +107,125 @@ static void report_parameter_count(const TokenTable& tokens, const CommandEntry&
     // Too many: the caret stands at the first one too many.
     const char* at =
         found > row.parameter_count ? tokens.token[row.parameter_count + 1] : tokens.token[0];
-    script_error_detailed(at, console_message, "%s needs %d parameters, but %d %s given",
-                          tokens.token[0], row.parameter_count, found, found == 1 ? "is" : "are");
+    script_error_detailed(diagnostics, at, console_message,
+                          "%s needs %d parameters, but %d %s given", tokens.token[0],
+                          row.parameter_count, found, found == 1 ? "is" : "are");
 }
 
-// Gives false at an unknown keyword, which ends the script.
-static bool carry_out(const TokenTable& tokens, bool checked) {
+// Gives false at an unknown keyword, which ends the script. Inline in each of the line
+// loops: it is their hot path.
+VESKAR_ALWAYS_INLINE static bool carry_out(CompileRun& run, const TokenTable& tokens,
+                                           bool checked) {
     if (tokens.count == 0) return true;
     const CommandEntry* row = find_command(tokens.token[0]);
     if (row == nullptr) {
-        report_unknown_command(tokens.token[0]);
+        report_unknown_command(run, tokens.token[0]);
         return false;
     }
+    CompileState& compile = run.compile;
     if (tokens.count != row->parameter_count + 1) {
-        report_parameter_count(tokens, *row);
+        report_parameter_count(compile.diagnostics, tokens, *row);
     } else {
-        if (checked) check_directive(static_cast<int>(row - command_table), tokens);
-        row->handler(tokens);
+        if (checked)
+            check_directive(compile.checks, compile.diagnostics,
+                            static_cast<int>(row - command_table), tokens);
+        row->handler(tokens, compile);
     }
     return true;
 }
 
-// Reads the script to its end, or to the first unknown keyword.
-static void run_line_loop(const char* script_path) {
-    TokenTable tokens;
-    for (;;) {
-        const LineRead read = read_script_line(script, tokens);
-        if (read == LineRead::end) return;
-        if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
-        ++line_counter;
-        if (!carry_out(tokens, false)) return;
-    }
-}
-
-// The same loop for a run that places its diagnostics: each line is kept as written,
-// the script's own line numbers and columns are followed through the pieces of long
-// lines, and the checks run when warnings are wanted.
-static void run_placed_line_loop(const char* script_path, bool checked) {
-    TokenTable tokens;
-    RawLine raw;
+// Where a line of a placed run stands in the script: the script's own line number and
+// the columns of that line before this piece, followed through the pieces of a line
+// longer than a read.
+struct ScriptPosition {
     std::uint64_t physical_line = 1;
     std::uint64_t column_offset = 0;
-    for (;;) {
-        const LineRead read = read_script_line_as_written(script, tokens, &raw);
-        if (read == LineRead::end) break;
-        if (read == LineRead::failed) fatal_error("Can't read %s", script_path);
-        ++line_counter;
-        line_context =
-            LineContext{raw.split_start, raw.text, raw.length, physical_line, column_offset};
-        if (column_offset > 0 && raw.length > 0)
-            script_warning(WarningKind::truncated, raw.split_start,
-                           "this line is longer than %d characters: from column %llu on it is "
-                           "read as a line of its own",
-                           line_capacity, static_cast<unsigned long long>(column_offset) + 1);
-        if (checked) check_line_text(raw.text, raw.length);
-        const bool go_on = carry_out(tokens, checked);
-        flush_line_diagnostics();
-        if (raw.ended_by_line_feed) {
-            ++physical_line;
-            column_offset = 0;
-        } else {
-            column_offset += raw.length;
-        }
-        if (!go_on) break;
-    }
-    line_context = LineContext{};
-    if (checked) check_script_end();
+};
+
+// Before a line of a placed run is carried out: its place, and the warning for a piece
+// of a long line and the line's own text when warnings are wanted.
+static void begin_placed_line(Diagnostics& diagnostics, const RawLine& raw,
+                              const ScriptPosition& position, bool checked) {
+    diagnostics.line = LineContext{raw.split_start, raw.text, raw.length, position.physical_line,
+                                   position.column_offset};
+    if (position.column_offset > 0 && raw.length > 0)
+        script_warning(diagnostics, WarningKind::truncated, raw.split_start,
+                       "this line is longer than %d characters: from column %llu on it is "
+                       "read as a line of its own",
+                       line_capacity, static_cast<unsigned long long>(position.column_offset) + 1);
+    if (checked) check_line_text(diagnostics, raw.text, raw.length);
 }
 
-static void print_frequency_range(const ChannelSpan& span) {
+// Behind a line of a placed run: its diagnostics written, and the place moved on.
+static void end_placed_line(Diagnostics& diagnostics, const RawLine& raw,
+                            ScriptPosition& position) {
+    flush_line_diagnostics(diagnostics);
+    if (raw.ended_by_line_feed) {
+        ++position.physical_line;
+        position.column_offset = 0;
+    } else {
+        position.column_offset += raw.length;
+    }
+}
+
+// Reads the script to its end, or to the first unknown keyword. A placed run (one that
+// places its diagnostics) keeps each line as written and follows its place; the checks
+// run when warnings are wanted. The loop is built once for each kind of run, so that a
+// plain compile does no work for the placing.
+template <bool placed>
+static void run_line_loop(CompileRun& run, const char* script_path, bool checked) {
+    Diagnostics& diagnostics = run.compile.diagnostics;
+    TokenTable tokens;
+    RawLine raw;
+    ScriptPosition position;
+    for (;;) {
+        const LineRead read = placed ? read_script_line_as_written(run.script, tokens, &raw)
+                                     : read_script_line(run.script, tokens);
+        if (read == LineRead::end) break;
+        if (read == LineRead::failed) fatal_error(diagnostics, "Can't read %s", script_path);
+        ++diagnostics.line_counter;
+        if (placed) begin_placed_line(diagnostics, raw, position, checked);
+        const bool go_on = carry_out(run, tokens, placed && checked);
+        if (placed) end_placed_line(diagnostics, raw, position);
+        if (!go_on) break;
+    }
+    if (!placed) return;
+    diagnostics.line = LineContext{};
+    if (checked) check_script_end(run.compile.checks, diagnostics);
+}
+
+static void print_frequency_range(Console& console, const ChannelSpan& span) {
     char low[real_text_capacity];
     char high[real_text_capacity];
     format_fixed(low, 108.0 + span.lowest * 0.05, 2, 6);
     format_fixed(high, 108.0 + span.highest * 0.05, 2, 6);
-    console_printf("Frequency range: %d - %d = %s - %s\n", span.lowest, span.highest, low, high);
+    console_printf(console, "Frequency range: %d - %d = %s - %s\n", span.lowest, span.highest, low,
+                   high);
 }
 
-void close_run_files() {
-    close_script(script);
-    discard_output_file(output);
+void close_run_files(CompileRun& run) {
+    close_script(run.script);
+    discard_output_file(run.output);
 }
 
-// What a fatal error leaves: an empty output file, or none under --strict.
-static void settle_output_of_fatal_run() {
-    if (strict_run)
-        remove_output_file(output);
+// What a fatal error leaves: an empty output file, or none under --strict. Called with
+// the run, through the diagnostics' before_fatal_exit.
+static void settle_output_of_fatal_run(void* context) {
+    CompileRun& run = *static_cast<CompileRun*>(context);
+    if (run.strict)
+        remove_output_file(run.output);
     else
-        empty_output_file(output);
+        empty_output_file(run.output);
+}
+
+static void settle_output_on_fatal_error(CompileRun& run) {
+    run.compile.diagnostics.before_fatal_exit = settle_output_of_fatal_run;
+    run.compile.diagnostics.before_fatal_context = &run;
+}
+
+static void leave_output_on_fatal_error(CompileRun& run) {
+    run.compile.diagnostics.before_fatal_exit = nullptr;
+    run.compile.diagnostics.before_fatal_context = nullptr;
 }
 
 static int report_usage_error(const std::string& error) {
@@ -214,22 +234,22 @@ static int report_usage_error(const std::string& error) {
     return exit_usage;
 }
 
-static void apply_settings(const Options& options) {
-    diagnostic_settings = DiagnosticSettings{};
-    diagnostic_settings.console_reports = !options.check;
+static void apply_settings(CompileRun& run, const Options& options) {
+    Diagnostics& diagnostics = run.compile.diagnostics;
+    DiagnosticSettings& settings = diagnostics.settings;
+    settings.console_reports = !options.check;
     // A quiet run does not stop for a prompt that it would not show.
-    diagnostic_settings.pause = run_may_wait(options);
-    wanted_warnings(options, diagnostic_settings.wanted);
-    diagnostic_settings.to_stderr = options.check || options.strict || any_warning_wanted();
-    diagnostic_settings.script_name = options.input != nullptr ? options.input : "";
-    console_show_trace(!options.quiet && !options.check);
-    strict_run = options.strict;
-    before_fatal_exit = nullptr;
+    settings.pause = run_may_wait(options);
+    wanted_warnings(options, settings.wanted);
+    settings.to_stderr = options.check || options.strict || any_warning_wanted(diagnostics);
+    settings.script_name = options.input != nullptr ? options.input : "";
+    console_show_trace(diagnostics.console, !options.quiet && !options.check);
+    run.strict = options.strict;
 }
 
-static bool found_problems(const Options& options) {
-    return diagnostic_counts.errors > 0 ||
-           (options.warnings_as_errors && diagnostic_counts.warnings > 0);
+static bool found_problems(const Diagnostics& diagnostics, const Options& options) {
+    return diagnostics.counts.errors > 0 ||
+           (options.warnings_as_errors && diagnostics.counts.warnings > 0);
 }
 
 // A BGL file named as the script: most likely the two paths were swapped, and the
@@ -240,50 +260,57 @@ static bool is_scenery_file(const ScriptReader& reader) {
 }
 
 // The console's "Can't open" report, and why on standard error whatever the settings.
-static void report_unusable_path(const char* path, const std::string& why) {
+static void report_unusable_path(Diagnostics& diagnostics, const char* path,
+                                 const std::string& why) {
     const std::string console_message = std::string("Can't open ") + path;
-    if (!diagnostic_settings.to_stderr) {
-        console_flush();
+    if (!diagnostics.settings.to_stderr) {
+        console_flush(diagnostics.console);
         std::fprintf(stderr, "VESKAR: error: %s\n", terminal_safe(why.c_str()).c_str());
     }
-    script_error_detailed(nullptr, console_message.c_str(), "%s", why.c_str());
+    script_error_detailed(diagnostics, nullptr, console_message.c_str(), "%s", why.c_str());
 }
 
 // The script, opened; otherwise the report and false.
-static bool open_input(const char* script_path) {
+static bool open_input(CompileRun& run, const char* script_path) {
+    Diagnostics& diagnostics = run.compile.diagnostics;
     errno = 0;
-    if (open_script(script, script_path)) {
-        if (!is_scenery_file(script)) return true;
-        close_script(script);
-        report_unusable_path(script_path, std::string("'") + script_path +
-                                              "' is a BGL scenery file, not a script: were the "
-                                              "input and output swapped?");
+    if (open_script(run.script, script_path)) {
+        if (!is_scenery_file(run.script)) return true;
+        close_script(run.script);
+        report_unusable_path(diagnostics, script_path,
+                             std::string("'") + script_path +
+                                 "' is a BGL scenery file, not a script: were the "
+                                 "input and output swapped?");
         return false;
     }
     const int why = errno;
-    report_unusable_path(script_path, std::string("can't open the script '") + script_path + "': " +
-                                          (why != 0 ? std::strerror(why) : "it can't be read"));
+    report_unusable_path(diagnostics, script_path,
+                         std::string("can't open the script '") + script_path +
+                             "': " + (why != 0 ? std::strerror(why) : "it can't be read"));
     return false;
 }
 
-static bool open_output(const char* script_path, const char* output_path) {
+static bool open_output(CompileRun& run, const char* script_path, const char* output_path) {
+    Diagnostics& diagnostics = run.compile.diagnostics;
     if (names_same_file(script_path, output_path)) {
-        report_unusable_path(output_path, std::string("the output '") + output_path +
-                                              "' is the script itself; it is left as it is");
+        report_unusable_path(diagnostics, output_path,
+                             std::string("the output '") + output_path +
+                                 "' is the script itself; it is left as it is");
         return false;
     }
     errno = 0;
-    if (open_output_file(output, output_path)) return true;
+    if (open_output_file(run.output, output_path)) return true;
     const int why = errno;
-    report_unusable_path(output_path, std::string("can't open the output '") + output_path + "': " +
-                                          (why != 0 ? std::strerror(why) : "unknown reason"));
+    report_unusable_path(diagnostics, output_path,
+                         std::string("can't open the output '") + output_path +
+                             "': " + (why != 0 ? std::strerror(why) : "unknown reason"));
     return false;
 }
 
 // Standard output took everything printed on it; otherwise the report on standard
 // error and false. A run whose text was lost must not pass for one that was shown.
-static bool console_delivered() {
-    if (console_flush_succeeded()) return true;
+static bool console_delivered(Console& console) {
+    if (console_flush_succeeded(console)) return true;
     const int why = errno;
     std::fprintf(stderr, "VESKAR: error: can't write to standard output: %s\n",
                  why != 0 ? std::strerror(why) : "write error");
@@ -291,14 +318,24 @@ static bool console_delivered() {
 }
 
 // The memory that is given back when an allocation fails, so that the report of it
-// can still be made.
+// can still be made. Process-wide: an allocation may fail anywhere, and the handler
+// that gives it back takes no argument.
 static void* memory_reserve;
+
+// The diagnostics of the run under way, which the out-of-memory report goes through:
+// the handler is reached from any allocation, with no way to be handed the run. Set
+// for the length of run_compiler.
+static Diagnostics* diagnostics_of_running_compile;
 
 static void report_out_of_memory() {
     std::free(memory_reserve);
     memory_reserve = nullptr;
     std::set_new_handler(nullptr);
-    fatal_error("Malloc failure");
+    if (diagnostics_of_running_compile != nullptr)
+        fatal_error(*diagnostics_of_running_compile, "Malloc failure");
+    // Before any run: reported with the settings a run starts from.
+    Diagnostics before_any_run{};
+    fatal_error(before_any_run, "Malloc failure");
 }
 
 void prepare_process() {
@@ -307,7 +344,63 @@ void prepare_process() {
     std::set_new_handler(report_out_of_memory);
 }
 
-int run_compiler(int argc, char** argv) {
+// The run, its files closed, once the script has been read through.
+static int compile_script(CompileRun& run, const Options& options) {
+    Diagnostics& diagnostics = run.compile.diagnostics;
+    const bool quiet = options.quiet || options.check;
+    const char* script_path = options.input;
+    const char* output_path = options.output;
+    if (!open_input(run, script_path)) return exit_no_script;
+    if (!options.check) {
+        if (!open_output(run, script_path, output_path)) {
+            close_script(run.script);
+            return exit_no_output;
+        }
+        settle_output_on_fatal_error(run);
+    }
+    const bool checked = any_warning_wanted(diagnostics);
+    // Only UTF-16 is told, since other tools read such a script as bytes; a UTF-8
+    // byte-order mark (Notepad writes one) changes nothing.
+    if (run.script.encoding != ScriptEncoding::utf8)
+        script_warning_at_place(diagnostics, WarningKind::encoding, ScriptPlace{1, 1},
+                                "the script is UTF-16 (%s); it is read as the same text in UTF-8",
+                                run.script.encoding == ScriptEncoding::utf16_little_endian
+                                    ? "little-endian"
+                                    : "big-endian");
+
+    if (diagnostics.settings.to_stderr)
+        run_line_loop<true>(run, script_path, checked);
+    else
+        run_line_loop<false>(run, script_path, false);
+    close_script(run.script);
+
+    if (options.check) {
+        console_flush(diagnostics.console);
+        return found_problems(diagnostics, options) ? exit_fatal : exit_done;
+    }
+    CompileState& compile = run.compile;
+    const ChannelSpan span = close_channel_sections(compile.sections, diagnostics);
+    if (span.highest >= 0 && !quiet) print_frequency_range(diagnostics.console, span);
+    const FileLayout layout = lay_out_file(compile.sections, compile.header, diagnostics, span);
+    if (options.strict && found_problems(diagnostics, options)) {
+        remove_output_file(run.output);
+        leave_output_on_fatal_error(run);
+        console_flush(diagnostics.console);
+        return exit_fatal;
+    }
+    const bool written =
+        write_scenery_file(run.output.stream, compile.sections, compile.header, layout,
+                           reinterpret_cast<const std::uint8_t*>(BannerText));
+    if (!written || !finish_output_file(run.output))
+        fatal_error(diagnostics, "Can't write %s", output_path);
+    leave_output_on_fatal_error(run);
+
+    if (!quiet) console_puts(diagnostics.console, "DONE\n");
+    return console_delivered(diagnostics.console) ? exit_done : exit_fatal;
+}
+
+static int run_with_options(CompileRun& run, int argc, char** argv) {
+    Console& console = run.compile.diagnostics.console;
     const Options options = parse_options(argc, argv);
     // Also for a usage error: the options read before it count.
     if (!run_may_wait(options)) release_window();
@@ -316,75 +409,36 @@ int run_compiler(int argc, char** argv) {
     if (options.help) {
         std::fputs(usage_text, stdout);
         std::fputs(help_text, stdout);
-        return console_delivered() ? exit_done : exit_fatal;
+        return console_delivered(console) ? exit_done : exit_fatal;
     }
     if (options.version) {
         std::printf("VESKAR %s (built %s %s)\n", veskar_version, veskar_build_date,
                     veskar_build_time);
-        return console_delivered() ? exit_done : exit_fatal;
+        return console_delivered(console) ? exit_done : exit_fatal;
     }
-    apply_settings(options);
+    apply_settings(run, options);
     const bool quiet = options.quiet || options.check;
     if (!quiet) {
-        console_puts(BannerText);
-        console_puts("\n");
+        console_puts(console, BannerText);
+        console_puts(console, "\n");
     }
-    if (!options.ignored.empty()) console_flush();
+    if (!options.ignored.empty()) console_flush(console);
     for (const char* spare : options.ignored)
         std::fprintf(stderr, "VESKAR: warning: '%s' behind the paths is ignored\n",
                      terminal_safe(spare).c_str());
-    reset_run_state();
 
     if (options.paths < (options.check ? 1 : 2)) {
         if (options.check) return report_usage_error("no script named");
-        console_puts("Usage: VESKAR <input> <output>\n");
-        console_flush();
+        console_puts(console, "Usage: VESKAR <input> <output>\n");
+        console_flush(console);
         return exit_usage;
     }
-    const char* script_path = options.input;
-    const char* output_path = options.output;
-    if (!open_input(script_path)) return exit_no_script;
-    if (!options.check) {
-        if (!open_output(script_path, output_path)) {
-            close_script(script);
-            return exit_no_output;
-        }
-        before_fatal_exit = settle_output_of_fatal_run;
-    }
-    const bool checked = any_warning_wanted();
-    // Only UTF-16 is told, since other tools read such a script as bytes; a UTF-8
-    // byte-order mark (Notepad writes one) changes nothing.
-    if (script.encoding != ScriptEncoding::utf8)
-        script_warning_at_place(WarningKind::encoding, ScriptPlace{1, 1},
-                                "the script is UTF-16 (%s); it is read as the same text in UTF-8",
-                                script.encoding == ScriptEncoding::utf16_little_endian
-                                    ? "little-endian"
-                                    : "big-endian");
+    return compile_script(run, options);
+}
 
-    if (diagnostic_settings.to_stderr)
-        run_placed_line_loop(script_path, checked);
-    else
-        run_line_loop(script_path);
-    close_script(script);
-
-    if (options.check) {
-        console_flush();
-        return found_problems(options) ? exit_fatal : exit_done;
-    }
-    const ChannelSpan span = close_channel_sections();
-    if (span.highest >= 0 && !quiet) print_frequency_range(span);
-    const FileLayout layout = lay_out_file(span);
-    if (options.strict && found_problems(options)) {
-        remove_output_file(output);
-        before_fatal_exit = nullptr;
-        console_flush();
-        return exit_fatal;
-    }
-    const bool written = write_scenery_file(output.stream, layout,
-                                            reinterpret_cast<const std::uint8_t*>(BannerText));
-    if (!written || !finish_output_file(output)) fatal_error("Can't write %s", output_path);
-    before_fatal_exit = nullptr;
-
-    if (!quiet) console_puts("DONE\n");
-    return console_delivered() ? exit_done : exit_fatal;
+int run_compiler(CompileRun& run, int argc, char** argv) {
+    diagnostics_of_running_compile = &run.compile.diagnostics;
+    const int status = run_with_options(run, argc, argv);
+    diagnostics_of_running_compile = nullptr;
+    return status;
 }

@@ -4,5 +4,6 @@
 int main(int argc, char** argv) {
     prepare_console();
     prepare_process();
-    return run_compiler(argc, argv);
+    CompileRun run;
+    return run_compiler(run, argc, argv);
 }

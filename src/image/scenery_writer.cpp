@@ -6,32 +6,23 @@
 
 #include <cstring>
 
-SceneryHeader scenery_header;
-RangePrefix range_prefix;
-
 static constexpr std::uint8_t zero_byte[1] = {0};
 
-void clear_scenery_header() {
-    std::memset(scenery_header.bytes, 0, sizeof scenery_header.bytes);
-}
-void clear_range_prefix() {
-    std::memset(range_prefix.bytes, 0, sizeof range_prefix.bytes);
-}
-
-void record_section_offset(int section, std::uint32_t offset) {
+void record_section_offset(FileHeader& header, Diagnostics& diagnostics, int section,
+                           std::uint32_t offset) {
     if (section == 0)
-        put_u32(scenery_header.bytes + header_nav_index_offset, offset);
+        put_u32(header.scenery.bytes + header_nav_index_offset, offset);
     else if (section >= 1 && section <= last_written_section)
-        put_u32(scenery_header.bytes + header_slot_of(section), offset);
+        put_u32(header.scenery.bytes + header_slot_of(section), offset);
     else
-        fatal_error("Illegal section number");
+        fatal_error(diagnostics, "Illegal section number");
 }
 
-static bool channel_in_use(int channel) {
-    return section_in_use(channel_section(channel));
+static bool channel_in_use(const SectionStore& sections, int channel) {
+    return section_in_use(sections, channel_section(channel));
 }
-static std::uint32_t held(int section) {
-    return section_table[section].length;
+static std::uint32_t held(const SectionStore& sections, int section) {
+    return sections.table[section].length;
 }
 
 // The index and its zero byte: the channel blocks begin this far behind the index start.
@@ -39,40 +30,41 @@ static std::uint32_t nav_blocks_start(const ChannelSpan& span) {
     return static_cast<std::uint32_t>(nav_index_entry_size * (span.highest - span.lowest + 1) + 1);
 }
 
-ChannelSpan close_channel_sections() {
+ChannelSpan close_channel_sections(SectionStore& sections, Diagnostics& diagnostics) {
     ChannelSpan span{nav_channel_count, -1};
     for (int c = 0; c < nav_channel_count; ++c) {
-        if (!channel_in_use(c)) continue;
-        section_append(channel_section(c), zero_byte, 1);
+        if (!channel_in_use(sections, c)) continue;
+        section_append(sections, diagnostics, channel_section(c), zero_byte, 1);
         if (c < span.lowest) span.lowest = c;
         if (c > span.highest) span.highest = c;
     }
     return span;
 }
 
-FileLayout lay_out_file(const ChannelSpan& span) {
+FileLayout lay_out_file(SectionStore& sections, FileHeader& header, Diagnostics& diagnostics,
+                        const ChannelSpan& span) {
     FileLayout layout{span, {}};
     std::uint32_t pos = nav_index_file_offset;
     if (span.highest != -1) {
-        put_u16(scenery_header.bytes + header_nav_low_channel,
+        put_u16(header.scenery.bytes + header_nav_low_channel,
                 static_cast<std::uint32_t>(span.lowest));
-        put_u16(scenery_header.bytes + header_nav_high_channel,
+        put_u16(header.scenery.bytes + header_nav_high_channel,
                 static_cast<std::uint32_t>(span.highest));
-        record_section_offset(0, nav_index_file_offset);
+        record_section_offset(header, diagnostics, 0, nav_index_file_offset);
         std::uint32_t block = nav_blocks_start(span);
         for (int c = span.lowest; c <= span.highest; ++c) {
-            if (!channel_in_use(c)) continue;
-            section_append(channel_section(c), zero_byte, 1);
+            if (!channel_in_use(sections, c)) continue;
+            section_append(sections, diagnostics, channel_section(c), zero_byte, 1);
             layout.channel_block[c] = block;
-            block += prefix_size + held(channel_section(c));
+            block += prefix_size + held(sections, channel_section(c));
         }
         pos = nav_index_file_offset + block;
     }
     for (int s = 1; s <= last_written_section; ++s) {
-        if (!section_in_use(s)) continue;
-        section_append(s, zero_byte, 1);
-        record_section_offset(s, pos);
-        pos += held(s);
+        if (!section_in_use(sections, s)) continue;
+        section_append(sections, diagnostics, s, zero_byte, 1);
+        record_section_offset(header, diagnostics, s, pos);
+        pos += held(sections, s);
         if (has_range_prefix(s)) pos += prefix_size;
     }
     return layout;
@@ -82,18 +74,19 @@ static bool write_bytes(std::FILE* stream, const void* bytes, std::size_t count)
     return std::fwrite(bytes, 1, count, stream) == count;
 }
 
-static bool write_section(std::FILE* stream, int section) {
-    return write_bytes(stream, section_table[section].data, held(section));
+static bool write_section(std::FILE* stream, const SectionStore& sections, int section) {
+    return write_bytes(stream, sections.table[section].data, held(sections, section));
 }
 
-static bool write_prefix(std::FILE* stream, std::uint32_t data_offset) {
+static bool write_prefix(std::FILE* stream, const FileHeader& header, std::uint32_t data_offset) {
     std::uint8_t prefix[prefix_size];
-    std::memcpy(prefix, range_prefix.bytes, prefix_size);
+    std::memcpy(prefix, header.range_prefix.bytes, prefix_size);
     put_u32(prefix + prefix_data_offset, data_offset);
     return write_bytes(stream, prefix, prefix_size);
 }
 
-static bool write_nav_part(std::FILE* stream, const FileLayout& layout) {
+static bool write_nav_part(std::FILE* stream, const SectionStore& sections,
+                           const FileHeader& header, const FileLayout& layout) {
     const ChannelSpan& span = layout.span;
     std::uint8_t index[nav_index_entry_size * nav_channel_count + 1] = {};
     std::uint8_t* entry = index;
@@ -104,22 +97,22 @@ static bool write_nav_part(std::FILE* stream, const FileLayout& layout) {
     // The zero byte behind the index is already there.
     if (!write_bytes(stream, index, nav_blocks_start(span))) return false;
     for (int c = span.lowest; c <= span.highest; ++c) {
-        if (!channel_in_use(c)) continue;
-        if (!write_prefix(stream, layout.channel_block[c] + prefix_size)) return false;
-        if (!write_section(stream, channel_section(c))) return false;
+        if (!channel_in_use(sections, c)) continue;
+        if (!write_prefix(stream, header, layout.channel_block[c] + prefix_size)) return false;
+        if (!write_section(stream, sections, channel_section(c))) return false;
     }
     return true;
 }
 
-bool write_scenery_file(std::FILE* stream, const FileLayout& layout,
-                        const std::uint8_t* signature) {
-    if (!write_bytes(stream, scenery_header.bytes, header_size)) return false;
+bool write_scenery_file(std::FILE* stream, const SectionStore& sections, const FileHeader& header,
+                        const FileLayout& layout, const std::uint8_t* signature) {
+    if (!write_bytes(stream, header.scenery.bytes, header_size)) return false;
     if (!write_bytes(stream, signature, signature_size)) return false;
-    if (layout.span.highest >= 0 && !write_nav_part(stream, layout)) return false;
+    if (layout.span.highest >= 0 && !write_nav_part(stream, sections, header, layout)) return false;
     for (int s = 1; s <= last_written_section; ++s) {
-        if (!section_in_use(s)) continue;
-        if (has_range_prefix(s) && !write_prefix(stream, prefix_size)) return false;
-        if (!write_section(stream, s)) return false;
+        if (!section_in_use(sections, s)) continue;
+        if (has_range_prefix(s) && !write_prefix(stream, header, prefix_size)) return false;
+        if (!write_section(stream, sections, s)) return false;
     }
     return write_bytes(stream, trailer_bytes, trailer_size);
 }

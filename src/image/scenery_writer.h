@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 
+struct Diagnostics;
+struct SectionStore;
+
 struct SceneryHeader {
     std::uint8_t bytes[header_size];
 };
@@ -14,16 +17,17 @@ struct RangePrefix {
     std::uint8_t bytes[prefix_size];
 };
 
-// Set by SCENERY and LAT_RANGE; the writer fills in the rest.
-extern SceneryHeader scenery_header;
-extern RangePrefix range_prefix;
-
-void clear_scenery_header();
-void clear_range_prefix();
+// The file's header and the range prefix of one run, all zero when it is made: set by
+// SCENERY and LAT_RANGE; the writer fills in the rest.
+struct FileHeader {
+    SceneryHeader scenery;
+    RangePrefix range_prefix;
+};
 
 // Stores a file offset in the header: section 0 is the NAV index, 1..21 the slots of
 // those sections; any other number is fatal.
-void record_section_offset(int section, std::uint32_t offset);
+void record_section_offset(FileHeader& header, Diagnostics& diagnostics, int section,
+                           std::uint32_t offset);
 
 // The NAV channels in use: what the console's "Frequency range" line shows.
 struct ChannelSpan {
@@ -34,7 +38,7 @@ struct ChannelSpan {
 // Ends every channel section in use with the first of its two zero bytes and gives
 // the channels in use. A fatal error here, as in lay_out_file, comes before anything
 // is written, so the output file stays empty.
-ChannelSpan close_channel_sections();
+ChannelSpan close_channel_sections(SectionStore& sections, Diagnostics& diagnostics);
 
 // Where each block of the NAV part begins, counted from the start of the NAV index.
 struct FileLayout {
@@ -44,8 +48,10 @@ struct FileLayout {
 
 // Ends the channel and other sections with their last zero bytes and computes every
 // offset: the header's are stored there, the NAV part's in the layout.
-FileLayout lay_out_file(const ChannelSpan& span);
+FileLayout lay_out_file(SectionStore& sections, FileHeader& header, Diagnostics& diagnostics,
+                        const ChannelSpan& span);
 
 // Writes the laid-out file front to back: header, signature, NAV part, sections and
 // trailer. Gives false when a write failed.
-bool write_scenery_file(std::FILE* stream, const FileLayout& layout, const std::uint8_t* signature);
+bool write_scenery_file(std::FILE* stream, const SectionStore& sections, const FileHeader& header,
+                        const FileLayout& layout, const std::uint8_t* signature);

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
+struct Diagnostics;
+
 struct SectionBuffer {
     std::uint8_t* data;     // null until the first append
     std::uint16_t length;   // bytes held
@@ -24,31 +26,36 @@ constexpr int section_step = 1024;
 // No capacity may pass section_limit, which the steps reach exactly.
 static_assert(section_limit % section_step == 0);
 
-extern SectionBuffer section_table[section_count];
+// The sections of one run, all empty when it is made; its buffers go with it.
+struct SectionStore {
+    SectionBuffer table[section_count] = {};
 
-inline bool section_in_use(int section) {
-    return section_table[section].data != nullptr;
+    SectionStore() = default;
+    SectionStore(const SectionStore&) = delete;
+    SectionStore& operator=(const SectionStore&) = delete;
+    ~SectionStore();
+};
+
+inline bool section_in_use(const SectionStore& store, int section) {
+    return store.table[section].data != nullptr;
 }
 
 // Makes room for count more bytes behind the section's length; the section must be
-// in use already.
-void section_reserve(int section, int count);
-
-// Copies count bytes (at least 1) to the end of the section.
-inline void section_append(int section, const std::uint8_t* bytes, int count);
-
-// Frees every buffer and empties every entry: done at start-up, so that runs that
-// share one process (the tests, the fuzzer) start alike.
-void section_store_reset();
+// in use already. A section that can't grow is a fatal error, reported through
+// diagnostics, as in section_start and section_append.
+void section_reserve(SectionStore& store, Diagnostics& diagnostics, int section, int count);
 
 // The first append to a section: its first 1024 bytes.
-void section_start(int section);
+void section_start(SectionStore& store, Diagnostics& diagnostics, int section);
 
-// Inline: every record goes through here, and nearly every append fits.
-inline void section_append(int section, const std::uint8_t* bytes, int count) {
-    SectionBuffer& buffer = section_table[section];
-    if (buffer.data == nullptr) section_start(section);
-    if (buffer.length + count > buffer.capacity) section_reserve(section, count);
+// Copies count bytes (at least 1) to the end of the section. Inline: every record goes
+// through here, and nearly every append fits.
+inline void section_append(SectionStore& store, Diagnostics& diagnostics, int section,
+                           const std::uint8_t* bytes, int count) {
+    SectionBuffer& buffer = store.table[section];
+    if (buffer.data == nullptr) section_start(store, diagnostics, section);
+    if (buffer.length + count > buffer.capacity)
+        section_reserve(store, diagnostics, section, count);
     std::memcpy(buffer.data + buffer.length, bytes, static_cast<std::size_t>(count));
     buffer.length = static_cast<std::uint16_t>(buffer.length + count);
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -96,12 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char* strict_run[] = {program, strict, warnings, werror, in.data(), out.data(), nullptr};
     char** const argvs[] = {plain, warned, checked, strict_run};
     const int argcs[] = {3, 4, 4, 6};
+    // A run of its own for each input, as the program makes one; it lives in this
+    // frame, which a fatal error jumps back to, so that it is closed and freed here.
+    const std::unique_ptr<CompileRun> run = std::make_unique<CompileRun>();
     int status;
     if (setjmp(fatal_return) == 0) {
-        status = run_compiler(argcs[mode], argvs[mode]);
+        status = run_compiler(*run, argcs[mode], argvs[mode]);
     } else {
         status = fatal_status;
-        close_run_files();
+        close_run_files(*run);
     }
     const long size_left = file_size(output_path);
     // A script that begins as a BGL file is refused before the output is made.

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -46,8 +47,9 @@ void check_compiles_clean(const std::string& script) {
     char program[] = "VESKAR", check[] = "--check", warnings[] = "-W", werror[] = "-Werror";
     std::string in = path;
     char* argv[] = {program, check, warnings, werror, in.data(), nullptr};
+    const std::unique_ptr<CompileRun> run = std::make_unique<CompileRun>();
     if (setjmp(fatal_return) != 0) std::abort(); // a fatal error of the compile
-    if (run_compiler(5, argv) != 0) std::abort();
+    if (run_compiler(*run, 5, argv) != 0) std::abort();
 }
 
 // No byte of the data reaches a terminal raw through the script.
