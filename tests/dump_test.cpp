@@ -271,7 +271,7 @@ TEST(DumpListing, NamedValuesAtTheirEdges) {
          "255 (DME, TACAN, voice, no NAV signal, DME at glide slope, no back course, glide "
          "slope, localizer)"},
         {FieldType::airport_mhz, 0x1795, "0x1795 (117.95 MHz)"},
-        {FieldType::airport_mhz, 0, "0x0 (100.00 MHz)"},
+        {FieldType::airport_mhz, 0, "none"},
         {FieldType::airport_mhz, 0xFFFF, "0xFFFF"},
         {FieldType::airport_mhz, 0x185A, "0x185A"},
         {FieldType::true_heading, 32768, "180.00\xC2\xB0 true"},
@@ -360,7 +360,7 @@ TEST(DumpChecks, DamagedFiles) {
         int unreproducible = 0;
         EXPECT_EQ(directive_lines(script_text(image, &unreproducible)),
                   image.records.size() + (image.has_scenery_bounds ? 1 : 0) +
-                      (image.lat_range.empty() ? 0 : 1))
+                      (image.has_lat_range ? 1 : 0))
             << d.name;
     }
 }
@@ -1115,6 +1115,33 @@ std::vector<std::string> svg_values(const std::string& svg, const std::string& b
         values.push_back(svg.substr(start, svg.find(after, start) - start));
     }
     return values;
+}
+
+// A frequency of 0 is no frequency: the listing says none, the JSON gives null for its
+// meaning beside the raw 0, the map leaves it out, and the script still gives back the
+// bytes.
+TEST(DumpListing, NoFrequencyIsShownAsNone) {
+    const std::string script = "LOC_AIRPORT 47:30 8:30 432.5 93.5 0000 0 0 1090 93 LAKE_FIELD\n"
+                               "ATIS 0 47:31 8:31 100.00 0 0 0 0 INFO\n"
+                               "NDB 25 47:32 8:35 400 0.0 XY NORTH\n";
+    const BglImage image = read_bgl(compiled(script));
+    ASSERT_EQ(problems_of(image), "");
+    const std::string listing = listing_text(image);
+    for (const char* text :
+         {"com none  nav_1 none  course_1 0  nav_2 0x1090 (110.90 MHz)", "ATIS  half 0",
+          "frequency none  p5 0", "elevation 400  frequency none  ident \"XY\""})
+        EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
+    EXPECT_EQ(listing.find("100.00"), std::string::npos) << listing;
+    const std::string json = json_text(image);
+    for (const char* text : {"\"com\": {\"raw\": 0, \"mhz\": null, \"text\": \"none\"",
+                             "\"nav_2\": {\"raw\": 4240, \"mhz\": 110.90",
+                             "\"frequency\": {\"raw\": 0, \"mhz\": null, \"text\": \"none\"",
+                             "\"frequency\": {\"raw\": 0, \"khz\": null, \"text\": \"none\""})
+        EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json;
+    const std::vector<std::string> titles = svg_values(svg_map(image), "<title>", "</title>");
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "ATIS"), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "NDB NORTH (XY)"), titles.end());
+    EXPECT_TRUE(round_trips(script));
 }
 
 // The radii (rx) of the marker beacons' ellipses in one part of the map.
