@@ -206,6 +206,49 @@ TEST(DumpListing, DecodesEveryDirective) {
         EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
 }
 
+// The typed model holds each record's values as the file stores them, in file order.
+TEST(DumpModel, HoldsTheStoredValuesInFileOrder) {
+    const BglImage image = read_bgl(
+        compiled("SCENERY 1 48 47 9 8\nLAT_RANGE 47 48\n"
+                 "LOC_AIRPORT 47:27:29 8:33:11 432.5 2.5 1185 1210 22 1275 -10 NORTH_FIELD\n"
+                 "RUNWAY 1 47:27:29 8:33:11 -4 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\n"
+                 "ILS 40 47:30 90 1400 2 110.30 1 IABC LAKE_VIEW 250 3\n"
+                 "NDB 25 47:30 90 1400 344.5 XY N\nMM 47:30 90 -7\n"
+                 "SYNTH 2 -7\nBLOCK 100 1F 2 ABCD 200\n"));
+    ASSERT_EQ(problems_of(image), "");
+    const Scenery scenery = scenery_of(image);
+    EXPECT_TRUE(scenery.has_bounds);
+    EXPECT_EQ(scenery.header.world, 1);
+    EXPECT_TRUE(scenery.has_lat_range);
+    EXPECT_LT(scenery.lat_range.south, scenery.lat_range.north);
+    ASSERT_EQ(scenery.records.size(), 7u);
+    const auto& ils = std::get<StationValues>(scenery.records[0]);
+    EXPECT_TRUE(ils.ils);
+    EXPECT_EQ(ils.channel, 46);
+    EXPECT_EQ(std::string(ils.ident.data(), 4), "IABC");
+    EXPECT_EQ(ils.glide_slope, 6859);
+    const auto& synth = std::get<SynthValues>(scenery.records[1]);
+    EXPECT_EQ(synth.level, 2);
+    EXPECT_EQ(synth.row, -7);
+    EXPECT_EQ(std::get<BlockValues>(scenery.records[2]).class_and_status, 0xABCD);
+    const auto& runway = std::get<RunwayValues>(scenery.records[3]);
+    EXPECT_EQ(runway.elevation, -4);
+    EXPECT_EQ(runway.ends[0].vasi_count, 2);
+    EXPECT_EQ(runway.ends[0].digits[2], 3);
+    EXPECT_EQ(runway.ends[1].vasi_count, 0);
+    const auto& airport = std::get<AirportValues>(scenery.records[4]);
+    EXPECT_EQ(airport.com, 0x1185);
+    EXPECT_EQ(airport.course_2, -10);
+    EXPECT_EQ(airport.altitude, 432 * 256 + 128);
+    const auto& ndb = std::get<NdbValues>(scenery.records[5]);
+    EXPECT_EQ(ndb.khz, 0x344);
+    EXPECT_EQ(ndb.tenths, 5);
+    const auto& marker = std::get<MarkerValues>(scenery.records[6]);
+    EXPECT_EQ(marker.kind, MarkerKind::middle);
+    EXPECT_EQ(marker.elevation, -7);
+    EXPECT_EQ(marker.place.line, 0);
+}
+
 // What the values mean, where that is known, beside the raw values: runway ends with
 // their letters, the true heading, the station flags as words, the frequencies in MHz
 // and kHz.
