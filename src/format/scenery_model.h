@@ -160,8 +160,8 @@ struct Scenery {
     std::vector<SceneryRecord> records;
 };
 
-// A frequency field of four packed digits holds none when it is zero: no script line
-// names 100.00 MHz, which it would stand for.
+// A frequency field of four packed digits holds none when it is zero (LOC_AIRPORT's
+// 0000): 100.00 MHz, which the digits would stand for, is no COM or NAV frequency.
 inline constexpr bool is_no_packed_frequency(std::uint16_t packed) {
     return packed == 0;
 }
