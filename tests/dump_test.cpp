@@ -206,6 +206,49 @@ TEST(DumpListing, DecodesEveryDirective) {
         EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
 }
 
+// The typed model holds each record's values as the file stores them, in file order.
+TEST(DumpModel, HoldsTheStoredValuesInFileOrder) {
+    const BglImage image = read_bgl(
+        compiled("SCENERY 1 48 47 9 8\nLAT_RANGE 47 48\n"
+                 "LOC_AIRPORT 47:27:29 8:33:11 432.5 2.5 1185 1210 22 1275 -10 NORTH_FIELD\n"
+                 "RUNWAY 1 47:27:29 8:33:11 -4 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\n"
+                 "ILS 40 47:30 90 1400 2 110.30 1 IABC LAKE_VIEW 250 3\n"
+                 "NDB 25 47:30 90 1400 344.5 XY N\nMM 47:30 90 -7\n"
+                 "SYNTH 2 -7\nBLOCK 100 1F 2 ABCD 200\n"));
+    ASSERT_EQ(problems_of(image), "");
+    const Scenery scenery = scenery_of(image);
+    EXPECT_TRUE(scenery.has_bounds);
+    EXPECT_EQ(scenery.header.world, 1);
+    EXPECT_TRUE(scenery.has_lat_range);
+    EXPECT_LT(scenery.lat_range.south, scenery.lat_range.north);
+    ASSERT_EQ(scenery.records.size(), 7u);
+    const auto& ils = std::get<StationValues>(scenery.records[0]);
+    EXPECT_TRUE(ils.ils);
+    EXPECT_EQ(ils.channel, 46);
+    EXPECT_EQ(std::string(ils.ident.data(), 4), "IABC");
+    EXPECT_EQ(ils.glide_slope, 6859);
+    const auto& synth = std::get<SynthValues>(scenery.records[1]);
+    EXPECT_EQ(synth.level, 2);
+    EXPECT_EQ(synth.row, -7);
+    EXPECT_EQ(std::get<BlockValues>(scenery.records[2]).class_and_status, 0xABCD);
+    const auto& runway = std::get<RunwayValues>(scenery.records[3]);
+    EXPECT_EQ(runway.elevation, -4);
+    EXPECT_EQ(runway.ends[0].vasi_count, 2);
+    EXPECT_EQ(runway.ends[0].digits[2], 3);
+    EXPECT_EQ(runway.ends[1].vasi_count, 0);
+    const auto& airport = std::get<AirportValues>(scenery.records[4]);
+    EXPECT_EQ(airport.com, 0x1185);
+    EXPECT_EQ(airport.course_2, -10);
+    EXPECT_EQ(airport.altitude, 432 * 256 + 128);
+    const auto& ndb = std::get<NdbValues>(scenery.records[5]);
+    EXPECT_EQ(ndb.khz, 0x344);
+    EXPECT_EQ(ndb.tenths, 5);
+    const auto& marker = std::get<MarkerValues>(scenery.records[6]);
+    EXPECT_EQ(marker.kind, MarkerKind::middle);
+    EXPECT_EQ(marker.elevation, -7);
+    EXPECT_EQ(marker.place.line, 0);
+}
+
 // What the values mean, where that is known, beside the raw values: runway ends with
 // their letters, the true heading, the station flags as words, the frequencies in MHz
 // and kHz.
@@ -271,7 +314,7 @@ TEST(DumpListing, NamedValuesAtTheirEdges) {
          "255 (DME, TACAN, voice, no NAV signal, DME at glide slope, no back course, glide "
          "slope, localizer)"},
         {FieldType::airport_mhz, 0x1795, "0x1795 (117.95 MHz)"},
-        {FieldType::airport_mhz, 0, "0x0 (100.00 MHz)"},
+        {FieldType::airport_mhz, 0, "none"},
         {FieldType::airport_mhz, 0xFFFF, "0xFFFF"},
         {FieldType::airport_mhz, 0x185A, "0x185A"},
         {FieldType::true_heading, 32768, "180.00\xC2\xB0 true"},
@@ -360,7 +403,7 @@ TEST(DumpChecks, DamagedFiles) {
         int unreproducible = 0;
         EXPECT_EQ(directive_lines(script_text(image, &unreproducible)),
                   image.records.size() + (image.has_scenery_bounds ? 1 : 0) +
-                      (image.lat_range.empty() ? 0 : 1))
+                      (image.has_lat_range ? 1 : 0))
             << d.name;
     }
 }
@@ -1115,6 +1158,33 @@ std::vector<std::string> svg_values(const std::string& svg, const std::string& b
         values.push_back(svg.substr(start, svg.find(after, start) - start));
     }
     return values;
+}
+
+// A frequency of 0 is no frequency: the listing says none, the JSON gives null for its
+// meaning beside the raw 0, the map leaves it out, and the script still gives back the
+// bytes.
+TEST(DumpListing, NoFrequencyIsShownAsNone) {
+    const std::string script = "LOC_AIRPORT 47:30 8:30 432.5 93.5 0000 0 0 1090 93 LAKE_FIELD\n"
+                               "ATIS 0 47:31 8:31 100.00 0 0 0 0 INFO\n"
+                               "NDB 25 47:32 8:35 400 0.0 XY NORTH\n";
+    const BglImage image = read_bgl(compiled(script));
+    ASSERT_EQ(problems_of(image), "");
+    const std::string listing = listing_text(image);
+    for (const char* text :
+         {"com none  nav_1 none  course_1 0  nav_2 0x1090 (110.90 MHz)", "ATIS  half 0",
+          "frequency none  p5 0", "elevation 400  frequency none  ident \"XY\""})
+        EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
+    EXPECT_EQ(listing.find("100.00"), std::string::npos) << listing;
+    const std::string json = json_text(image);
+    for (const char* text : {"\"com\": {\"raw\": 0, \"mhz\": null, \"text\": \"none\"",
+                             "\"nav_2\": {\"raw\": 4240, \"mhz\": 110.90",
+                             "\"frequency\": {\"raw\": 0, \"mhz\": null, \"text\": \"none\"",
+                             "\"frequency\": {\"raw\": 0, \"khz\": null, \"text\": \"none\""})
+        EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json;
+    const std::vector<std::string> titles = svg_values(svg_map(image), "<title>", "</title>");
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "ATIS"), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "NDB NORTH (XY)"), titles.end());
+    EXPECT_TRUE(round_trips(script));
 }
 
 // The radii (rx) of the marker beacons' ellipses in one part of the map.

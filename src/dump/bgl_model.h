@@ -1,8 +1,11 @@
 // What veskar-dump reads out of a BGL file: the header, the NAV index, the range
 // prefix and where every record lies, with every problem found on the way and the
-// file offset where it was found; each record is decoded into a list of typed fields
-// when it is shown.
+// file offset where it was found; each record is decoded into its typed values when it
+// is shown, and the views show those as fields in the order of the script line.
 #pragma once
+
+#include "format/directive_table.h"
+#include "format/scenery_model.h"
 
 #include <cstdint>
 #include <string>
@@ -20,13 +23,14 @@ enum class FieldType {
     signed_integer, // value as stored, of the field's width
     unsigned_integer,
     hexadecimal,
-    altitude_256, // value: metres * 256
-    nav_channel,  // value: channel 0..199 (108.00 + 0.05 n MHz)
-    packed_mhz,   // value: four packed decimal digits after a leading 1 (ATIS)
-    ndb_khz,      // value: packed whole kHz * 16 + tenths
-    digits,       // value: three digits d0 d1 d2 as d0 * 100 + d1 * 10 + d2
-    glide_slope,  // value: the stored 16 bits, 131072 * sine of the angle
-    name_text,    // text: the field's bytes ("_" written for a blank)
+    halved_integer, // value: the stored half of a parameter (ATIS's first), signed
+    altitude_256,   // value: metres * 256
+    nav_channel,    // value: channel 0..199 (108.00 + 0.05 n MHz)
+    packed_mhz,     // value: four packed decimal digits after a leading 1 (ATIS)
+    ndb_khz,        // value: packed whole kHz * 16 + tenths
+    digits,         // value: three digits d0 d1 d2 as d0 * 100 + d1 * 10 + d2
+    glide_slope,    // value: the stored 16 bits, 131072 * sine of the angle
+    name_text,      // text: the field's bytes ("_" written for a blank)
     ident_text,
     message_text, // text: the coded ATIS message bytes
     // value: 1/65536 of a circle, from true north (RUNWAY's heading)
@@ -40,22 +44,24 @@ enum class FieldType {
     airport_mhz,
 };
 
+// A value of a record as the views show it. Its name is the dump's label for the
+// record field (field_label), or a name of its own for a value that is no parameter.
 struct DecodedField {
-    std::string name;
-    FieldType type;
+    const char* name = "";
+    FieldType type = FieldType::signed_integer;
     std::int64_t value = 0;
     std::string text;
     int width = 0;     // bits of an integer field, characters of a text field
     int parameter = 0; // its place on the script line, 0 when not a parameter
 };
 
-// A record with its fields decoded, made from the file's bytes when it is shown.
+// A record with its values decoded, made from the file's bytes when it is shown.
 struct Record {
-    std::string keyword; // the directive that makes it: VOR, RUNWAY, SYNTH, BLOCK ...
+    const DirectiveEntry* directive = nullptr; // the row of the line that makes it
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
     int section = 0; // 25 + channel for VOR and ILS
-    std::vector<DecodedField> fields;
+    SceneryRecord values;
     std::string not_reproducible; // why no script line gives these bytes, if none does
 };
 
@@ -109,14 +115,15 @@ struct BglImage {
     std::vector<std::uint8_t> header; // the 128 header bytes, when present
     std::string signature;            // the banner text, up to its zero byte
     bool has_scenery_bounds = false;
-    std::vector<DecodedField> scenery; // SCENERY's five parameters
+    SceneryHeaderValues scenery;
     std::uint32_t nav_index_offset = 0;
     int nav_low = 0;
     int nav_high = 0;
     std::vector<NavIndexEntry> nav_index;
     bool has_range_prefix = false; // a prefix was found in the file
     std::vector<std::uint8_t> range_prefix;
-    std::vector<DecodedField> lat_range; // LAT_RANGE's two parameters, when set
+    bool has_lat_range = false; // the prefix holds a band that LAT_RANGE set
+    RangePrefixValues lat_range;
     std::vector<SectionSpan> sections;
     std::vector<RecordSpot> records; // in file order
     std::vector<Problem> problems;
@@ -133,11 +140,28 @@ BglImage read_bgl(std::vector<std::uint8_t> bytes);
 // its size, or with size_at_least the bytes read before it passed largest_file_size.
 BglImage too_large_bgl(std::uint64_t size, bool size_at_least);
 
-// The record at the spot, its fields decoded from the image's bytes.
+// The record at the spot, its values decoded from the image's bytes.
 Record record_at(const BglImage& image, const RecordSpot& spot);
 
+// Every record of the image decoded, in file order, with the header's values.
+Scenery scenery_of(const BglImage& image);
+
+// The row of the language table whose line makes a record of the kind.
+const DirectiveEntry& directive_of(RecordKind kind);
+
 // The directive that makes a record of the kind: "VOR", "OM", "BLOCK" ...
-const char* record_keyword(RecordKind kind);
+inline const char* record_keyword(RecordKind kind) {
+    return directive_of(kind).keyword;
+}
+
+// The record's values as fields, in the order of its script line; values that are no
+// parameter (a SYNTH entry's block offset) behind them.
+std::vector<DecodedField> shown_fields(const Record& record);
+std::vector<DecodedField> shown_fields(const SceneryHeaderValues& header);
+std::vector<DecodedField> shown_fields(const RangePrefixValues& band);
+
+// The name the dump shows a parameter's field by.
+const char* field_label(const ParameterEntry& parameter);
 
 // Latitude and longitude units of a coordinate field, as degrees.
 double field_degrees(const DecodedField& field);
@@ -151,4 +175,12 @@ inline double angle_degrees(const DecodedField& field) {
 // the range of units that give the stored bits.
 std::int64_t field_units(const DecodedField& field);
 
-const DecodedField* find_field(const Record& record, const std::string& name);
+// Latitude and longitude units of a stored coordinate, as degrees.
+double coord24_degrees(std::int32_t value, bool latitude);
+double full_degrees(std::int32_t value, bool latitude);
+double metre_form_degrees(std::int32_t metres);
+
+// An angle field (1/65536 of a circle) as degrees.
+inline double angle_field_degrees(std::uint16_t angle) {
+    return static_cast<double>(angle) * 360.0 / 65536.0;
+}

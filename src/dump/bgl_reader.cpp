@@ -11,6 +11,7 @@
 #include "format/synth_records.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -43,22 +44,11 @@ std::int16_t s16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(get_u16(p));
 }
 
-DecodedField field(std::string name, FieldType type, std::int64_t value, int parameter,
-                   int width = 0) {
-    DecodedField f;
-    f.name = std::move(name);
-    f.type = type;
-    f.value = value;
-    f.parameter = parameter;
-    f.width = width;
-    return f;
-}
-
-DecodedField text_field(std::string name, FieldType type, const std::uint8_t* p, int width,
-                        int parameter) {
-    DecodedField f = field(std::move(name), type, 0, parameter, width);
-    f.text.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(width));
-    return f;
+template <std::size_t width>
+std::array<char, width> text_of(const std::uint8_t* p) {
+    std::array<char, width> text{};
+    std::copy(p, p + width, text.begin());
+    return text;
 }
 
 bool all_zero(const std::uint8_t* p, int count) {
@@ -79,37 +69,37 @@ void note_not_reproducible(Record& record, const std::string& why) {
 
 Record station_record(const std::uint8_t* p, bool ils, int channel) {
     Record r;
-    r.keyword = record_keyword(ils ? RecordKind::ils : RecordKind::vor);
     r.size = ils ? ils_size : vor_size;
-    r.fields = {
-        field("range", FieldType::unsigned_integer, p[station_range], 1, 8),
-        field("latitude", FieldType::latitude_coord24, get_coord24(p + station_latitude), 2),
-        field("longitude", FieldType::longitude_coord24, get_coord24(p + station_longitude), 3),
-        field("elevation", FieldType::signed_integer, s16(p + station_elevation), 4, 16),
-        field("variation", FieldType::angle, get_u16(p + station_variation), 5),
-        field("frequency", FieldType::nav_channel, channel, 6),
-        field("flags", FieldType::station_flags, p[station_flags], 7, 8),
-        text_field("ident", FieldType::ident_text, p + station_ident, station_ident_width, 8),
-        text_field("name", FieldType::name_text, p + station_name, station_name_width, 9),
-    };
+    StationValues v;
+    v.ils = ils;
+    v.range = p[station_range];
+    v.latitude = get_coord24(p + station_latitude);
+    v.longitude = get_coord24(p + station_longitude);
+    v.elevation = s16(p + station_elevation);
+    v.variation = get_u16(p + station_variation);
+    v.channel = channel;
+    v.flags = p[station_flags];
+    v.ident = text_of<station_ident_width>(p + station_ident);
+    v.name = text_of<station_name_width>(p + station_name);
     if (ils) {
-        r.fields.push_back(field("course", FieldType::angle, get_u16(p + ils_course), 10));
-        r.fields.push_back(
-            field("glide_slope", FieldType::glide_slope, get_u16(p + ils_glide_slope), 11));
+        v.course = get_u16(p + ils_course);
+        v.glide_slope = get_u16(p + ils_glide_slope);
         if (!std::equal(p + station_position_first,
                         p + station_position_first + station_position_bytes, p + ils_position_copy))
             note_not_reproducible(r, "its second position differs from the first");
     } else if (get_u16(p + ils_course) != 0) {
         note_not_reproducible(r, "bytes 13..14 are not zero");
     }
+    r.values = v;
     return r;
 }
 
 Record area_record(const std::uint8_t* p) {
     Record r;
-    r.keyword = record_keyword(RecordKind::area);
     r.size = area_size;
-    r.fields = {text_field("name", FieldType::name_text, p + area_name, area_name_width, 1)};
+    AreaValues v;
+    v.name = text_of<area_name_width>(p + area_name);
+    r.values = v;
     if (get_u16(p + area_constant_28) != area_constant || get_u16(p + area_length) != area_size ||
         !spans_zero(p, area_zero_spans))
         note_not_reproducible(r, "its constant bytes differ");
@@ -118,57 +108,52 @@ Record area_record(const std::uint8_t* p) {
 
 Record airport_record(const std::uint8_t* p) {
     Record r;
-    r.keyword = record_keyword(RecordKind::airport);
     r.size = airport_size;
-    r.fields = {
-        field("latitude", FieldType::latitude_full, s32(p + airport_latitude), 1),
-        field("longitude", FieldType::longitude_full, s32(p + airport_longitude), 2),
-        field("altitude", FieldType::altitude_256, s32(p + airport_altitude), 3),
-        field("heading", FieldType::angle, get_u16(p + airport_heading), 4),
-        field("com", FieldType::airport_mhz, get_u16(p + airport_com), 5, 16),
-        field("nav_1", FieldType::airport_mhz, get_u16(p + airport_nav_1), 6, 16),
-        field("course_1", FieldType::signed_integer, s16(p + airport_course_1), 7, 16),
-        field("nav_2", FieldType::airport_mhz, get_u16(p + airport_nav_2), 8, 16),
-        field("course_2", FieldType::signed_integer, s16(p + airport_course_2), 9, 16),
-        text_field("name", FieldType::name_text, p + airport_name, airport_name_width, 10),
-    };
+    AirportValues v;
+    v.latitude = s32(p + airport_latitude);
+    v.longitude = s32(p + airport_longitude);
+    v.altitude = s32(p + airport_altitude);
+    v.heading = get_u16(p + airport_heading);
+    v.com = get_u16(p + airport_com);
+    v.nav_1 = get_u16(p + airport_nav_1);
+    v.course_1 = s16(p + airport_course_1);
+    v.nav_2 = get_u16(p + airport_nav_2);
+    v.course_2 = s16(p + airport_course_2);
+    v.name = text_of<airport_name_width>(p + airport_name);
+    r.values = v;
     if (get_u16(p + airport_length) != airport_size || !spans_zero(p, airport_zero_spans))
         note_not_reproducible(r, "its constant bytes differ");
     return r;
 }
 
-int digits_of(const std::uint8_t* p) {
-    return p[0] * 100 + p[1] * 10 + p[2];
+RunwayEndValues runway_end(const std::uint8_t* g) {
+    RunwayEndValues end;
+    std::copy(g + group_digits, g + group_digits + 3, end.digits.begin());
+    end.vasi_count = static_cast<std::int8_t>(g[group_count]);
+    end.vasi_angle = get_u16(g + group_angle);
+    return end;
 }
 
 Record runway_block(const std::uint8_t* p) {
     Record r;
-    r.keyword = record_keyword(RecordKind::runway);
     r.size = runway_block_size;
     const std::uint8_t* rw = p + runway_record_offset;
     const std::uint8_t* g1 = rw + runway_groups[0];
     const std::uint8_t* g2 = rw + runway_groups[1];
-    r.fields = {
-        field("power", FieldType::unsigned_integer, p[position_power], 1, 8),
-        field("latitude", FieldType::latitude_metre, s32(p + position_latitude), 2),
-        field("longitude", FieldType::longitude_full, s32(p + position_longitude), 3),
-        field("elevation", FieldType::signed_integer, s16(rw + runway_elevation), 4, 16),
-        field("heading", FieldType::true_heading, get_u16(rw + runway_heading), 5),
-        field("length", FieldType::signed_integer, s16(rw + runway_length), 6, 16),
-        field("width", FieldType::signed_integer, s16(rw + runway_width), 7, 16),
-        field("markings", FieldType::hexadecimal, rw[runway_markings], 8, 8),
-        field("ident", FieldType::runway_ident, rw[runway_ident], 9, 8),
-        field("surface", FieldType::unsigned_integer, get_u16(rw + runway_surface), 10, 16),
-        field("lights", FieldType::unsigned_integer, get_u16(rw + runway_lights), 11, 16),
-        field("lights_1", FieldType::digits, digits_of(g1 + group_digits), 12),
-        field("lights_2", FieldType::digits, digits_of(g2 + group_digits), 13),
-        field("vasi_1", FieldType::signed_integer, static_cast<std::int8_t>(g1[group_count]), 14,
-              8),
-        field("vasi_angle_1", FieldType::angle, get_u16(g1 + group_angle), 15),
-        field("vasi_2", FieldType::signed_integer, static_cast<std::int8_t>(g2[group_count]), 16,
-              8),
-        field("vasi_angle_2", FieldType::angle, get_u16(g2 + group_angle), 17),
-    };
+    RunwayValues v;
+    v.power = p[position_power];
+    v.latitude = s32(p + position_latitude);
+    v.longitude = s32(p + position_longitude);
+    v.elevation = s16(rw + runway_elevation);
+    v.heading = get_u16(rw + runway_heading);
+    v.length = s16(rw + runway_length);
+    v.width = s16(rw + runway_width);
+    v.markings = rw[runway_markings];
+    v.ident = rw[runway_ident];
+    v.surface = get_u16(rw + runway_surface);
+    v.lights = get_u16(rw + runway_lights);
+    v.ends = {runway_end(g1), runway_end(g2)};
+    r.values = v;
     // What VESKAR would write for these parameters must be what the file holds.
     const bool constants =
         p[position_type] == runway_position_record_type &&
@@ -184,12 +169,11 @@ Record runway_block(const std::uint8_t* p) {
     if (get_u32(rw + runway_latitude) != get_u32(p + position_latitude) ||
         get_u32(rw + runway_longitude) != get_u32(p + position_longitude))
         note_not_reproducible(r, "its two positions differ");
-    const std::int16_t elevation = s16(rw + runway_elevation);
-    if (get_u16(rw + runway_elevation_sign) != runway_elevation_sign_word(elevation))
+    if (get_u16(rw + runway_elevation_sign) != runway_elevation_sign_word(v.elevation))
         note_not_reproducible(r, "its elevation's upper word differs");
     for (int d = 0; d < 3; ++d)
         if (g1[d] > 9 || g2[d] > 9) note_not_reproducible(r, "a light digit is above 9");
-    const std::int32_t length = s16(rw + runway_length), width = s16(rw + runway_width);
+    const std::int32_t length = v.length, width = v.width;
     const std::uint8_t* groups[2] = {g1, g2};
     for (int k = 0; k < 2; ++k) {
         const std::uint8_t* g = groups[k];
@@ -210,30 +194,32 @@ Record runway_block(const std::uint8_t* p) {
 
 Record ndb_record(const std::uint8_t* p) {
     Record r;
-    r.keyword = record_keyword(RecordKind::ndb);
     r.size = ndb_size;
-    r.fields = {
-        field("range", FieldType::unsigned_integer, p[ndb_range], 1, 8),
-        field("latitude", FieldType::latitude_coord24, get_coord24(p + ndb_latitude), 2),
-        field("longitude", FieldType::longitude_coord24, get_coord24(p + ndb_longitude), 3),
-        field("elevation", FieldType::signed_integer, s16(p + ndb_elevation), 4, 16),
-        field("frequency", FieldType::ndb_khz, get_u16(p + ndb_khz) * 16 + p[ndb_tenths], 5),
-        text_field("ident", FieldType::ident_text, p + ndb_ident, ndb_ident_width, 6),
-        text_field("name", FieldType::name_text, p + ndb_name, ndb_name_width, 7),
-    };
-    if (p[ndb_tenths] > 9) note_not_reproducible(r, "its tenths of a kHz are above 9");
+    NdbValues v;
+    v.range = p[ndb_range];
+    v.latitude = get_coord24(p + ndb_latitude);
+    v.longitude = get_coord24(p + ndb_longitude);
+    v.elevation = s16(p + ndb_elevation);
+    v.khz = get_u16(p + ndb_khz);
+    v.tenths = p[ndb_tenths];
+    v.ident = text_of<ndb_ident_width>(p + ndb_ident);
+    v.name = text_of<ndb_name_width>(p + ndb_name);
+    r.values = v;
+    if (v.tenths > 9) note_not_reproducible(r, "its tenths of a kHz are above 9");
     return r;
 }
 
 Record marker_record(const std::uint8_t* p, RecordKind kind) {
     Record r;
-    r.keyword = record_keyword(kind);
     r.size = marker_size;
-    r.fields = {
-        field("latitude", FieldType::latitude_coord24, get_coord24(p + marker_latitude), 1),
-        field("longitude", FieldType::longitude_coord24, get_coord24(p + marker_longitude), 2),
-        field("elevation", FieldType::signed_integer, s16(p + marker_elevation), 3, 16),
-    };
+    MarkerValues v;
+    v.kind = kind == RecordKind::inner_marker    ? MarkerKind::inner
+             : kind == RecordKind::middle_marker ? MarkerKind::middle
+                                                 : MarkerKind::outer;
+    v.latitude = get_coord24(p + marker_latitude);
+    v.longitude = get_coord24(p + marker_longitude);
+    v.elevation = s16(p + marker_elevation);
+    r.values = v;
     if (p[marker_length] != marker_size || !spans_zero(p, marker_zero_spans))
         note_not_reproducible(r, "its constant bytes differ");
     return r;
@@ -241,23 +227,16 @@ Record marker_record(const std::uint8_t* p, RecordKind kind) {
 
 Record atis_record(const std::uint8_t* p, int size) {
     Record r;
-    r.keyword = record_keyword(RecordKind::atis);
     r.size = static_cast<std::uint32_t>(size);
-    DecodedField message = field("message", FieldType::message_text, 0, 9);
-    message.text.assign(reinterpret_cast<const char*>(p + atis_message),
-                        static_cast<std::size_t>(size - atis_size_beside_message));
-    message.width = size - atis_size_beside_message;
-    r.fields = {
-        field("half", FieldType::signed_integer, static_cast<std::int8_t>(p[atis_half]), 1, 8),
-        field("latitude", FieldType::latitude_coord24, get_coord24(p + atis_latitude), 2),
-        field("longitude", FieldType::longitude_coord24, get_coord24(p + atis_longitude), 3),
-        field("frequency", FieldType::packed_mhz, get_u16(p + atis_frequency), 4),
-        field("p5", FieldType::unsigned_integer, p[atis_small_1], 5, 8),
-        field("p6", FieldType::unsigned_integer, p[atis_small_1 + 1], 6, 8),
-        field("p7", FieldType::unsigned_integer, p[atis_small_1 + 2], 7, 8),
-        field("p8", FieldType::unsigned_integer, p[atis_small_1 + 3], 8, 8),
-        message,
-    };
+    AtisValues v;
+    v.half = static_cast<std::int8_t>(p[atis_half]);
+    v.latitude = get_coord24(p + atis_latitude);
+    v.longitude = get_coord24(p + atis_longitude);
+    v.frequency = get_u16(p + atis_frequency);
+    std::copy(p + atis_small_1, p + atis_small_1 + 4, v.small.begin());
+    v.message.assign(reinterpret_cast<const char*>(p + atis_message),
+                     static_cast<std::size_t>(size - atis_size_beside_message));
+    r.values = std::move(v);
     if (!packed_digits_are_decimal(get_u16(p + atis_frequency), packed_frequency_digits))
         note_not_reproducible(r, "its frequency holds a digit above 9");
     return r;
@@ -324,22 +303,29 @@ void read_records(Reader& reader, int section, std::uint32_t data, std::uint32_t
 }
 
 Record synth_record(const std::uint8_t* p, int section) {
-    Record r{record_keyword(RecordKind::synth), 0, synth_header_size, section, {}, {}};
-    r.fields = {
-        field("section", FieldType::unsigned_integer, section, 1, 16),
-        field("value", FieldType::signed_integer, s16(p + synth_value), 2, 16),
-        field("blocks_at", FieldType::unsigned_integer, get_u32(p + synth_data_offset), 0, 32)};
+    Record r;
+    r.size = synth_header_size;
+    SynthValues v;
+    v.level = section;
+    v.row = s16(p + synth_value);
+    v.blocks_at = get_u32(p + synth_data_offset);
+    r.values = v;
     return r;
 }
 
 Record block_record(const std::uint8_t* p, int section) {
-    Record b{record_keyword(RecordKind::block), 0, block_size, section, {}, {}};
-    b.fields = {field("column", FieldType::signed_integer, s16(p + block_column), 1, 16),
-                field("seed_low", FieldType::hexadecimal, p[block_seed_low], 2, 8),
-                field("seed_high", FieldType::hexadecimal, p[block_seed_high], 3, 8),
-                field("class", FieldType::hexadecimal, get_u16(p + block_class), 4, 16),
-                field("altitude", FieldType::signed_integer, s16(p + block_altitude), 5, 16)};
-    if (p[block_altitude_fraction] != 0) note_not_reproducible(b, "its byte 7 is not zero");
+    Record b;
+    b.size = block_size;
+    BlockValues v;
+    v.level = section;
+    v.column = s16(p + block_column);
+    v.seed_low = p[block_seed_low];
+    v.seed_high = p[block_seed_high];
+    v.class_and_status = get_u16(p + block_class);
+    v.altitude_fraction = p[block_altitude_fraction];
+    v.altitude = s16(p + block_altitude);
+    b.values = v;
+    if (v.altitude_fraction != 0) note_not_reproducible(b, "its byte 7 is not zero");
     return b;
 }
 
@@ -386,10 +372,11 @@ void read_synth_section(Reader& reader, int section, std::uint32_t start, std::u
                                              " holds bytes behind its last block list");
 }
 
-std::vector<DecodedField> lat_range_fields(const std::vector<std::uint8_t>& prefix) {
-    return {
-        field("south", FieldType::latitude_high, s16(prefix.data() + prefix_latitude_high_1), 1),
-        field("north", FieldType::latitude_high, s16(prefix.data() + prefix_latitude_high_2), 2)};
+RangePrefixValues band_of(const std::vector<std::uint8_t>& prefix) {
+    RangePrefixValues band;
+    band.south = s16(prefix.data() + prefix_latitude_high_1);
+    band.north = s16(prefix.data() + prefix_latitude_high_2);
+    return band;
 }
 
 // Every prefix in a file is the same but for its data offset.
@@ -406,8 +393,10 @@ void check_prefix(Reader& reader, std::uint32_t at, std::uint32_t data_offset) {
     if (!image.has_range_prefix) {
         image.has_range_prefix = true;
         image.range_prefix = prefix;
-        if (prefix[prefix_record_type] == range_record_type)
-            image.lat_range = lat_range_fields(prefix);
+        if (prefix[prefix_record_type] == range_record_type) {
+            image.has_lat_range = true;
+            image.lat_range = band_of(prefix);
+        }
     } else if (prefix != image.range_prefix) {
         reader.problem(at, "range prefix differs from the first one");
     }
@@ -471,12 +460,11 @@ void read_header(Reader& reader) {
     BglImage& image = reader.image;
     const std::uint8_t* h = reader.at(0);
     image.header.assign(h, h + header_size);
-    image.scenery = {
-        field("world", FieldType::hexadecimal, get_u16(h + header_scenery_word), 1, 16),
-        field("north", FieldType::latitude_metre, s32(h + header_latitude_1), 2),
-        field("south", FieldType::latitude_metre, s32(h + header_latitude_2), 3),
-        field("east", FieldType::longitude_full, s32(h + header_longitude_1), 4),
-        field("west", FieldType::longitude_full, s32(h + header_longitude_2), 5)};
+    image.scenery.world = get_u16(h + header_scenery_word);
+    image.scenery.north = s32(h + header_latitude_1);
+    image.scenery.south = s32(h + header_latitude_2);
+    image.scenery.east = s32(h + header_longitude_1);
+    image.scenery.west = s32(h + header_longitude_2);
     image.has_scenery_bounds = !all_zero(h, 18);
     image.nav_index_offset = get_u32(h + header_nav_index_offset);
     image.nav_low = get_u16(h + header_nav_low_channel);
@@ -722,39 +710,52 @@ Record record_at(const BglImage& image, const RecordSpot& spot) {
         r = block_record(p, spot.section);
         break;
     }
+    r.directive = &directive_of(spot.kind);
     r.offset = spot.offset;
     r.section = spot.section;
     return r;
 }
 
-const char* record_keyword(RecordKind kind) {
+Scenery scenery_of(const BglImage& image) {
+    Scenery scenery;
+    scenery.has_bounds = image.has_scenery_bounds;
+    scenery.header = image.scenery;
+    scenery.has_lat_range = image.has_lat_range;
+    scenery.lat_range = image.lat_range;
+    scenery.records.reserve(image.records.size());
+    for (const RecordSpot& spot : image.records)
+        scenery.records.push_back(record_at(image, spot).values);
+    return scenery;
+}
+
+const DirectiveEntry& directive_of(RecordKind kind) {
     switch (kind) {
     case RecordKind::vor:
-        return "VOR";
+        return first_row_of(Directive::vor);
     case RecordKind::ils:
-        return "ILS";
+        return first_row_of(Directive::ils);
     case RecordKind::runway:
-        return "RUNWAY";
+        return first_row_of(Directive::runway);
     case RecordKind::area:
-        return "LOC_AREA";
+        return first_row_of(Directive::area);
     case RecordKind::airport:
-        return "LOC_AIRPORT";
+        return first_row_of(Directive::airport);
     case RecordKind::atis:
-        return "ATIS";
+        return first_row_of(Directive::atis);
     case RecordKind::ndb:
-        return "NDB";
+        return first_row_of(Directive::ndb);
     case RecordKind::inner_marker:
-        return "IM";
     case RecordKind::middle_marker:
-        return "MM";
     case RecordKind::outer_marker:
-        return "OM";
+        // The markers' rows stand in the table as IM, MM, OM.
+        return (&first_row_of(Directive::marker))[static_cast<int>(kind) -
+                                                  static_cast<int>(RecordKind::inner_marker)];
     case RecordKind::synth:
-        return "SYNTH";
+        return first_row_of(Directive::synth);
     case RecordKind::block:
-        return "BLOCK";
+        return first_row_of(Directive::block);
     }
-    return "";
+    return first_row_of(Directive::block);
 }
 
 double field_degrees(const DecodedField& field) {
@@ -784,8 +785,16 @@ std::int64_t field_units(const DecodedField& field) {
     }
 }
 
-const DecodedField* find_field(const Record& record, const std::string& name) {
-    for (const DecodedField& f : record.fields)
-        if (f.name == name) return &f;
-    return nullptr;
+double coord24_degrees(std::int32_t value, bool latitude) {
+    return static_cast<double>(units_of_coord24(value)) /
+           (latitude ? latitude_units_per_degree : longitude_units_per_degree);
+}
+
+double full_degrees(std::int32_t value, bool latitude) {
+    return static_cast<double>(value) /
+           (latitude ? latitude_units_per_degree : longitude_units_per_degree);
+}
+
+double metre_form_degrees(std::int32_t metres) {
+    return static_cast<double>(units_of_metre_form(metres)) / latitude_units_per_degree;
 }

@@ -173,8 +173,9 @@ std::string runway_ident_text(std::int64_t ident) {
     return std::to_string(ident) + (ends.empty() ? "" : " (" + ends + ")");
 }
 
-// "0x1850 (118.50 MHz)"; the digits alone when they are not decimal.
+// "0x1850 (118.50 MHz)"; the digits alone when they are not decimal; "none" for none.
 std::string airport_mhz_text(std::int64_t packed) {
+    if (is_no_frequency(FieldType::airport_mhz, packed)) return "none";
     std::string text = "0x" + hex_text(packed);
     if (packed_digits_are_decimal(packed, packed_frequency_digits))
         text += " (" + packed_mhz(packed) + " MHz)";
@@ -183,6 +184,19 @@ std::string airport_mhz_text(std::int64_t packed) {
 
 } // namespace
 
+bool is_no_frequency(FieldType type, std::int64_t value) {
+    switch (type) {
+    case FieldType::airport_mhz:
+    case FieldType::packed_mhz:
+        return is_no_packed_frequency(static_cast<std::uint16_t>(value));
+    case FieldType::ndb_khz:
+        return is_no_ndb_frequency(static_cast<std::uint16_t>(value >> 4),
+                                   static_cast<std::uint8_t>(value & 0xF));
+    default:
+        return false;
+    }
+}
+
 std::string packed_mhz(std::int64_t packed) {
     char text[16];
     std::snprintf(text, sizeof text, "1%X%X.%X%X", packed_digit(packed, 3), packed_digit(packed, 2),
@@ -190,7 +204,7 @@ std::string packed_mhz(std::int64_t packed) {
     return text;
 }
 
-std::string ndb_khz(std::int64_t value) {
+std::string ndb_khz_text(std::int64_t value) {
     return hex_text(value >> 4) + "." + std::to_string(value & 0xF);
 }
 
@@ -253,6 +267,7 @@ std::string display_text(const DecodedField& field) {
         return fixed(angle_degrees(field), 2) + "\xC2\xB0 true";
     case FieldType::signed_integer:
     case FieldType::unsigned_integer:
+    case FieldType::halved_integer:
         return std::to_string(field.value);
     case FieldType::hexadecimal:
         return "0x" + hex_text(field.value);
@@ -267,9 +282,11 @@ std::string display_text(const DecodedField& field) {
     case FieldType::nav_channel:
         return channel_mhz(field.value) + " MHz (channel " + std::to_string(field.value) + ")";
     case FieldType::packed_mhz:
+        if (is_no_frequency(field.type, field.value)) return "none";
         return packed_mhz(field.value) + " MHz";
     case FieldType::ndb_khz:
-        return ndb_khz(field.value) + " kHz";
+        if (is_no_frequency(field.type, field.value)) return "none";
+        return ndb_khz_text(field.value) + " kHz";
     case FieldType::digits: {
         char text[8];
         std::snprintf(text, sizeof text, "%03d", static_cast<int>(field.value));
@@ -302,6 +319,8 @@ std::string script_token(const DecodedField& field, bool* ok) {
     case FieldType::station_flags:
     case FieldType::runway_ident:
         return std::to_string(field.value);
+    case FieldType::halved_integer:
+        return std::to_string(atis_parameter_of_half(field.value));
     case FieldType::hexadecimal:
     case FieldType::airport_mhz:
         return hex_text(field.value);
@@ -312,7 +331,7 @@ std::string script_token(const DecodedField& field, bool* ok) {
     case FieldType::packed_mhz:
         return packed_mhz(field.value);
     case FieldType::ndb_khz:
-        return ndb_khz(field.value);
+        return ndb_khz_text(field.value);
     case FieldType::digits:
         return display_text(field);
     case FieldType::glide_slope:

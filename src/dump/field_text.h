@@ -17,6 +17,11 @@ std::string display_text(const DecodedField& field);
 // when there is none.
 std::string script_token(const DecodedField& field, bool* ok);
 
+// Whether a frequency field holds none: the packed frequencies (LOC_AIRPORT's, ATIS's)
+// and an NDB's when zero. Such a field is shown as none, though its script token is
+// the one that gives back its bytes.
+bool is_no_frequency(FieldType type, std::int64_t value);
+
 // The frequency of a NAV channel, "108.00" + 0.05 MHz a channel.
 std::string channel_mhz(std::int64_t channel);
 
@@ -28,7 +33,7 @@ std::string dms_text(double degrees, bool latitude);
 std::string packed_mhz(std::int64_t packed);
 
 // An NDB frequency as kHz with its tenths: "344.5".
-std::string ndb_khz(std::int64_t value);
+std::string ndb_khz_text(std::int64_t value);
 
 // The names of the flags set in a VOR's or ILS's flag byte, lowest bit first.
 std::vector<std::string> station_flag_names(std::int64_t flags);

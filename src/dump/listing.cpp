@@ -26,7 +26,7 @@ bool is_from_file(FieldType type) {
 // identifiers and messages escaped, so that none of them is a control byte.
 void append_fields(std::string& line, const std::vector<DecodedField>& fields) {
     for (const DecodedField& f : fields) {
-        line += "  " + f.name + " ";
+        line += std::string("  ") + f.name + " ";
         if (is_from_file(f.type)) {
             const std::string text = display_text(f);
             append_terminal_safe(line, text.data(), text.size());
@@ -108,11 +108,13 @@ std::string json_meaning(const DecodedField& f) {
         return ", \"mhz\": " + channel_mhz(f.value);
     case FieldType::packed_mhz:
     case FieldType::airport_mhz:
+        if (is_no_frequency(f.type, f.value)) return ", \"mhz\": null";
         return packed_digits_are_decimal(f.value, packed_frequency_digits)
                    ? ", \"mhz\": " + packed_mhz(f.value)
                    : "";
     case FieldType::ndb_khz:
-        return packed_digits_are_decimal(f.value, 8) ? ", \"khz\": " + ndb_khz(f.value) : "";
+        if (is_no_frequency(f.type, f.value)) return ", \"khz\": null";
+        return packed_digits_are_decimal(f.value, 8) ? ", \"khz\": " + ndb_khz_text(f.value) : "";
     case FieldType::station_flags:
         return ", \"names\": " + json_string_array(station_flag_names(f.value));
     case FieldType::runway_ident: {
@@ -163,16 +165,16 @@ void write_listing(const BglImage& image, ViewOut& view) {
     if (!image.header.empty()) {
         out += "\nheader (offset 0, " + std::to_string(header_size) + " bytes)\n";
         out += "  bounds:";
-        append_fields(out, image.scenery);
+        append_fields(out, shown_fields(image.scenery));
         out += "\n";
         char raw[160];
         std::snprintf(raw, sizeof raw,
                       "  bounds raw: world 0x%llX north %lld m south %lld m east %lld west %lld\n",
-                      static_cast<unsigned long long>(image.scenery[0].value),
-                      static_cast<long long>(image.scenery[1].value),
-                      static_cast<long long>(image.scenery[2].value),
-                      static_cast<long long>(image.scenery[3].value),
-                      static_cast<long long>(image.scenery[4].value));
+                      static_cast<unsigned long long>(image.scenery.world),
+                      static_cast<long long>(image.scenery.north),
+                      static_cast<long long>(image.scenery.south),
+                      static_cast<long long>(image.scenery.east),
+                      static_cast<long long>(image.scenery.west));
         out += raw;
         out += "  NAV index at " + std::to_string(image.nav_index_offset) + ", channels " +
                std::to_string(image.nav_low) + " - " + std::to_string(image.nav_high);
@@ -203,10 +205,10 @@ void write_listing(const BglImage& image, ViewOut& view) {
     }
     if (image.has_range_prefix) {
         out += "\nrange prefix:";
-        if (image.lat_range.empty()) {
+        if (!image.has_lat_range) {
             out += " not set (no LAT_RANGE)\n";
         } else {
-            append_fields(out, image.lat_range);
+            append_fields(out, shown_fields(image.lat_range));
             out += "\n";
         }
     }
@@ -220,8 +222,8 @@ void write_listing(const BglImage& image, ViewOut& view) {
                        : "  -- " + section_name(section) + "\n";
         }
         const Record r = record_at(image, spot);
-        out += offset_text(r.offset) + "  " + r.keyword;
-        append_fields(out, r.fields);
+        out += offset_text(r.offset) + "  " + r.directive->keyword;
+        append_fields(out, shown_fields(r));
         out += "\n";
         if (!r.not_reproducible.empty())
             out += "          (no script line gives this record: " + r.not_reproducible + ")\n";
@@ -238,7 +240,7 @@ void write_json(const BglImage& image, ViewOut& view) {
     std::string& out = view.text;
     out += "{\n  \"file_size\": " + std::to_string(image.file_size);
     if (!image.header.empty()) {
-        out += ",\n  \"header\": {\"bounds\": " + json_fields(image.scenery) +
+        out += ",\n  \"header\": {\"bounds\": " + json_fields(shown_fields(image.scenery)) +
                ", \"nav_index_offset\": " + std::to_string(image.nav_index_offset) +
                ", \"nav_low_channel\": " + std::to_string(image.nav_low) +
                ", \"nav_high_channel\": " + std::to_string(image.nav_high) + ", \"sections\": [";
@@ -257,15 +259,15 @@ void write_json(const BglImage& image, ViewOut& view) {
                ", \"block_offset\": " + std::to_string(e.block_offset) + "}";
     }
     out += "],\n  \"range_prefix\": ";
-    out += image.lat_range.empty() ? std::string("null") : json_fields(image.lat_range);
+    out += image.has_lat_range ? json_fields(shown_fields(image.lat_range)) : std::string("null");
     out += ",\n  \"records\": [";
     for (std::size_t i = 0; i < image.records.size(); ++i) {
         const Record r = record_at(image, image.records[i]);
         out += std::string(i ? "," : "") + "\n    {\"offset\": " + std::to_string(r.offset) +
                ", \"size\": " + std::to_string(r.size) +
                ", \"section\": " + std::to_string(r.section) +
-               ", \"directive\": " + json_string(r.keyword) +
-               ", \"fields\": " + json_fields(r.fields);
+               ", \"directive\": " + json_string(r.directive->keyword) +
+               ", \"fields\": " + json_fields(shown_fields(r));
         if (!r.not_reproducible.empty())
             out += ", \"not_reproducible\": " + json_string(r.not_reproducible);
         out += "}";

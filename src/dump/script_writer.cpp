@@ -2,29 +2,20 @@
 #include "dump/field_text.h"
 
 #include "base/tokens.h"
-#include "format/atis_record.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
 
 // The directive line of a record: its keyword and its parameters in order.
-std::string directive_line(const std::string& keyword, std::vector<DecodedField> fields,
+std::string directive_line(const char* keyword, const std::vector<DecodedField>& fields,
                            std::string* why_not) {
-    std::sort(fields.begin(), fields.end(), [](const DecodedField& a, const DecodedField& b) {
-        return a.parameter < b.parameter;
-    });
     std::string line = keyword;
     for (const DecodedField& f : fields) {
         if (f.parameter == 0) continue;
         bool ok = true;
-        std::string token;
-        if (keyword == "ATIS" && f.name == "half")
-            token = std::to_string(atis_parameter_of_half(f.value));
-        else
-            token = script_token(f, &ok);
-        if (!ok && why_not->empty()) *why_not = "no token gives its " + f.name;
+        const std::string token = script_token(f, &ok);
+        if (!ok && why_not->empty()) *why_not = std::string("no token gives its ") + f.name;
         line += " " + token;
     }
     // A carriage return at the end of a line would be taken for half a line end.
@@ -42,12 +33,18 @@ void write_script(const BglImage& image, ViewOut& view, int* unreproducible) {
     std::string& out = view.text;
     out += "! written by veskar-dump\n";
     std::string why;
-    if (image.has_scenery_bounds) out += directive_line("SCENERY", image.scenery, &why) + "\n";
-    if (!image.lat_range.empty()) out += directive_line("LAT_RANGE", image.lat_range, &why) + "\n";
+    if (image.has_scenery_bounds)
+        out += directive_line(first_row_of(Directive::scenery).keyword, shown_fields(image.scenery),
+                              &why) +
+               "\n";
+    if (image.has_lat_range)
+        out += directive_line(first_row_of(Directive::lat_range).keyword,
+                              shown_fields(image.lat_range), &why) +
+               "\n";
     for (const RecordSpot& spot : image.records) {
         const Record r = record_at(image, spot);
         std::string why_not = r.not_reproducible;
-        const std::string line = directive_line(r.keyword, r.fields, &why_not);
+        const std::string line = directive_line(r.directive->keyword, shown_fields(r), &why_not);
         if (!why_not.empty()) {
             ++*unreproducible;
             out += "! the next line does not give back the record at offset " +

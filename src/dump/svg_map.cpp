@@ -9,10 +9,12 @@
 #include "format/units.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -98,40 +100,27 @@ struct Chart {
     std::vector<ChartAtis> atis;
 };
 
-double angle_of(const Record& r, const char* name) {
-    const DecodedField* f = find_field(r, name);
-    return f ? angle_degrees(*f) : 0.0;
-}
-
-double record_value(const Record& r, const char* name) {
-    const DecodedField* f = find_field(r, name);
-    return f ? static_cast<double>(f->value) : 0.0;
-}
-
 // A name or ident as shown: up to its first zero byte, without the padding blanks.
-std::string record_text(const Record& r, const char* name) {
-    const DecodedField* f = find_field(r, name);
-    if (!f) return "";
-    std::string text = f->text.substr(0, f->text.find('\0'));
+template <std::size_t width>
+std::string shown_text(const std::array<char, width>& field) {
+    std::string text(field.data(), width);
+    text = text.substr(0, text.find('\0'));
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// "110.30" out of "110.30 MHz (channel 46)", "344.5" out of "344.5 kHz".
-std::string frequency_of(const Record& r) {
-    const DecodedField* f = find_field(r, "frequency");
-    if (!f) return "";
-    const std::string text = display_text(*f);
-    return text.substr(0, text.find(' '));
+// "110.30", "344.5", "126.85"; empty for none.
+std::string station_frequency(const StationValues& v) {
+    return channel_mhz(v.channel);
 }
-
-bool record_position(const Record& r, Point* at) {
-    const DecodedField* lat = find_field(r, "latitude");
-    const DecodedField* lon = find_field(r, "longitude");
-    if (!lat || !lon) return false;
-    *at = {field_degrees(*lat), field_degrees(*lon)};
-    return true;
+std::string station_frequency(const NdbValues& v) {
+    if (is_no_ndb_frequency(v.khz, v.tenths)) return "";
+    return ndb_khz_text(v.khz * 16 + v.tenths);
+}
+std::string atis_frequency_text(const AtisValues& v) {
+    if (is_no_packed_frequency(v.frequency)) return "";
+    return packed_mhz(v.frequency);
 }
 
 double signed_degrees(double degrees) {
@@ -152,19 +141,77 @@ struct StationDetails {
 
 StationDetails station_details(const Chart& chart, const ChartStation& s) {
     const Record r = record_of(chart, s.index);
-    return {record_text(r, "ident"), record_text(r, "name"), frequency_of(r),
-            signed_degrees(angle_of(r, "variation"))};
+    if (const StationValues* v = std::get_if<StationValues>(&r.values))
+        return {shown_text(v->ident), shown_text(v->name), station_frequency(*v),
+                signed_degrees(angle_field_degrees(v->variation))};
+    if (const NdbValues* v = std::get_if<NdbValues>(&r.values))
+        return {shown_text(v->ident), shown_text(v->name), station_frequency(*v), 0.0};
+    return {};
 }
 
 std::string airport_name(const Chart& chart, const ChartAirport& a) {
-    return record_text(record_of(chart, a.index), "name");
+    const Record r = record_of(chart, a.index);
+    const AirportValues* v = std::get_if<AirportValues>(&r.values);
+    return v ? shown_text(v->name) : "";
 }
 
 std::string atis_frequency(const Chart& chart, const ChartAtis& a) {
-    return frequency_of(record_of(chart, a.index));
+    const Record r = record_of(chart, a.index);
+    const AtisValues* v = std::get_if<AtisValues>(&r.values);
+    return v ? atis_frequency_text(*v) : "";
 }
 
 void set_marker_courses(Chart& chart);
+
+// Each record's place on the map, and what the map draws of it.
+void chart_record(Chart& chart, const AirportValues& v, std::uint32_t index) {
+    chart.airports.push_back(
+        {{full_degrees(v.latitude, true), full_degrees(v.longitude, false)}, index});
+}
+
+void chart_record(Chart& chart, const RunwayValues& v, std::uint32_t) {
+    chart.runways.push_back({{metre_form_degrees(v.latitude), full_degrees(v.longitude, false)},
+                             angle_field_degrees(v.heading),
+                             std::fabs(static_cast<double>(v.length)) * metres_per_foot,
+                             std::fabs(static_cast<double>(v.width)) * metres_per_foot,
+                             v.ident});
+}
+
+void chart_record(Chart& chart, const StationValues& v, std::uint32_t index) {
+    chart.stations.push_back(
+        {{coord24_degrees(v.latitude, true), coord24_degrees(v.longitude, false)},
+         v.ils ? angle_field_degrees(v.course) : 0.0,
+         index,
+         v.ils ? RecordKind::ils : RecordKind::vor,
+         v.flags});
+}
+
+void chart_record(Chart& chart, const NdbValues& v, std::uint32_t index) {
+    chart.stations.push_back(
+        {{coord24_degrees(v.latitude, true), coord24_degrees(v.longitude, false)},
+         0.0,
+         index,
+         RecordKind::ndb,
+         0});
+}
+
+void chart_record(Chart& chart, const AtisValues& v, std::uint32_t index) {
+    chart.atis.push_back(
+        {{coord24_degrees(v.latitude, true), coord24_degrees(v.longitude, false)}, index});
+}
+
+void chart_record(Chart& chart, const MarkerValues& v, std::uint32_t) {
+    const RecordKind kind = v.kind == MarkerKind::inner    ? RecordKind::inner_marker
+                            : v.kind == MarkerKind::middle ? RecordKind::middle_marker
+                                                           : RecordKind::outer_marker;
+    chart.markers.push_back(
+        {{coord24_degrees(v.latitude, true), coord24_degrees(v.longitude, false)}, 0.0, kind});
+}
+
+// Areas and synthetic scenery: nothing on the map.
+void chart_record(Chart&, const AreaValues&, std::uint32_t) {}
+void chart_record(Chart&, const SynthValues&, std::uint32_t) {}
+void chart_record(Chart&, const BlockValues&, std::uint32_t) {}
 
 Chart chart_of(const BglImage& image) {
     Chart chart{image, {}, {}, {}, {}, {}};
@@ -173,24 +220,9 @@ Chart chart_of(const BglImage& image) {
         if (kind == RecordKind::area || kind == RecordKind::synth || kind == RecordKind::block)
             continue; // nothing on the map
         const Record r = record_at(image, image.records[i]);
-        Point at;
-        if (!record_position(r, &at)) continue;
         const auto index = static_cast<std::uint32_t>(i);
-        if (kind == RecordKind::airport) {
-            chart.airports.push_back({at, index});
-        } else if (kind == RecordKind::runway) {
-            chart.runways.push_back({at, angle_of(r, "heading"),
-                                     std::fabs(record_value(r, "length")) * metres_per_foot,
-                                     std::fabs(record_value(r, "width")) * metres_per_foot,
-                                     static_cast<int>(record_value(r, "ident"))});
-        } else if (kind == RecordKind::vor || kind == RecordKind::ils || kind == RecordKind::ndb) {
-            chart.stations.push_back({at, angle_of(r, "course"), index, kind,
-                                      static_cast<std::uint8_t>(record_value(r, "flags"))});
-        } else if (kind == RecordKind::atis) {
-            chart.atis.push_back({at, index});
-        } else {
-            chart.markers.push_back({at, 0.0, kind});
-        }
+        std::visit([&chart, index](const auto& values) { chart_record(chart, values, index); },
+                   r.values);
     }
     set_marker_courses(chart);
     return chart;
@@ -270,9 +302,11 @@ Extent data_extent(const Chart& chart) {
 
 Extent bounds_extent(const BglImage& image) {
     Extent e;
-    if (!image.has_scenery_bounds || image.scenery.size() < 5) return e;
-    include(e, Point{field_degrees(image.scenery[1]), field_degrees(image.scenery[3])});
-    include(e, Point{field_degrees(image.scenery[2]), field_degrees(image.scenery[4])});
+    if (!image.has_scenery_bounds) return e;
+    include(
+        e, Point{metre_form_degrees(image.scenery.north), full_degrees(image.scenery.east, false)});
+    include(
+        e, Point{metre_form_degrees(image.scenery.south), full_degrees(image.scenery.west, false)});
     return e;
 }
 

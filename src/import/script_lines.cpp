@@ -86,16 +86,49 @@ void put_wrapped(std::string& out, const std::string& lead, const std::string& t
     if (words > 0) out += line + "\n";
 }
 
-void put_group_head(std::string& out, std::initializer_list<const char*> lines) {
+void put_group_head(std::string& out, std::initializer_list<std::string> lines) {
     out += "\n\n";
     out += rule;
     out += '\n';
-    for (const char* line : lines) {
-        out += *line == '\0' ? "!" : std::string("!  ") + line;
+    for (const std::string& line : lines) {
+        out += line.empty() ? "!" : "!  " + line;
         out += '\n';
     }
     out += rule;
     out += '\n';
+}
+
+std::vector<std::string> directive_cells(const DirectiveEntry& entry,
+                                         std::initializer_list<ParameterText> texts) {
+    std::vector<std::string> cells;
+    cells.reserve(static_cast<std::size_t>(entry.parameter_count) + 1);
+    cells.emplace_back(entry.keyword);
+    for (int k = 0; k < entry.parameter_count; ++k) {
+        const auto text = std::find_if(texts.begin(), texts.end(), [&](const ParameterText& t) {
+            return t.field == entry.parameters[k].field;
+        });
+        cells.push_back(text != texts.end() ? text->text : std::string());
+    }
+    return cells;
+}
+
+std::vector<std::string> heading_cells(const DirectiveEntry& entry) {
+    std::vector<std::string> cells = {"!"};
+    for (int k = 0; k < entry.parameter_count; ++k)
+        cells.emplace_back(entry.parameters[k].name);
+    return cells;
+}
+
+std::string synopsis_part(const std::string& lead, const DirectiveEntry& entry, int first,
+                          int count) {
+    std::string text = lead;
+    for (int k = first; k < first + count && k < entry.parameter_count; ++k)
+        text += std::string(k == first ? "" : " ") + entry.parameters[k].name;
+    return text;
+}
+
+std::string synopsis(const DirectiveEntry& entry) {
+    return synopsis_part(std::string(entry.keyword) + "  ", entry, 0, entry.parameter_count);
 }
 
 std::string coordinate_text(std::int64_t centiseconds) {

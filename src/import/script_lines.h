@@ -2,6 +2,8 @@
 // up, comments wrapped to a width, and the texts of positions and numbers.
 #pragma once
 
+#include "format/directive_table.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -24,7 +26,27 @@ void put_wrapped(std::string& out, const std::string& lead, const std::string& t
                  const std::string& follow);
 
 // Two empty lines, then the lines between two rules.
-void put_group_head(std::string& out, std::initializer_list<const char*> lines);
+void put_group_head(std::string& out, std::initializer_list<std::string> lines);
+
+// A parameter's text on a directive line, by the field it goes into.
+struct ParameterText {
+    RecordField field;
+    std::string text;
+};
+
+// A directive line's cells: the keyword as the language table spells it, then each
+// parameter's text in the table's order; every parameter of the line has its text.
+std::vector<std::string> directive_cells(const DirectiveEntry& entry,
+                                         std::initializer_list<ParameterText> texts);
+
+// The row above a table of the directive's lines: "!" and the names of its parameters.
+std::vector<std::string> heading_cells(const DirectiveEntry& entry);
+
+// The directive's synopsis, "NDB  range lat lon elev freq ident name"; with first and
+// count, those parameters alone behind lead, for a synopsis written on two lines.
+std::string synopsis(const DirectiveEntry& entry);
+std::string synopsis_part(const std::string& lead, const DirectiveEntry& entry, int first,
+                          int count);
 
 inline constexpr int comment_width = 72;
 

@@ -118,7 +118,9 @@ void put_header(std::string& out, const Region& region, const ScriptOrigin& orig
 }
 
 void put_bounds(std::string& out, const Region& region) {
-    put_group_head(out, {"SCENERY  world north south east west;  LAT_RANGE  south north", "",
+    const DirectiveEntry& scenery_row = first_row_of(Directive::scenery);
+    const DirectiveEntry& range_row = first_row_of(Directive::lat_range);
+    put_group_head(out, {synopsis(scenery_row) + ";  " + synopsis(range_row), "",
                          "World-set 1 (the simulator's default world). The bounds are the",
                          "region's, grown where they must to take in every position below",
                          "(the runways of an airport on the edge). LAT_RANGE takes in the",
@@ -127,24 +129,33 @@ void put_bounds(std::string& out, const Region& region) {
                          "512 m, so the north limit is the start of the step above them."});
     const RegionBox& b = region.bounds;
     Table scenery;
-    add_row(scenery, {"!", "world", "north", "south", "east", "west"});
-    add_row(scenery, {"SCENERY", "1", coordinate_text(b.north), coordinate_text(b.south),
-                      coordinate_text(b.east), coordinate_text(b.west)});
+    add_row(scenery, heading_cells(scenery_row));
+    add_row(scenery,
+            directive_cells(scenery_row, {{RecordField::header_world, "1"},
+                                          {RecordField::header_north, coordinate_text(b.north)},
+                                          {RecordField::header_south, coordinate_text(b.south)},
+                                          {RecordField::header_east, coordinate_text(b.east)},
+                                          {RecordField::header_west, coordinate_text(b.west)}}));
     put_table(out, scenery);
     Table range;
-    add_row(range, {"!", "south", "north"});
+    add_row(range, heading_cells(range_row));
     add_row(range,
-            {"LAT_RANGE", coordinate_text(region.band.south), coordinate_text(region.band.north)});
+            directive_cells(range_row,
+                            {{RecordField::range_south, coordinate_text(region.band.south)},
+                             {RecordField::range_north, coordinate_text(region.band.north)}}));
     put_table(out, range);
 }
 
 void put_area(std::string& out, const ScriptOrigin& origin) {
-    put_group_head(out, {"LOC_AREA  name: the region that the airports below belong to"});
+    const DirectiveEntry& area_row = first_row_of(Directive::area);
+    put_group_head(out, {synopsis(area_row) + ": the region that the airports below belong to"});
     if (origin.area.empty()) {
         out += "! (no --area was given: no LOC_AREA line)\n";
         return;
     }
-    out += "LOC_AREA " + name_token(origin.area, area_name_width) + "\n";
+    const std::vector<std::string> cells = directive_cells(
+        area_row, {{RecordField::area_name, name_token(origin.area, area_name_width)}});
+    out += cells[0] + " " + cells[1] + "\n";
 }
 
 // The surfaces the data's format names; nullptr for another code.
@@ -217,20 +228,28 @@ void put_airport(std::string& out, const AirportPlan& plan) {
     put_wrapped(out, "! ", airport_comment(plan), "!   ");
     const Airport& a = *plan.airport;
     const ScriptPoint reference = script_point(plan.reference);
-    std::vector<std::string> cells = {"LOC_AIRPORT",
-                                      coordinate_text(reference.latitude),
-                                      coordinate_text(reference.longitude),
-                                      real_text(plan.elevation_m, 1),
-                                      heading_text(plan.heading_deg),
-                                      plan.com != nullptr ? packed_digits(plan.com->ten_khz)
-                                                          : "0000"};
-    for (const IlsStation* ils : plan.nav) {
-        cells.push_back(ils != nullptr ? packed_digits(ils->localizer->frequency) : "0000");
-        cells.push_back(ils != nullptr ? std::to_string(whole_course(ils->localizer->extra)) : "0");
+    std::string nav[2] = {"0000", "0000"};
+    std::string course[2] = {"0", "0"};
+    for (int k = 0; k < 2; ++k) {
+        const IlsStation* ils = plan.nav[k];
+        if (ils == nullptr) continue;
+        nav[k] = packed_digits(ils->localizer->frequency);
+        course[k] = std::to_string(whole_course(ils->localizer->extra));
     }
-    cells.push_back(name_token(a.name, airport_name_width));
     Table airport;
-    add_row(airport, cells);
+    add_row(airport,
+            directive_cells(first_row_of(Directive::airport),
+                            {{RecordField::airport_latitude, coordinate_text(reference.latitude)},
+                             {RecordField::airport_longitude, coordinate_text(reference.longitude)},
+                             {RecordField::airport_altitude, real_text(plan.elevation_m, 1)},
+                             {RecordField::airport_heading, heading_text(plan.heading_deg)},
+                             {RecordField::airport_com,
+                              plan.com != nullptr ? packed_digits(plan.com->ten_khz) : "0000"},
+                             {RecordField::airport_nav_1, nav[0]},
+                             {RecordField::airport_course_1, course[0]},
+                             {RecordField::airport_nav_2, nav[1]},
+                             {RecordField::airport_course_2, course[1]},
+                             {RecordField::airport_name, name_token(a.name, airport_name_width)}}));
     put_table(out, airport);
     Table runways;
     const std::string elevation = metres_text(a.elevation_ft);
@@ -238,10 +257,24 @@ void put_airport(std::string& out, const AirportPlan& plan) {
         if (!r.fault.empty()) continue;
         const ScriptPoint centre = script_point(r.centre);
         add_row(runways,
-                {"RUNWAY", "100", coordinate_text(centre.latitude),
-                 coordinate_text(centre.longitude), elevation, heading_text(r.heading_deg),
-                 std::to_string(r.length_ft), std::to_string(r.width_ft), "FF",
-                 std::to_string(r.number_byte), "0", "0", "000", "000", "0", "0", "0", "0"},
+                directive_cells(first_row_of(Directive::runway),
+                                {{RecordField::position_power, "100"},
+                                 {RecordField::runway_latitude, coordinate_text(centre.latitude)},
+                                 {RecordField::runway_longitude, coordinate_text(centre.longitude)},
+                                 {RecordField::runway_elevation, elevation},
+                                 {RecordField::runway_heading, heading_text(r.heading_deg)},
+                                 {RecordField::runway_length, std::to_string(r.length_ft)},
+                                 {RecordField::runway_width, std::to_string(r.width_ft)},
+                                 {RecordField::runway_markings, "FF"},
+                                 {RecordField::runway_ident, std::to_string(r.number_byte)},
+                                 {RecordField::runway_surface, "0"},
+                                 {RecordField::runway_lights, "0"},
+                                 {RecordField::group_1_digits, "000"},
+                                 {RecordField::group_2_digits, "000"},
+                                 {RecordField::group_1_count, "0"},
+                                 {RecordField::group_1_angle, "0"},
+                                 {RecordField::group_2_count, "0"},
+                                 {RecordField::group_2_angle, "0"}}),
                 runway_note(r));
     }
     put_table(out, runways);
@@ -254,9 +287,10 @@ void put_airport(std::string& out, const AirportPlan& plan) {
 }
 
 void put_airports(std::string& out, const Region& region) {
+    const DirectiveEntry& runway_row = first_row_of(Directive::runway);
     put_group_head(out, {"Airports: a LOC_AIRPORT line, then a RUNWAY line for each land runway.",
                          "",
-                         "LOC_AIRPORT  lat lon alt heading com nav1 course1 nav2 course2 name",
+                         synopsis(first_row_of(Directive::airport)),
                          " lat lon  the middle of the box around the runway ends",
                          " alt      the airport's elevation in metres",
                          " heading  the true heading of its longest runway (what the simulator",
@@ -266,8 +300,8 @@ void put_airports(std::string& out, const Region& region) {
                          " nav1/2   the frequencies of its first two ILS, written the same way,",
                          "          with their true courses in whole degrees; 0000 and 0 for none",
                          "",
-                         "RUNWAY  power lat lon elev heading length width marks ident surface",
-                         "        lights end1 end2 vasi1 angle1 vasi2 angle2",
+                         synopsis_part("RUNWAY  ", runway_row, 0, 10),
+                         synopsis_part("        ", runway_row, 10, runway_row.parameter_count),
                          " The centre is midway between the two ends the data gives, the true",
                          " heading is from the first end to the second (the first end is where",
                          " an aircraft landing on that heading touches down), the length is their",
@@ -307,29 +341,44 @@ void put_left_out(std::string& out, const Region& region, std::initializer_list<
     }
 }
 
-std::vector<std::string> position_cells(const NavRecord& record) {
+// A station's position and elevation, for the fields of its directive.
+struct PositionTexts {
+    std::string latitude;
+    std::string longitude;
+    std::string elevation;
+};
+
+PositionTexts position_texts(const NavRecord& record) {
     const ScriptPoint point = script_point(position_of(record));
     return {coordinate_text(point.latitude), coordinate_text(point.longitude),
             metres_text(record.elevation_ft)};
 }
 
 void put_vors(std::string& out, const Region& region) {
-    put_group_head(out, {"VOR  range lat lon elev var freq flags ident name",
+    const DirectiveEntry& vor_row = first_row_of(Directive::vor);
+    put_group_head(out, {synopsis(vor_row),
                          " var    the magnetic variation the station is aligned to, as the",
                          "        data gives it: EAST POSITIVE (the sign the simulator expects",
                          "        is not documented)",
                          " flags  1 DME, + 2 TACAN: from the DME row of the same identifier",
                          "        and frequency at the station (a VORTAC is 3)"});
     Table table;
-    add_row(table, {"!", "range", "lat", "lon", "elev", "var", "freq", "flags", "ident", "name"});
+    add_row(table, heading_cells(vor_row));
     for (const VorStation* vor : region.vors) {
         const NavRecord& r = *vor->vor;
-        const std::vector<std::string> place = position_cells(r);
+        const PositionTexts place = position_texts(r);
         const int flags = (vor->dme ? station_flag_dme : 0) + (vor->tacan ? station_flag_tacan : 0);
-        add_row(table, {"VOR", std::to_string(range_units(r.range_nm)), place[0], place[1],
-                        place[2], real_text(r.extra, 3), mhz_text(r.frequency),
-                        std::to_string(flags), ident_token(r.ident, station_ident_width),
-                        name_token(r.name, station_name_width)});
+        add_row(table, directive_cells(
+                           vor_row,
+                           {{RecordField::station_range, std::to_string(range_units(r.range_nm))},
+                            {RecordField::station_latitude, place.latitude},
+                            {RecordField::station_longitude, place.longitude},
+                            {RecordField::station_elevation, place.elevation},
+                            {RecordField::station_variation, real_text(r.extra, 3)},
+                            {RecordField::station_channel, mhz_text(r.frequency)},
+                            {RecordField::station_flags, std::to_string(flags)},
+                            {RecordField::station_ident, ident_token(r.ident, station_ident_width)},
+                            {RecordField::station_name, name_token(r.name, station_name_width)}}));
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_vor});
@@ -345,8 +394,8 @@ std::string localizer_note(const IlsStation& ils) {
 }
 
 void put_ils(std::string& out, const Region& region) {
-    put_group_head(out, {"ILS  range lat lon elev var freq flags ident name course slope",
-                         " lat lon elev  the localizer's position and elevation",
+    const DirectiveEntry& ils_row = first_row_of(Directive::ils);
+    put_group_head(out, {synopsis(ils_row), " lat lon elev  the localizer's position and elevation",
                          " var     0: the data gives no variation for a localizer",
                          " flags   128 localizer + 64 glide slope (192), + 1 for a DME of",
                          "         the same identifier and frequency (193)",
@@ -354,21 +403,30 @@ void put_ils(std::string& out, const Region& region) {
                          "A localizer without glide slope (LOC, LDA, SDF) has flags 128 (129",
                          "with a DME) and slope 0; the comment behind it names its kind."});
     Table table;
-    add_row(table, {"!", "range", "lat", "lon", "elev", "var", "freq", "flags", "ident", "name",
-                    "course", "slope"});
+    add_row(table, heading_cells(ils_row));
     for (const IlsStation* ils : region.ils) {
         const NavRecord& r = *ils->localizer;
-        const std::vector<std::string> place = position_cells(r);
+        const PositionTexts place = position_texts(r);
         const bool has_glide_slope = ils->glide_slope != nullptr;
         const int flags = station_flag_localizer +
                           (has_glide_slope ? station_flag_glide_slope : 0) +
                           (ils->dme != nullptr ? station_flag_dme : 0);
-        add_row(table,
-                {"ILS", std::to_string(range_units(r.range_nm)), place[0], place[1], place[2], "0",
-                 mhz_text(r.frequency), std::to_string(flags),
-                 ident_token(r.ident, station_ident_width), name_token(r.name, station_name_width),
-                 real_text(r.extra, 3), has_glide_slope ? real_text(ils->glide_slope_deg, 2) : "0"},
-                has_glide_slope ? "" : localizer_note(*ils));
+        add_row(
+            table,
+            directive_cells(
+                ils_row, {{RecordField::station_range, std::to_string(range_units(r.range_nm))},
+                          {RecordField::station_latitude, place.latitude},
+                          {RecordField::station_longitude, place.longitude},
+                          {RecordField::station_elevation, place.elevation},
+                          {RecordField::station_variation, "0"},
+                          {RecordField::station_channel, mhz_text(r.frequency)},
+                          {RecordField::station_flags, std::to_string(flags)},
+                          {RecordField::station_ident, ident_token(r.ident, station_ident_width)},
+                          {RecordField::station_name, name_token(r.name, station_name_width)},
+                          {RecordField::ils_course, real_text(r.extra, 3)},
+                          {RecordField::ils_glide_slope,
+                           has_glide_slope ? real_text(ils->glide_slope_deg, 2) : "0"}}),
+            has_glide_slope ? "" : localizer_note(*ils));
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_localizer, nav_localizer_alone});
@@ -376,15 +434,21 @@ void put_ils(std::string& out, const Region& region) {
 }
 
 void put_ndbs(std::string& out, const Region& region) {
-    put_group_head(out, {"NDB  range lat lon elev freq ident name", " freq  kHz"});
+    const DirectiveEntry& ndb_row = first_row_of(Directive::ndb);
+    put_group_head(out, {synopsis(ndb_row), " freq  kHz"});
     Table table;
-    add_row(table, {"!", "range", "lat", "lon", "elev", "freq", "ident", "name"});
+    add_row(table, heading_cells(ndb_row));
     for (const NavRecord* r : region.ndbs) {
-        const std::vector<std::string> place = position_cells(*r);
+        const PositionTexts place = position_texts(*r);
         add_row(table,
-                {"NDB", std::to_string(range_units(r->range_nm)), place[0], place[1], place[2],
-                 std::to_string(r->frequency) + ".0", ident_token(r->ident, ndb_ident_width),
-                 name_token(r->name, ndb_name_width)});
+                directive_cells(ndb_row,
+                                {{RecordField::ndb_range, std::to_string(range_units(r->range_nm))},
+                                 {RecordField::ndb_latitude, place.latitude},
+                                 {RecordField::ndb_longitude, place.longitude},
+                                 {RecordField::ndb_elevation, place.elevation},
+                                 {RecordField::ndb_frequency, std::to_string(r->frequency) + ".0"},
+                                 {RecordField::ndb_ident, ident_token(r->ident, ndb_ident_width)},
+                                 {RecordField::ndb_name, name_token(r->name, ndb_name_width)}}));
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_ndb});
@@ -394,13 +458,19 @@ void put_ndbs(std::string& out, const Region& region) {
 void put_markers(std::string& out, const Region& region) {
     put_group_head(out, {"OM, MM, IM  lat lon elev: the outer, middle and inner marker",
                          "beacons; the comment behind each names its approach."});
-    const char* keywords[3] = {"OM", "MM", "IM"};
+    // The region keeps the outer markers first; the table's rows are IM, MM, OM.
+    const DirectiveEntry* inner_row = &first_row_of(Directive::marker);
+    const DirectiveEntry* rows[3] = {inner_row + 2, inner_row + 1, inner_row};
     for (int kind = 0; kind < 3; ++kind) {
         Table table;
         for (const NavRecord* r : region.markers[kind]) {
-            std::vector<std::string> cells = position_cells(*r);
-            cells.insert(cells.begin(), keywords[kind]);
-            add_row(table, cells, ascii_text(r->name));
+            const PositionTexts place = position_texts(*r);
+            add_row(
+                table,
+                directive_cells(*rows[kind], {{RecordField::marker_latitude, place.latitude},
+                                              {RecordField::marker_longitude, place.longitude},
+                                              {RecordField::marker_elevation, place.elevation}}),
+                ascii_text(r->name));
         }
         put_table(out, table);
     }
