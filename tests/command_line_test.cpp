@@ -200,7 +200,9 @@ TEST(Options, StrictLeavesNoOutputAfterAnError) {
     const RunResult fatal_run = run_script_with("--strict", too_long);
     EXPECT_EQ(fatal_run.status, 1);
     EXPECT_FALSE(fatal_run.output_exists);
-    EXPECT_TRUE(fatal_run.errors.starts_with("script.vsk:361: error: Section too long\n"))
+    EXPECT_TRUE(fatal_run.errors.starts_with(
+        "script.vsk:361:1: error: RUNWAY would take the runway section (section 9) past its "
+        "limit"))
         << fatal_run.errors;
 
     const RunResult warned = run_script_with("--strict -W -Werror", "SYNTH 1 2\n");
@@ -234,14 +236,25 @@ TEST(Diagnostics, ErrorsArePlacedAtTheirColumn) {
          "script.vsk:3:1: error: unknown command 'VRO'; did you mean VOR?\n"
          "VRO 1\n"
          "^~~\n"
-         "script.vsk:3:1: note: the rest of the script (2 lines) is not read\n"},
+         "script.vsk:3:1: note: the compile stops here: the rest of the script is checked, but "
+         "not compiled\n"
+         "script.vsk:4:1: error: VOR needs 9 parameters, but 1 is given\n"
+         "VOR 1\n"
+         "^~~\n"
+         "script.vsk:5:1: error: VOR needs 9 parameters, but 1 is given\n"
+         "VOR 2\n"
+         "^~~\n"},
         {"RUNWAYS 1\n", "script.vsk:1:1: error: unknown command 'RUNWAYS'; did you mean RUNWAY?\n"
                         "RUNWAYS 1\n"
                         "^~~~~~~\n"},
         {"X 1\nVOR\n", "script.vsk:1:1: error: unknown command 'X'\n"
                        "X 1\n"
                        "^\n"
-                       "script.vsk:1:1: note: the rest of the script (1 line) is not read\n"},
+                       "script.vsk:1:1: note: the compile stops here: the rest of the script is "
+                       "checked, but not compiled\n"
+                       "script.vsk:2:1: error: VOR needs 9 parameters, but 0 are given\n"
+                       "VOR\n"
+                       "^~~\n"},
         {"SYNTH 7 1\n", "script.vsk:1:7: error: Synth section number must be 1..6\n"
                         "SYNTH 7 1\n"
                         "      ^\n"},
