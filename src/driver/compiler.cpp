@@ -119,8 +119,8 @@ static void report_parameter_count(Diagnostics& diagnostics, const TokenTable& t
                           row.parameter_count, found, found == 1 ? "is" : "are");
 }
 
-// Gives false at an unknown keyword, which ends the script (but for --check). Inline in each of the
-// line loops: it is their hot path.
+// Gives false at an unknown keyword, which ends the script (but for --check). Inline
+// in each of the line loops: it is their hot path.
 VESKAR_ALWAYS_INLINE static bool carry_out(CompileRun& run, const TokenTable& tokens,
                                            bool checked) {
     if (tokens.count == 0) return true;
@@ -154,13 +154,11 @@ struct ScriptPosition {
 static void begin_placed_line(Diagnostics& diagnostics, const RawLine& raw,
                               const TokenTable& tokens, const ScriptPosition& position,
                               bool checked) {
+    const char* const keyword = tokens.count > 0 ? tokens.token[0] : nullptr;
     diagnostics.line =
         LineContext{raw.split_start,        raw.text, raw.length,   position.physical_line,
-                    position.column_offset, nullptr,  ScriptPlace{}};
-    if (tokens.count > 0) {
-        diagnostics.line.keyword = tokens.token[0];
-        diagnostics.line.keyword_place = place_of(diagnostics, tokens.token[0]);
-    }
+                    position.column_offset, keyword,  ScriptPlace{}};
+    if (keyword != nullptr) diagnostics.line.keyword_place = place_of(diagnostics, keyword);
     if (position.column_offset > 0 && raw.length > 0)
         script_warning(diagnostics, WarningKind::truncated, raw.split_start,
                        "this line is longer than %d characters: from column %llu on it is "
@@ -184,8 +182,8 @@ static void end_placed_line(Diagnostics& diagnostics, const RawLine& raw,
 // Reads the script to its end, or to the first unknown keyword; --check reads on
 // behind it, each line carried out as the compile would if the keyword were mended. A
 // placed run (one that places its diagnostics) keeps each line as written and follows
-// its place; the checks run when warnings are wanted. The loop is built once for each kind of run,
-// so that a plain compile does no work for the placing.
+// its place; the checks run when warnings are wanted. The loop is built once for each
+// kind of run, so that a plain compile does no work for the placing.
 template <bool placed>
 static void run_line_loop(CompileRun& run, const char* script_path, bool checked) {
     Diagnostics& diagnostics = run.compile.diagnostics;
