@@ -200,7 +200,9 @@ TEST(Options, StrictLeavesNoOutputAfterAnError) {
     const RunResult fatal_run = run_script_with("--strict", too_long);
     EXPECT_EQ(fatal_run.status, 1);
     EXPECT_FALSE(fatal_run.output_exists);
-    EXPECT_TRUE(fatal_run.errors.starts_with("script.vsk:361: error: Section too long\n"))
+    EXPECT_TRUE(fatal_run.errors.starts_with(
+        "script.vsk:361:1: error: RUNWAY would take the runway section (section 9) past its "
+        "limit"))
         << fatal_run.errors;
 
     const RunResult warned = run_script_with("--strict -W -Werror", "SYNTH 1 2\n");
@@ -234,14 +236,25 @@ TEST(Diagnostics, ErrorsArePlacedAtTheirColumn) {
          "script.vsk:3:1: error: unknown command 'VRO'; did you mean VOR?\n"
          "VRO 1\n"
          "^~~\n"
-         "script.vsk:3:1: note: the rest of the script (2 lines) is not read\n"},
+         "script.vsk:3:1: note: the compile stops here: the rest of the script is checked, but "
+         "not compiled\n"
+         "script.vsk:4:1: error: VOR needs 9 parameters, but 1 is given\n"
+         "VOR 1\n"
+         "^~~\n"
+         "script.vsk:5:1: error: VOR needs 9 parameters, but 1 is given\n"
+         "VOR 2\n"
+         "^~~\n"},
         {"RUNWAYS 1\n", "script.vsk:1:1: error: unknown command 'RUNWAYS'; did you mean RUNWAY?\n"
                         "RUNWAYS 1\n"
                         "^~~~~~~\n"},
         {"X 1\nVOR\n", "script.vsk:1:1: error: unknown command 'X'\n"
                        "X 1\n"
                        "^\n"
-                       "script.vsk:1:1: note: the rest of the script (1 line) is not read\n"},
+                       "script.vsk:1:1: note: the compile stops here: the rest of the script is "
+                       "checked, but not compiled\n"
+                       "script.vsk:2:1: error: VOR needs 9 parameters, but 0 are given\n"
+                       "VOR\n"
+                       "^~~\n"},
         {"SYNTH 7 1\n", "script.vsk:1:7: error: Synth section number must be 1..6\n"
                         "SYNTH 7 1\n"
                         "      ^\n"},
@@ -251,6 +264,87 @@ TEST(Diagnostics, ErrorsArePlacedAtTheirColumn) {
         EXPECT_EQ(run.status, 1) << c.script;
         EXPECT_EQ(run.errors, c.expected) << c.script;
     }
+}
+
+// --check reads on behind an unknown keyword: the lines behind it are carried out as
+// the compile would carry them out if the keyword were mended (the SYNTH behind it
+// takes the BLOCK after it), a second unknown keyword is an error of its own, and the
+// note that the compile stops comes once. The compile itself still stops there.
+TEST(CheckReadsOn, TheRestOfTheScriptIsCheckedButNotCompiled) {
+    const std::string script = "VRO 40 51:29:13 -0:27:59 24 0 113.60 1 LON LONDON\n"
+                               "VOR 1 2\n"
+                               "BLOCK 1 0 0 0 1\n"
+                               "SYNTH 1 2\n"
+                               "BLOCK 1 0 0 0 1\n"
+                               "FOO\n"
+                               "NDB 25 51:30 -0:30 80 3790 LHR X\n"
+                               "SYNTH 9 1\n";
+    const RunResult checked = run_script_with("--check", script, false);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.errors,
+              "script.vsk:1:1: error: unknown command 'VRO'; did you mean VOR?\n"
+              "VRO 40 51:29:13 -0:27:59 24 0 113.60 1 LON LONDON\n"
+              "^~~\n"
+              "script.vsk:1:1: note: the compile stops here: the rest of the script is checked, "
+              "but not compiled\n"
+              "script.vsk:2:1: error: VOR needs 9 parameters, but 2 are given\n"
+              "VOR 1 2\n"
+              "^~~\n"
+              "script.vsk:3:1: error: BLOCK needs a SYNTH line before it\n"
+              "BLOCK 1 0 0 0 1\n"
+              "^~~~~\n"
+              "script.vsk:6:1: error: unknown command 'FOO'; did you mean VOR?\n"
+              "FOO\n"
+              "^~~\n"
+              "script.vsk:7:23: warning: NDB frequency 3790 kHz is outside the NDB band (190 to "
+              "1750 kHz) [-Wfrequency]\n"
+              "NDB 25 51:30 -0:30 80 3790 LHR X\n"
+              "                      ^~~~\n"
+              "script.vsk:8:7: error: Synth section number must be 1..6\n"
+              "SYNTH 9 1\n"
+              "      ^\n");
+
+    // The compile stops at the first unknown keyword, with or without the checks: the
+    // file is that of the lines before it, and the console is the plain compile's.
+    const RunResult plain = run_script_with("--no-pause", script);
+    const RunResult warned = run_script_with("--no-pause -W", script);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(plain.output, run_script_with("--no-pause", "").output);
+    EXPECT_EQ(warned.output, plain.output);
+    EXPECT_EQ(warned.console, plain.console);
+    EXPECT_EQ(warned.errors,
+              "script.vsk:1:1: error: unknown command 'VRO'; did you mean VOR?\n"
+              "VRO 40 51:29:13 -0:27:59 24 0 113.60 1 LON LONDON\n"
+              "^~~\n"
+              "script.vsk:1:1: note: the rest of the script (7 lines) is not read\n");
+}
+
+// The note says that something follows: none behind an unknown keyword on the last
+// line, or on the line before a 0x1A byte. The reader looks ahead for it across the
+// end of its first block (65536 bytes), where the unknown line ends here.
+TEST(CheckReadsOn, TheNoteComesOnlyWhenSomethingFollows) {
+    std::string block;
+    while (block.size() + 100 <= 65536 - 5)
+        block += "!" + std::string(98, 'x') + "\n";
+    block += "!" + std::string(65536 - 5 - block.size() - 2, 'x') + "\n";
+    block += "XX 1\n";
+    ASSERT_EQ(block.size(), 65536u);
+    const std::string unknown = "script.vsk:657:1: error: unknown command 'XX'\n"
+                                "XX 1\n"
+                                "^~\n";
+    const std::string note = "script.vsk:657:1: note: the compile stops here: the rest of the "
+                             "script is checked, but not compiled\n";
+    const std::string vor_error = "script.vsk:658:1: error: VOR needs 9 parameters, but 0 are "
+                                  "given\n"
+                                  "VOR\n"
+                                  "^~~\n";
+    EXPECT_EQ(run_script_with("--check", block + "VOR\n", false).errors,
+              unknown + note + vor_error);
+    EXPECT_EQ(run_script_with("--check", block, false).errors, unknown);
+    EXPECT_EQ(run_script_with("--check", block + "\x1A" + "VOR\n", false).errors, unknown);
+    // An empty line is a line of the script.
+    EXPECT_EQ(run_script_with("--check", block + "\n", false).errors, unknown + note);
 }
 
 TEST(Diagnostics, CanNotOpenSaysWhy) {

@@ -328,11 +328,15 @@ TEST(OutputSafety, EchoedLinesShowControlBytesEscaped) {
     EXPECT_EQ(run.errors, "script.vsk:1:1: error: unknown command 'XYZ\\x1B]0;title\\x07'\n"
                           "XYZ\\x1B]0;title\\x07 1\n"
                           "^~~~~~~~~~~~~~~~~~~\n"
-                          "script.vsk:1:1: note: the rest of the script (1 line) is not read\n"
+                          "script.vsk:1:1: note: the compile stops here: the rest of the script "
+                          "is checked, but not compiled\n"
                           "script.vsk:1:4: warning: byte 0x1B at column 4 is a control character "
                           "[-Wencoding]\n"
                           "XYZ\\x1B]0;title\\x07 1\n"
-                          "   ^~~~~~~~~~~~~~~~\n");
+                          "   ^~~~~~~~~~~~~~~~\n"
+                          "script.vsk:2:1: error: VOR needs 9 parameters, but 3 are given\n"
+                          "VOR 1 2 3\n"
+                          "^~~\n");
     const RunResult nul = run_script_with("--check", std::string("VOR 1 2\0 3\n", 11), false);
     EXPECT_EQ(nul.errors.find('\0'), std::string::npos);
     EXPECT_NE(nul.errors.find("VOR 1 2\\x00 3\n^~~\n"), std::string::npos) << nul.errors;

@@ -286,6 +286,20 @@ void script_error_detailed(Diagnostics& diagnostics, const char* character,
     report_error(diagnostics, character, console_message, message);
 }
 
+void script_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
+    va_end(args);
+    ++diagnostics.counts.errors;
+    if (diagnostics.settings.to_stderr) {
+        console_flush(diagnostics.console);
+        write_located(diagnostics, place, "error", message, nullptr);
+        if (diagnostics.settings.console_reports) write_pending(diagnostics);
+    }
+    console_report(diagnostics, message.c_str());
+}
+
 void script_warning(Diagnostics& diagnostics, WarningKind kind, const char* character,
                     const char* format, ...) {
     if (!warning_wanted(diagnostics, kind)) return;
@@ -323,23 +337,14 @@ void flush_line_diagnostics(Diagnostics& diagnostics) {
     write_pending(diagnostics);
 }
 
-void fatal_error(Diagnostics& diagnostics, const char* format, ...) {
-    ++diagnostics.counts.errors;
-    // A buffer of its own, not the heap: a build that replaces the process exit jumps
-    // out of here, past any destructor.
-    char message[1024];
-    std::va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    if (diagnostics.settings.to_stderr) {
-        console_flush(diagnostics.console);
-        write_at_character(diagnostics, nullptr, "error", message, nullptr);
-        write_pending(diagnostics);
-    }
+namespace {
+
+// The console's part of a fatal error and the end of the process, once standard error
+// has been given its text.
+[[noreturn]] void end_on_fatal_error(Diagnostics& diagnostics, const char* console_message) {
     if (diagnostics.settings.console_reports) {
         console_puts(diagnostics.console, "VESKAR -- ");
-        console_puts(diagnostics.console, message);
+        console_puts(diagnostics.console, console_message);
         console_puts(diagnostics.console, diagnostics.settings.pause
                                               ? "\nFATAL Error - Press <Enter> to exit\n"
                                               : "\nFATAL Error\n");
@@ -350,6 +355,59 @@ void fatal_error(Diagnostics& diagnostics, const char* format, ...) {
     if (diagnostics.before_fatal_exit != nullptr)
         diagnostics.before_fatal_exit(diagnostics.before_fatal_context);
     end_process(diagnostics.console, 1);
+}
+
+} // namespace
+
+// The fatal errors format into buffers of their own, not the heap: a build that
+// replaces the process exit jumps out of here, past any destructor.
+void fatal_error(Diagnostics& diagnostics, const char* format, ...) {
+    ++diagnostics.counts.errors;
+    char message[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (diagnostics.settings.to_stderr) {
+        console_flush(diagnostics.console);
+        write_at_character(diagnostics, nullptr, "error", message, nullptr);
+        write_pending(diagnostics);
+    }
+    end_on_fatal_error(diagnostics, message);
+}
+
+void fatal_error_detailed(Diagnostics& diagnostics, const char* character,
+                          const char* console_message, const char* format, ...) {
+    ++diagnostics.counts.errors;
+    if (diagnostics.settings.to_stderr) {
+        char message[1024];
+        std::va_list args;
+        va_start(args, format);
+        std::vsnprintf(message, sizeof message, format, args);
+        va_end(args);
+        console_flush(diagnostics.console);
+        write_at_character(diagnostics,
+                           character != nullptr ? character : first_token_of_line(diagnostics),
+                           "error", message, nullptr);
+        write_pending(diagnostics);
+    }
+    end_on_fatal_error(diagnostics, console_message);
+}
+
+void fatal_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const char* console_message,
+                          const char* format, ...) {
+    ++diagnostics.counts.errors;
+    if (diagnostics.settings.to_stderr) {
+        char message[1024];
+        std::va_list args;
+        va_start(args, format);
+        std::vsnprintf(message, sizeof message, format, args);
+        va_end(args);
+        console_flush(diagnostics.console);
+        write_located(diagnostics, place, "error", message, nullptr);
+        write_pending(diagnostics);
+    }
+    end_on_fatal_error(diagnostics, console_message);
 }
 
 #ifdef VESKAR_REPLACEABLE_EXIT

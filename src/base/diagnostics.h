@@ -49,18 +49,22 @@ struct DiagnosticCounts {
 // own line number (a line longer than the reader takes at once counts as one) and
 // column_offset the columns of that line before this piece. Set by the line loop for
 // each line when to_stderr is set; tokens are placed through it.
+// A place in the script: line and 1-based column (0 for the line as a whole).
+struct ScriptPlace {
+    std::uint64_t line;
+    std::uint64_t column;
+};
+
 struct LineContext {
     const char* split_start;
     const char* raw;
     std::size_t length; // of raw, line feed left out
     std::uint64_t physical_line;
     std::uint64_t column_offset;
-};
-
-// A place in the script: line and 1-based column (0 for the line as a whole).
-struct ScriptPlace {
-    std::uint64_t line;
-    std::uint64_t column;
+    // The line's first token, its keyword (nullptr for a line without one), and its
+    // place: what a report about the line's records names once the line is gone.
+    const char* keyword;
+    ScriptPlace keyword_place;
 };
 
 // A diagnostic about the line being processed, waiting for the others of the line: they
@@ -127,6 +131,11 @@ void script_warning(Diagnostics& diagnostics, WarningKind kind, const char* char
 void script_warning_at_place(Diagnostics& diagnostics, WarningKind kind, ScriptPlace place,
                              const char* format, ...) VESKAR_PRINTF(4, 5);
 
+// An error placed at an earlier line, for the reports made once the script has been
+// read; the console report is the same as script_error's.
+void script_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const char* format, ...)
+    VESKAR_PRINTF(3, 4);
+
 // A note that follows the last diagnostic on standard error, at the same place.
 void diagnostic_note(Diagnostics& diagnostics, const char* format, ...) VESKAR_PRINTF(2, 3);
 
@@ -138,6 +147,18 @@ void flush_line_diagnostics(Diagnostics& diagnostics);
 // exit status 1. Nothing is written or closed here.
 [[noreturn]] void fatal_error(Diagnostics& diagnostics, const char* format, ...)
     VESKAR_PRINTF(2, 3);
+
+// The same end, with the console's own words in console_message and a fuller text on
+// standard error, placed at a character of the current line (nullptr: its keyword).
+[[noreturn]] void fatal_error_detailed(Diagnostics& diagnostics, const char* character,
+                                       const char* console_message, const char* format, ...)
+    VESKAR_PRINTF(4, 5);
+
+// The same, placed at an earlier line, whose text is no longer at hand (no line echo);
+// a place of line 0 belongs to no line.
+[[noreturn]] void fatal_error_at_place(Diagnostics& diagnostics, ScriptPlace place,
+                                       const char* console_message, const char* format, ...)
+    VESKAR_PRINTF(4, 5);
 
 // Reads and discards one character of standard input, when the settings ask for the
 // pause.

@@ -90,7 +90,14 @@ static void report_unknown_command(CompileRun& run, const char* keyword) {
     else
         script_error_detailed(diagnostics, keyword, console_message.c_str(), "unknown command '%s'",
                               keyword);
-    if (diagnostics.settings.to_stderr) {
+    if (run.reads_on) {
+        // Said once, at the first: the compile stops there, whatever follows.
+        if (run.stop_told || !more_script_follows(run.script)) return;
+        run.stop_told = true;
+        diagnostic_note(diagnostics,
+                        "the compile stops here: the rest of the script is checked, but not "
+                        "compiled");
+    } else if (diagnostics.settings.to_stderr) {
         const std::uint64_t rest = count_remaining_lines(run.script);
         if (rest == 0) return;
         diagnostic_note(diagnostics, "the rest of the script (%llu line%s) is not read",
@@ -112,8 +119,8 @@ static void report_parameter_count(Diagnostics& diagnostics, const TokenTable& t
                           row.parameter_count, found, found == 1 ? "is" : "are");
 }
 
-// Gives false at an unknown keyword, which ends the script. Inline in each of the line
-// loops: it is their hot path.
+// Gives false at an unknown keyword, which ends the script (but for --check). Inline
+// in each of the line loops: it is their hot path.
 VESKAR_ALWAYS_INLINE static bool carry_out(CompileRun& run, const TokenTable& tokens,
                                            bool checked) {
     if (tokens.count == 0) return true;
@@ -142,12 +149,16 @@ struct ScriptPosition {
     std::uint64_t column_offset = 0;
 };
 
-// Before a line of a placed run is carried out: its place, and the warning for a piece
-// of a long line and the line's own text when warnings are wanted.
+// Before a line of a placed run is carried out: its place and its keyword's, and the
+// warning for a piece of a long line and the line's own text when warnings are wanted.
 static void begin_placed_line(Diagnostics& diagnostics, const RawLine& raw,
-                              const ScriptPosition& position, bool checked) {
-    diagnostics.line = LineContext{raw.split_start, raw.text, raw.length, position.physical_line,
-                                   position.column_offset};
+                              const TokenTable& tokens, const ScriptPosition& position,
+                              bool checked) {
+    const char* const keyword = tokens.count > 0 ? tokens.token[0] : nullptr;
+    diagnostics.line =
+        LineContext{raw.split_start,        raw.text, raw.length,   position.physical_line,
+                    position.column_offset, keyword,  ScriptPlace{}};
+    if (keyword != nullptr) diagnostics.line.keyword_place = place_of(diagnostics, keyword);
     if (position.column_offset > 0 && raw.length > 0)
         script_warning(diagnostics, WarningKind::truncated, raw.split_start,
                        "this line is longer than %d characters: from column %llu on it is "
@@ -168,10 +179,11 @@ static void end_placed_line(Diagnostics& diagnostics, const RawLine& raw,
     }
 }
 
-// Reads the script to its end, or to the first unknown keyword. A placed run (one that
-// places its diagnostics) keeps each line as written and follows its place; the checks
-// run when warnings are wanted. The loop is built once for each kind of run, so that a
-// plain compile does no work for the placing.
+// Reads the script to its end, or to the first unknown keyword; --check reads on
+// behind it, each line carried out as the compile would if the keyword were mended. A
+// placed run (one that places its diagnostics) keeps each line as written and follows
+// its place; the checks run when warnings are wanted. The loop is built once for each
+// kind of run, so that a plain compile does no work for the placing.
 template <bool placed>
 static void run_line_loop(CompileRun& run, const char* script_path, bool checked) {
     Diagnostics& diagnostics = run.compile.diagnostics;
@@ -184,10 +196,10 @@ static void run_line_loop(CompileRun& run, const char* script_path, bool checked
         if (read == LineRead::end) break;
         if (read == LineRead::failed) fatal_error(diagnostics, "Can't read %s", script_path);
         ++diagnostics.line_counter;
-        if (placed) begin_placed_line(diagnostics, raw, position, checked);
+        if (placed) begin_placed_line(diagnostics, raw, tokens, position, checked);
         const bool go_on = carry_out(run, tokens, placed && checked);
         if (placed) end_placed_line(diagnostics, raw, position);
-        if (!go_on) break;
+        if (!go_on && !(placed && run.reads_on)) break;
     }
     if (!placed) return;
     diagnostics.line = LineContext{};
@@ -245,6 +257,7 @@ static void apply_settings(CompileRun& run, const Options& options) {
     settings.script_name = options.input != nullptr ? options.input : "";
     console_show_trace(diagnostics.console, !options.quiet && !options.check);
     run.strict = options.strict;
+    run.reads_on = options.check;
 }
 
 static bool found_problems(const Diagnostics& diagnostics, const Options& options) {
@@ -375,6 +388,8 @@ static int compile_script(CompileRun& run, const Options& options) {
     close_script(run.script);
 
     if (options.check) {
+        // What the writer of the compile would stop at, told without writing.
+        report_unclosable_sections(run.compile.sections, diagnostics);
         console_flush(diagnostics.console);
         return found_problems(diagnostics, options) ? exit_fatal : exit_done;
     }

@@ -23,6 +23,10 @@ struct CompileRun {
     ScriptReader script;
     OutputFile output;
     bool strict = false; // --strict: a failed run leaves no output file
+    // --check: the line loop reads on behind an unknown keyword, and the note that the
+    // compile stops there has been given (once, at the first).
+    bool reads_on = false;
+    bool stop_told = false;
 };
 
 // Before the first run of a process: the standard streams kept apart from the files a

@@ -259,3 +259,8 @@ std::uint64_t count_remaining_lines(ScriptReader& reader) {
     }
     return lines + (in_line ? 1 : 0);
 }
+
+bool more_script_follows(ScriptReader& reader) {
+    if (reader.next == reader.filled && !refill(reader)) return false;
+    return reader.buffer[reader.next] != 0x1A;
+}

@@ -68,3 +68,8 @@ LineRead read_script_line_as_written(ScriptReader& reader, TokenTable& tokens, R
 // Reads the rest of the script without splitting it and gives the number of its lines
 // (a line longer than a read counts once).
 std::uint64_t count_remaining_lines(ScriptReader& reader);
+
+// Whether anything of the script follows the line read last, found without taking it
+// from the reader. The next block may be read for it, so that the tokens of the line
+// read last no longer hold.
+bool more_script_follows(ScriptReader& reader);

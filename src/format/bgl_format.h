@@ -106,6 +106,12 @@ inline constexpr int channel_section(int channel) {
 // its closing zero bytes included: the compiler's section store grows no further.
 inline constexpr int section_limit = 31744;
 
+// The zero bytes that close a written section behind its records: two behind a NAV
+// channel's block, one behind any other section.
+inline constexpr int closing_bytes_of(int section) {
+    return section >= nav_first_section ? 2 : 1;
+}
+
 // No file of this format is larger: the header, the signature, a NAV index of every
 // channel and its zero byte, every channel's block and every section 1..21 full, each
 // counted with a RangePrefix (sections 1..6 and 11 have none, so a few bytes to spare),

@@ -6,20 +6,26 @@
 // Sections: 0 BLOCK lines before any SYNTH (never written); 1..6 synthetic scenery;
 // 9 runways; 11 areas and airports; 13 ATIS; 14 NDB; 16 marker beacons;
 // 25..224 the NAV channels 0..199.
+//
+// A section that would pass its limit is a fatal error, whose placed form names the
+// section, its limit and the line that passed it.
 #pragma once
 
+#include "base/diagnostics.h"
 #include "format/bgl_format.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-struct Diagnostics;
-
 struct SectionBuffer {
     std::uint8_t* data;     // null until the first append
     std::uint16_t length;   // bytes held
     std::uint16_t capacity; // bytes it may hold, a multiple of 1024
+    // The keyword of the line that appended last, in a run that places its
+    // diagnostics: the line that left no room for the closing bytes, once the script
+    // has been read.
+    ScriptPlace last_line;
 };
 
 constexpr int section_step = 1024;
@@ -42,7 +48,10 @@ inline bool section_in_use(const SectionStore& store, int section) {
 
 // Makes room for count more bytes behind the section's length; the section must be
 // in use already. A section that can't grow is a fatal error, reported through
-// diagnostics, as in section_start and section_append.
+// diagnostics, as in section_start and section_append: "Section too long" on the
+// console, and on standard error the section, its limit and the line (while a line is
+// read: the one being read; behind the script: the one whose records left no room
+// for the closing bytes).
 void section_reserve(SectionStore& store, Diagnostics& diagnostics, int section, int count);
 
 // The first append to a section: its first 1024 bytes.
@@ -56,6 +65,12 @@ inline void section_append(SectionStore& store, Diagnostics& diagnostics, int se
     if (buffer.data == nullptr) section_start(store, diagnostics, section);
     if (buffer.length + count > buffer.capacity)
         section_reserve(store, diagnostics, section, count);
+    if (diagnostics.line.raw != nullptr) buffer.last_line = diagnostics.line.keyword_place;
     std::memcpy(buffer.data + buffer.length, bytes, static_cast<std::size_t>(count));
     buffer.length = static_cast<std::uint16_t>(buffer.length + count);
 }
+
+// Reports each section in use whose records leave no room for its closing bytes, as an
+// error at the line that filled it: the fatal error of the file's closing, for a run
+// that writes no file (--check).
+void report_unclosable_sections(const SectionStore& store, Diagnostics& diagnostics);
