@@ -626,7 +626,7 @@ std::vector<std::string> names_in(const std::string& folder) {
 }
 
 const std::string usage_line =
-    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg] FILE\n";
+    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg | --geojson] FILE\n";
 
 std::string usage_error(const std::string& message) {
     return "veskar-dump: error: " + message + "\n" + usage_line +
@@ -697,6 +697,7 @@ TEST(DumpCommandLine, StatusesAndMessages) {
         {"--script", "DUMP --script good.bgl", 0, script_text(files.good_image, &unreproducible),
          ""},
         {"--svg", "DUMP --svg good.bgl", 0, svg_map(files.good_image), ""},
+        {"--geojson", "DUMP --geojson good.bgl", 0, geojson_text(files.good_image), ""},
         {"the last view counts", "DUMP --svg --json good.bgl", 0, json_text(files.good_image), ""},
         {"a damaged file", "DUMP damaged.bgl", 1, listing_text(files.damaged_image),
          damaged_problems},
@@ -757,7 +758,7 @@ TEST(DumpCommandLine, StatusesAndMessages) {
 TEST(DumpOutputFile, HoldsWhatStandardOutputWouldGet) {
     const DumpFiles files;
     for (const char* input : {"good.bgl", "damaged.bgl"})
-        for (const char* mode : {"", "--json ", "--script ", "--svg "})
+        for (const char* mode : {"", "--json ", "--script ", "--svg ", "--geojson "})
             for (const char* output :
                  {"-o view.txt ", "--output view.txt ", "--output=view.txt ", "-q -o view.txt "}) {
                 const std::string what = std::string(output) + mode + input;
@@ -862,7 +863,7 @@ TEST(DumpCommandLine, WriteErrorsAreReported) {
     ASSERT_EQ(kbuf.status, 0);
     std::vector<std::string> lines = {"DUMP --help", "DUMP -h", "DUMP --version"};
     for (const char* file : {"small.bgl", "large.bgl", "many.bgl"})
-        for (const char* mode : {"", "--json ", "--script ", "--svg "})
+        for (const char* mode : {"", "--json ", "--script ", "--svg ", "--geojson "})
             lines.push_back("DUMP " + std::string(mode) + "'" + folder + "/" + file + "'");
     const struct {
         const char* output;
@@ -894,7 +895,8 @@ TEST(DumpCommandLine, ViewsWrittenInPiecesAreWhole) {
     } views[] = {{"", listing_text(image)},
                  {"--json ", json_text(image)},
                  {"--script ", script_text(image, &unreproducible)},
-                 {"--svg ", svg_map(image)}};
+                 {"--svg ", svg_map(image)},
+                 {"--geojson ", geojson_text(image)}};
     for (const auto& view : views) {
         ASSERT_GT(view.text.size(), 2u << 16) << view.mode; // more than two pieces
         const DumpRun run =
@@ -953,7 +955,7 @@ TEST(DumpCommandLine, FilesLargerThanAnySceneryFileAreNotRead) {
         if (c.line.find("''") != std::string::npos ||
             (c.line.find("/dev/") != std::string::npos && !std::filesystem::exists("/dev/zero")))
             continue; // no sparse files or no devices here
-        for (const char* mode : {"", "--json ", "--svg "}) {
+        for (const char* mode : {"", "--json ", "--svg ", "--geojson "}) {
             std::string line = c.line;
             line.replace(line.find("DUMP") + 4, 0, std::string(" ") + mode);
             const DumpRun run = run_shell(reading_limits + line);
@@ -1010,7 +1012,7 @@ TEST(DumpCommandLine, RunningOutOfMemoryIsAStatus) {
     int ran_out = 0;
     int ran_out_writing_a_file = 0;
     for (int kib = least; kib <= least + 16 * 1024; kib += 1024)
-        for (const char* mode : {"", "--json ", "--svg "})
+        for (const char* mode : {"", "--json ", "--svg ", "--geojson "})
             for (const bool to_file : {false, true}) {
                 write_file(earlier, "earlier\n");
                 const std::string output = to_file ? "-o '" + earlier + "' " : "";

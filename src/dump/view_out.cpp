@@ -59,3 +59,9 @@ std::string svg_map(const BglImage& image) {
     write_svg_map(image, out);
     return out.text;
 }
+
+std::string geojson_text(const BglImage& image) {
+    ViewOut out;
+    write_geojson(image, out);
+    return out.text;
+}
