@@ -626,7 +626,7 @@ std::vector<std::string> names_in(const std::string& folder) {
 }
 
 const std::string usage_line =
-    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg | --geojson] FILE\n";
+    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg | --geojson | --html] FILE\n";
 
 std::string usage_error(const std::string& message) {
     return "veskar-dump: error: " + message + "\n" + usage_line +
@@ -698,6 +698,7 @@ TEST(DumpCommandLine, StatusesAndMessages) {
          ""},
         {"--svg", "DUMP --svg good.bgl", 0, svg_map(files.good_image), ""},
         {"--geojson", "DUMP --geojson good.bgl", 0, geojson_text(files.good_image), ""},
+        {"--html", "DUMP --html good.bgl", 0, html_page_text(files.good_image), ""},
         {"the last view counts", "DUMP --svg --json good.bgl", 0, json_text(files.good_image), ""},
         {"a damaged file", "DUMP damaged.bgl", 1, listing_text(files.damaged_image),
          damaged_problems},

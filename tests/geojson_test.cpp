@@ -1,5 +1,6 @@
 // veskar-dump --geojson read back by GDAL, the reader that QGIS and most web map tools
 // use, and its shapes checked where they cross the 180th meridian.
+#include "dump/dump_output.h"
 #include "e2e_support.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,60 @@ assert kinds["NDB"]["properties"]["frequency_khz"] is None
 )PY");
     const std::string check = "python3 " + quoted(folder + "/check.py") + " " + quoted(geojson);
     EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+// The page runs, in a stand-in for the browser's document and canvas (node), for an
+// example and for the date-line fixture: its title is the area's, the airport's label
+// shows at first and the radio aids' once the zoom at the airport makes room, across
+// the 180th meridian as well, and a click on the airport shows its values.
+TEST(HtmlPage, RunsLabelsZoomsAndShowsTheObjectClicked) {
+    if (!have("node")) GTEST_SKIP() << "no node to run the page's script with";
+    const std::string folder = scratch_folder();
+    write_file(folder + "/fiji.vsk", date_line_script);
+    const std::string examples = std::string(VESKAR_SOURCE_DIR) + "/examples/";
+    const struct {
+        const char* name;
+        std::string script;
+        const char* expected;
+    } cases[] = {
+        {"kbuf", examples + "kbuf.vsk",
+         R"({"title": "NEW YORK - scenery map", "labels": ["BUFFALO NIAGARA INTERNATIONAL"],
+             "zoomed": ["BUF 116.40", "IBUF 111.30"],
+             "shown": ["LOC_AIRPORT", "com_mhz", "120.5"]})"},
+        {"fiji", folder + "/fiji.vsk",
+         R"({"title": "FIJI - scenery map", "labels": ["DATELINE FIELD"], "zoomed": ["IDL 109.10"],
+             "shown": ["DATELINE FIELD", "nav_1_mhz", "none"]})"},
+    };
+    for (const auto& c : cases) {
+        const std::string bgl = folder + "/" + c.name + ".bgl";
+        ASSERT_EQ(run_veskar_args(quoted(c.script) + " " + quoted(bgl), bgl).status, 0);
+        const std::string page = folder + "/" + c.name + ".html";
+        const std::string command =
+            std::string("'") + VESKAR_DUMP_EXECUTABLE + "' --html -o " + quoted(page) + " " +
+            quoted(bgl) + " < /dev/null && node " +
+            quoted(std::string(VESKAR_SOURCE_DIR) + "/tests/html_page_check.js") + " " +
+            quoted(page) + " '" + c.expected + "' > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.name;
+    }
+}
+
+// A name that holds "</script>" stays inside the page's GeoJSON: each "<" of the file's
+// texts is its JSON escape there, and the rest is the GeoJSON view's text.
+TEST(HtmlPage, FileTextsCannotEndItsScript) {
+    const RunResult run = compile_script("NDB 25 47:30 8:30 400 344.5 X< A</script>B\n");
+    ASSERT_EQ(run.status, 0);
+    const BglImage image = read_bgl(run.output);
+    std::string geojson = geojson_text(image);
+    ASSERT_NE(geojson.find("A</script>B"), std::string::npos) << geojson;
+    for (std::size_t at = geojson.find('<'); at != std::string::npos; at = geojson.find('<', at))
+        geojson.replace(at, 1, "\\u003c");
+    const std::string page = html_page_text(image);
+    EXPECT_NE(page.find(geojson), std::string::npos) << page;
+    std::size_t closers = 0;
+    for (std::size_t at = page.find("</script>"); at != std::string::npos;
+         at = page.find("</script>", at + 1))
+        ++closers;
+    EXPECT_EQ(closers, 2u) << page;
 }
 
 } // namespace

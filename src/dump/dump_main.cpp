@@ -28,7 +28,7 @@ constexpr int exit_bad_file = 1;
 constexpr int exit_usage = 2;
 
 const char* const usage_line =
-    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg | --geojson] FILE\n";
+    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg | --geojson | --html] FILE\n";
 
 const char* const help_text =
     "Shows what a BGL scenery file written by VESKAR holds.\n"
@@ -39,6 +39,8 @@ const char* const help_text =
     "      --script       a VESKAR script that compiles back into the same file\n"
     "      --svg          a map of the scenery as an SVG document\n"
     "      --geojson      the scenery as GeoJSON, to lay over other maps\n"
+    "      --html         an HTML page of the map, with pan, zoom and each object's\n"
+    "                     values, that needs nothing from the network\n"
     "  -o, --output FILE  write the view to FILE instead of standard output; FILE is\n"
     "                     replaced only once the view is whole\n"
     "  -q, --quiet        report no problems of the file on standard error (the exit\n"
@@ -51,7 +53,7 @@ const char* const help_text =
     "can't be read, the output can't be written, memory ran out (or, with --script,\n"
     "a record can't be given back exactly); 2 a usage error.\n";
 
-enum class Mode { listing, json, script, svg, geojson };
+enum class Mode { listing, json, script, svg, geojson, html };
 
 struct Options {
     Mode mode = Mode::listing;
@@ -139,6 +141,8 @@ bool read_option(int argc, char** argv, int* i, Options* options) {
         options->mode = Mode::svg;
     else if (is(argument, "--geojson"))
         options->mode = Mode::geojson;
+    else if (is(argument, "--html"))
+        options->mode = Mode::html;
     else
         return read_output_option(argc, argv, i, options);
     return true;
@@ -253,6 +257,9 @@ void write_view(Mode mode, const BglImage& image, ViewOut& out, int* unreproduci
         break;
     case Mode::geojson:
         write_geojson(image, out);
+        break;
+    case Mode::html:
+        write_html_page(image, out);
         break;
     }
 }

@@ -2,6 +2,7 @@
 // every record a Feature with its decoded values as properties, at the place it
 // stands; each ILS's approach and the SCENERY bounds besides. Positions are
 // [longitude, latitude] in degrees, north and east positive.
+#include "dump/geojson.h"
 #include "dump/dump_output.h"
 #include "dump/field_text.h"
 #include "dump/json_text.h"
@@ -278,23 +279,36 @@ std::string bounds_feature(const SceneryHeaderValues& h) {
                        field_properties(nullptr, shown_fields(h)));
 }
 
+// Inside an HTML page's script element no text may hold "</": a name's "<" is written
+// as the JSON escape it also is. Only the file's texts can hold one.
+void keep_out_of_markup(std::string& feature_text) {
+    for (std::size_t at = feature_text.find('<'); at != std::string::npos;
+         at = feature_text.find('<', at))
+        feature_text.replace(at, 1, "\\u003c");
+}
+
 } // namespace
 
-void write_geojson(const BglImage& image, ViewOut& view) {
+void write_geojson_document(const BglImage& image, ViewOut& view, bool inside_html) {
     std::string& out = view.text;
     out += "{\"type\": \"FeatureCollection\", \"features\": [";
     const char* separator = "\n";
-    if (image.has_scenery_bounds) {
-        out += separator + bounds_feature(image.scenery);
+    const auto add = [&](std::string feature_text) {
+        if (inside_html) keep_out_of_markup(feature_text);
+        out += separator + feature_text;
         separator = ",\n";
-    }
+    };
+    if (image.has_scenery_bounds) add(bounds_feature(image.scenery));
     for (const RecordSpot& spot : image.records) {
         const Record r = record_at(image, spot);
-        out += separator + record_feature(r);
-        separator = ",\n";
+        add(record_feature(r));
         if (const StationValues* v = std::get_if<StationValues>(&r.values); v && v->ils)
-            out += separator + approach_feature(r, *v);
+            add(approach_feature(r, *v));
         pass_on(view);
     }
     out += "\n]}\n";
+}
+
+void write_geojson(const BglImage& image, ViewOut& view) {
+    write_geojson_document(image, view, false);
 }

@@ -65,3 +65,9 @@ std::string geojson_text(const BglImage& image) {
     write_geojson(image, out);
     return out.text;
 }
+
+std::string html_page_text(const BglImage& image) {
+    ViewOut out;
+    write_html_page(image, out);
+    return out.text;
+}
