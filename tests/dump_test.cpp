@@ -1093,8 +1093,8 @@ number(atis, "mhz", 126.85)
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
-// Names that hold control bytes and bytes from 0x80 leave the JSON document valid, with
-// every byte in its raw string, and the map valid XML.
+// Names that hold control bytes and bytes from 0x80 leave the JSON and GeoJSON documents
+// valid, with every byte in its string, and the map valid XML.
 TEST(DumpCommandLine, StoredTextKeepsJsonAndSvgValid) {
     if (std::system("python3 -c '' > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "no python3 to check JSON and XML with";
@@ -1106,6 +1106,8 @@ TEST(DumpCommandLine, StoredTextKeepsJsonAndSvgValid) {
     write_file(folder + "/names.bgl", std::string(file.begin(), file.end()));
     ASSERT_EQ(run_dump("--json '" + folder + "/names.bgl'", folder + "/names.json").status, 0);
     ASSERT_EQ(run_dump("--svg '" + folder + "/names.bgl'", folder + "/names.svg").status, 0);
+    ASSERT_EQ(run_dump("--geojson '" + folder + "/names.bgl'", folder + "/names.geojson").status,
+              0);
     write_file(folder + "/check.py", R"(import json, sys, xml.dom.minidom
 raw = open(sys.argv[1], "rb").read()
 assert all(b >= 0x20 and b != 0x7F or b == 0x0A for b in raw), "a control byte"
@@ -1119,9 +1121,17 @@ svg = xml.dom.minidom.parse(sys.argv[2])
 titles = [t.firstChild.data for t in svg.getElementsByTagName("title")]
 assert "airport F?\x9b\"'" in titles, titles
 assert "NDB ?]0;T?\x80\xff<& (X?Y) 344.5 kHz" in titles, titles
+raw = open(sys.argv[3], "rb").read()
+assert all(b >= 0x20 and b != 0x7F or b == 0x0A for b in raw), "a control byte"
+properties = {f["properties"]["kind"]: f["properties"]
+              for f in json.loads(raw.decode("utf-8"))["features"]}
+assert properties["NDB"]["ident"] == "X\x1bY", properties["NDB"]
+assert properties["NDB"]["name"] == "\x1b]0;T\x07\x80\xff<&", properties["NDB"]
+assert properties["ATIS"]["message"] == "A\x7f\xe9\x81", properties["ATIS"]
+assert properties["LOC_AIRPORT"]["name"] == "F\x01\x9b\"'", properties["LOC_AIRPORT"]
 )");
-    const std::string check =
-        "python3 '" + folder + "/check.py' '" + folder + "/names.json' '" + folder + "/names.svg'";
+    const std::string check = "python3 '" + folder + "/check.py' '" + folder + "/names.json' '" +
+                              folder + "/names.svg' '" + folder + "/names.geojson'";
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
