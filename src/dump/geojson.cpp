@@ -24,7 +24,7 @@ namespace {
 // How far the line of an ILS's approach reaches out from the localizer.
 constexpr double approach_length_m = 10.0 * metres_per_nautical_mile;
 
-// A tenth of a millimetre on the ground and less: more is noise in a converted unit.
+// About a centimetre on the ground: as fine as a map needs, and more is noise.
 constexpr int coordinate_decimals = 7;
 
 constexpr double radians_per_degree = std::numbers::pi / 180.0;
