@@ -5,6 +5,12 @@
 #include "dump/dump_output.h"
 #include "dump/geojson.h"
 
+#include "fields/real_text.h"
+#include "format/units.h"
+
+#include <numbers>
+#include <string>
+
 namespace {
 
 const char* const page_head = R"HTML(<!DOCTYPE html>
@@ -36,10 +42,13 @@ html, body { margin: 0; height: 100%; overflow: hidden; font: 13px sans-serif; }
 <script type="application/json" id="scenery">
 )HTML";
 
-const char* const page_script = R"HTML(</script>
+const char* const script_start = R"HTML(</script>
 <script>
 "use strict";
-const scenery = JSON.parse(document.getElementById("scenery").textContent);
+)HTML";
+
+const char* const page_script =
+    R"HTML(const scenery = JSON.parse(document.getElementById("scenery").textContent);
 const canvas = document.getElementById("map");
 const context = canvas.getContext("2d");
 const panel = document.getElementById("record");
@@ -158,7 +167,8 @@ function draw() {
       else context.fill();
     } else {
       const width = s.kind === "RUNWAY"
-        ? Math.max(2, s.feature.properties.width_ft * 0.3048 * scale / 111195) : 1.5;
+        ? Math.max(2, s.feature.properties.width_ft * metresPerFoot * scale / metresPerDegree)
+        : 1.5;
       context.lineWidth = width;
       if (s.kind === "ILS approach") context.setLineDash([6, 4]);
       for (const part of s.parts) {
@@ -263,10 +273,19 @@ resize();
 </html>
 )HTML";
 
+// The units the script draws with, as the tools take them.
+std::string script_units() {
+    char foot[real_text_capacity], degree[real_text_capacity];
+    format_fixed(foot, metres_per_foot, 6, 0);
+    format_fixed(degree, mean_earth_radius_m * std::numbers::pi / 180.0, 3, 0);
+    return std::string("const metresPerFoot = ") + foot + ";\nconst metresPerDegree = " + degree +
+           ";\n";
+}
+
 } // namespace
 
 void write_html_page(const BglImage& image, ViewOut& out) {
     out.text += page_head;
     write_geojson_document(image, out, true);
-    out.text += page_script;
+    out.text += script_start + script_units() + page_script;
 }
