@@ -626,7 +626,7 @@ std::vector<std::string> names_in(const std::string& folder) {
 }
 
 const std::string usage_line =
-    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg] FILE\n";
+    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg | --geojson | --html] FILE\n";
 
 std::string usage_error(const std::string& message) {
     return "veskar-dump: error: " + message + "\n" + usage_line +
@@ -697,6 +697,8 @@ TEST(DumpCommandLine, StatusesAndMessages) {
         {"--script", "DUMP --script good.bgl", 0, script_text(files.good_image, &unreproducible),
          ""},
         {"--svg", "DUMP --svg good.bgl", 0, svg_map(files.good_image), ""},
+        {"--geojson", "DUMP --geojson good.bgl", 0, geojson_text(files.good_image), ""},
+        {"--html", "DUMP --html good.bgl", 0, html_page_text(files.good_image), ""},
         {"the last view counts", "DUMP --svg --json good.bgl", 0, json_text(files.good_image), ""},
         {"a damaged file", "DUMP damaged.bgl", 1, listing_text(files.damaged_image),
          damaged_problems},
@@ -757,7 +759,7 @@ TEST(DumpCommandLine, StatusesAndMessages) {
 TEST(DumpOutputFile, HoldsWhatStandardOutputWouldGet) {
     const DumpFiles files;
     for (const char* input : {"good.bgl", "damaged.bgl"})
-        for (const char* mode : {"", "--json ", "--script ", "--svg "})
+        for (const char* mode : {"", "--json ", "--script ", "--svg ", "--geojson "})
             for (const char* output :
                  {"-o view.txt ", "--output view.txt ", "--output=view.txt ", "-q -o view.txt "}) {
                 const std::string what = std::string(output) + mode + input;
@@ -862,7 +864,7 @@ TEST(DumpCommandLine, WriteErrorsAreReported) {
     ASSERT_EQ(kbuf.status, 0);
     std::vector<std::string> lines = {"DUMP --help", "DUMP -h", "DUMP --version"};
     for (const char* file : {"small.bgl", "large.bgl", "many.bgl"})
-        for (const char* mode : {"", "--json ", "--script ", "--svg "})
+        for (const char* mode : {"", "--json ", "--script ", "--svg ", "--geojson "})
             lines.push_back("DUMP " + std::string(mode) + "'" + folder + "/" + file + "'");
     const struct {
         const char* output;
@@ -894,7 +896,8 @@ TEST(DumpCommandLine, ViewsWrittenInPiecesAreWhole) {
     } views[] = {{"", listing_text(image)},
                  {"--json ", json_text(image)},
                  {"--script ", script_text(image, &unreproducible)},
-                 {"--svg ", svg_map(image)}};
+                 {"--svg ", svg_map(image)},
+                 {"--geojson ", geojson_text(image)}};
     for (const auto& view : views) {
         ASSERT_GT(view.text.size(), 2u << 16) << view.mode; // more than two pieces
         const DumpRun run =
@@ -953,7 +956,7 @@ TEST(DumpCommandLine, FilesLargerThanAnySceneryFileAreNotRead) {
         if (c.line.find("''") != std::string::npos ||
             (c.line.find("/dev/") != std::string::npos && !std::filesystem::exists("/dev/zero")))
             continue; // no sparse files or no devices here
-        for (const char* mode : {"", "--json ", "--svg "}) {
+        for (const char* mode : {"", "--json ", "--svg ", "--geojson "}) {
             std::string line = c.line;
             line.replace(line.find("DUMP") + 4, 0, std::string(" ") + mode);
             const DumpRun run = run_shell(reading_limits + line);
@@ -1010,7 +1013,7 @@ TEST(DumpCommandLine, RunningOutOfMemoryIsAStatus) {
     int ran_out = 0;
     int ran_out_writing_a_file = 0;
     for (int kib = least; kib <= least + 16 * 1024; kib += 1024)
-        for (const char* mode : {"", "--json ", "--svg "})
+        for (const char* mode : {"", "--json ", "--svg ", "--geojson "})
             for (const bool to_file : {false, true}) {
                 write_file(earlier, "earlier\n");
                 const std::string output = to_file ? "-o '" + earlier + "' " : "";
@@ -1090,8 +1093,8 @@ number(atis, "mhz", 126.85)
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
-// Names that hold control bytes and bytes from 0x80 leave the JSON document valid, with
-// every byte in its raw string, and the map valid XML.
+// Names that hold control bytes and bytes from 0x80 leave the JSON and GeoJSON documents
+// valid, with every byte in its string, and the map valid XML.
 TEST(DumpCommandLine, StoredTextKeepsJsonAndSvgValid) {
     if (std::system("python3 -c '' > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "no python3 to check JSON and XML with";
@@ -1103,6 +1106,8 @@ TEST(DumpCommandLine, StoredTextKeepsJsonAndSvgValid) {
     write_file(folder + "/names.bgl", std::string(file.begin(), file.end()));
     ASSERT_EQ(run_dump("--json '" + folder + "/names.bgl'", folder + "/names.json").status, 0);
     ASSERT_EQ(run_dump("--svg '" + folder + "/names.bgl'", folder + "/names.svg").status, 0);
+    ASSERT_EQ(run_dump("--geojson '" + folder + "/names.bgl'", folder + "/names.geojson").status,
+              0);
     write_file(folder + "/check.py", R"(import json, sys, xml.dom.minidom
 raw = open(sys.argv[1], "rb").read()
 assert all(b >= 0x20 and b != 0x7F or b == 0x0A for b in raw), "a control byte"
@@ -1116,9 +1121,17 @@ svg = xml.dom.minidom.parse(sys.argv[2])
 titles = [t.firstChild.data for t in svg.getElementsByTagName("title")]
 assert "airport F?\x9b\"'" in titles, titles
 assert "NDB ?]0;T?\x80\xff<& (X?Y) 344.5 kHz" in titles, titles
+raw = open(sys.argv[3], "rb").read()
+assert all(b >= 0x20 and b != 0x7F or b == 0x0A for b in raw), "a control byte"
+properties = {f["properties"]["kind"]: f["properties"]
+              for f in json.loads(raw.decode("utf-8"))["features"]}
+assert properties["NDB"]["ident"] == "X\x1bY", properties["NDB"]
+assert properties["NDB"]["name"] == "\x1b]0;T\x07\x80\xff<&", properties["NDB"]
+assert properties["ATIS"]["message"] == "A\x7f\xe9\x81", properties["ATIS"]
+assert properties["LOC_AIRPORT"]["name"] == "F\x01\x9b\"'", properties["LOC_AIRPORT"]
 )");
-    const std::string check =
-        "python3 '" + folder + "/check.py' '" + folder + "/names.json' '" + folder + "/names.svg'";
+    const std::string check = "python3 '" + folder + "/check.py' '" + folder + "/names.json' '" +
+                              folder + "/names.svg' '" + folder + "/names.geojson'";
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 

@@ -3,8 +3,8 @@
 #include "base/banner.h"
 #include "base/console_window.h"
 #include "base/output_file.h"
-#include "base/platform.h"
 #include "base/path_text.h"
+#include "base/platform.h"
 #include "base/terminal_text.h"
 #include "dump/bgl_model.h"
 #include "dump/dump_output.h"
@@ -28,7 +28,7 @@ constexpr int exit_bad_file = 1;
 constexpr int exit_usage = 2;
 
 const char* const usage_line =
-    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg] FILE\n";
+    "Usage: veskar-dump [-q] [-o OUTPUT] [--json | --script | --svg | --geojson | --html] FILE\n";
 
 const char* const help_text =
     "Shows what a BGL scenery file written by VESKAR holds.\n"
@@ -38,6 +38,9 @@ const char* const help_text =
     "      --json         the same as one JSON document\n"
     "      --script       a VESKAR script that compiles back into the same file\n"
     "      --svg          a map of the scenery as an SVG document\n"
+    "      --geojson      the scenery as GeoJSON, to lay over other maps\n"
+    "      --html         an HTML page of the map, with pan, zoom and each object's\n"
+    "                     values, that needs nothing from the network\n"
     "  -o, --output FILE  write the view to FILE instead of standard output; FILE is\n"
     "                     replaced only once the view is whole\n"
     "  -q, --quiet        report no problems of the file on standard error (the exit\n"
@@ -50,7 +53,7 @@ const char* const help_text =
     "can't be read, the output can't be written, memory ran out (or, with --script,\n"
     "a record can't be given back exactly); 2 a usage error.\n";
 
-enum class Mode { listing, json, script, svg };
+enum class Mode { listing, json, script, svg, geojson, html };
 
 struct Options {
     Mode mode = Mode::listing;
@@ -136,6 +139,10 @@ bool read_option(int argc, char** argv, int* i, Options* options) {
         options->mode = Mode::script;
     else if (is(argument, "--svg"))
         options->mode = Mode::svg;
+    else if (is(argument, "--geojson"))
+        options->mode = Mode::geojson;
+    else if (is(argument, "--html"))
+        options->mode = Mode::html;
     else
         return read_output_option(argc, argv, i, options);
     return true;
@@ -247,6 +254,12 @@ void write_view(Mode mode, const BglImage& image, ViewOut& out, int* unreproduci
         break;
     case Mode::svg:
         write_svg_map(image, out);
+        break;
+    case Mode::geojson:
+        write_geojson(image, out);
+        break;
+    case Mode::html:
+        write_html_page(image, out);
         break;
     }
 }

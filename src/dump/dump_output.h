@@ -1,5 +1,6 @@
-// The four views of a BGL file: a listing for people, one JSON document for other
-// tools, a script that VESKAR compiles back into the same file, and a map.
+// The views of a BGL file: a listing for people, one JSON document for other tools, a
+// script that VESKAR compiles back into the same file, a map, and the scenery as
+// GeoJSON to lay over other maps, alone or in a page of its own.
 #pragma once
 
 #include "dump/bgl_model.h"
@@ -34,8 +35,18 @@ void write_script(const BglImage& image, ViewOut& out, int* unreproducible);
 // The map, an SVG document.
 void write_svg_map(const BglImage& image, ViewOut& out);
 
+// The scenery as a GeoJSON FeatureCollection: the SCENERY bounds, every record, and
+// each ILS's approach, one Feature a line.
+void write_geojson(const BglImage& image, ViewOut& out);
+
+// One self-contained HTML page that draws the GeoJSON with pan and zoom, and shows an
+// object's values when it is pointed at or clicked.
+void write_html_page(const BglImage& image, ViewOut& out);
+
 // Each view whole, as text.
 std::string listing_text(const BglImage& image);
 std::string json_text(const BglImage& image);
 std::string script_text(const BglImage& image, int* unreproducible);
 std::string svg_map(const BglImage& image);
+std::string geojson_text(const BglImage& image);
+std::string html_page_text(const BglImage& image);

@@ -1,5 +1,6 @@
 #include "dump/dump_output.h"
 #include "dump/field_text.h"
+#include "dump/json_text.h"
 
 #include "base/terminal_text.h"
 #include "fields/real_text.h"
@@ -55,31 +56,6 @@ std::string section_name(int section) {
 }
 
 // ---- JSON
-
-enum class TextBytes {
-    utf8,   // the listing's own texts, with their degree signs: passed through
-    latin1, // bytes from the file (names, messages, the signature): escaped
-};
-
-// A JSON string: quotes, backslashes and control characters escaped, and bytes from
-// the file above 0x7E as the Latin-1 characters they are.
-std::string json_string(const std::string& text, TextBytes bytes = TextBytes::latin1) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || (bytes == TextBytes::latin1 && byte >= 0x7F)) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 std::string json_number(double value) {
     char text[real_text_capacity];
@@ -157,6 +133,24 @@ std::string json_fields(const std::vector<DecodedField>& fields) {
 }
 
 } // namespace
+
+std::string json_string(const std::string& text, TextBytes bytes) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || (bytes == TextBytes::latin1 && byte >= 0x7F)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
 
 void write_listing(const BglImage& image, ViewOut& view) {
     std::string& out = view.text;

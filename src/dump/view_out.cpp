@@ -59,3 +59,15 @@ std::string svg_map(const BglImage& image) {
     write_svg_map(image, out);
     return out.text;
 }
+
+std::string geojson_text(const BglImage& image) {
+    ViewOut out;
+    write_geojson(image, out);
+    return out.text;
+}
+
+std::string html_page_text(const BglImage& image) {
+    ViewOut out;
+    write_html_page(image, out);
+    return out.text;
+}
