@@ -34,6 +34,13 @@ const std::string named_values =
     "OM 47:30 8:37 400\n"
     "LOC_AIRPORT 47:30 8:30 432.5 93.5 1850 1030 273 1090 93 LAKE_FIELD\n";
 
+// The map's options for a file of the given name.
+MapOptions map_of(const std::string& file_name) {
+    MapOptions options;
+    options.file_name = file_name;
+    return options;
+}
+
 Bytes compiled(const std::string& script) {
     const RunResult run = compile_script(script);
     EXPECT_EQ(run.status, 0) << script;
@@ -696,7 +703,7 @@ TEST(DumpCommandLine, StatusesAndMessages) {
         {"--json", "DUMP --json good.bgl", 0, json_text(files.good_image), ""},
         {"--script", "DUMP --script good.bgl", 0, script_text(files.good_image, &unreproducible),
          ""},
-        {"--svg", "DUMP --svg good.bgl", 0, svg_map(files.good_image), ""},
+        {"--svg", "DUMP --svg good.bgl", 0, svg_map(files.good_image, map_of("good.bgl")), ""},
         {"the last view counts", "DUMP --svg --json good.bgl", 0, json_text(files.good_image), ""},
         {"a damaged file", "DUMP damaged.bgl", 1, listing_text(files.damaged_image),
          damaged_problems},
@@ -894,7 +901,7 @@ TEST(DumpCommandLine, ViewsWrittenInPiecesAreWhole) {
     } views[] = {{"", listing_text(image)},
                  {"--json ", json_text(image)},
                  {"--script ", script_text(image, &unreproducible)},
-                 {"--svg ", svg_map(image)}};
+                 {"--svg ", svg_map(image, map_of("many.bgl"))}};
     for (const auto& view : views) {
         ASSERT_GT(view.text.size(), 2u << 16) << view.mode; // more than two pieces
         const DumpRun run =
@@ -1200,9 +1207,9 @@ std::vector<double> marker_radii(const std::string& part) {
 
 // Each object on the map carries its name in a title, which a viewer shows on hover.
 TEST(DumpMap, EachObjectHasItsTitle) {
-    const std::string svg = svg_map(read_bgl(compiled(named_values)));
+    const std::string svg = svg_map(read_bgl(compiled(named_values)), map_of("folder/lake.bgl"));
     const std::vector<std::string> expected = {
-        "LAKE FIELD", // the document's
+        "lake.bgl", // the document's: the file's name, where no LOC_AREA names the scenery
         "ILS RUNWAY 27R (IXY) 110.30 MHz",
         "runway 09L/27R",
         "VOR LAKE VIEW (ABC) 113.90 MHz",
