@@ -1244,4 +1244,119 @@ TEST(DumpMap, MarkersKeepOffTheAirportOnTheOverview) {
         EXPECT_GT(rx, ring);
 }
 
+// The x and y of the centre dot of each VOR drawn, in file order.
+std::vector<std::pair<double, double>> vor_dots(const std::string& svg) {
+    std::vector<std::pair<double, double>> dots;
+    for (const std::string& dot : svg_values(svg, "<circle class=\"vor-dot\"", "/>"))
+        dots.emplace_back(std::stod(svg_values(dot, " cx=\"", "\"").at(0)),
+                          std::stod(svg_values(dot, " cy=\"", "\"").at(0)));
+    return dots;
+}
+
+// A scenery across the 180th meridian is drawn as the small region it is: two stations
+// 20 minutes apart either side of 180 lie close together, west one on the left, inside
+// the SCENERY bounds drawn as the box from 179E east to 179W. The title is the area's.
+TEST(DumpMap, SceneryAcrossTheDateLineIsOneRegion) {
+    const std::string svg =
+        svg_map(read_bgl(compiled("SCENERY 1 -16 -18 -179 179\n"
+                                  "LOC_AREA FIJI\n"
+                                  "VOR 40 -17 179:50 10 12 113.90 5 WST WEST\n"
+                                  "VOR 40 -17 -179:50 10 12 114.00 5 EST EAST\n")),
+                map_of("fiji.bgl"));
+    EXPECT_EQ(svg_values(svg, "<title>", "</title>").at(0), "FIJI");
+    // The overview panel: not the detail's, nor the legend's symbols.
+    const std::string overview = svg.substr(0, svg.find("class=\"frame\""));
+    const auto dots = vor_dots(overview);
+    ASSERT_EQ(dots.size(), 2u);
+    const double apart = dots[1].first - dots[0].first; // 20' at 17S: 35.5 km
+    EXPECT_GT(apart, 0.0);
+    EXPECT_LT(apart, 0.3 * default_map_width);
+    EXPECT_NEAR(dots[0].second, dots[1].second, 0.5);
+    const std::vector<std::string> bounds = svg_values(overview, "<rect class=\"bounds\"", "/>");
+    ASSERT_EQ(bounds.size(), 1u);
+    const double x = std::stod(svg_values(bounds[0], " x=\"", "\"").at(0));
+    const double width = std::stod(svg_values(bounds[0], " width=\"", "\"").at(0));
+    // 2 degrees of longitude are 6 times the stations' distance
+    EXPECT_NEAR(width, 6 * apart, 0.02 * width);
+    for (const auto& dot : dots) {
+        EXPECT_GT(dot.first, x);
+        EXPECT_LT(dot.first, x + width);
+    }
+}
+
+// Objects outside the SCENERY bounds are drawn in the warning colour and counted; those
+// inside are drawn as ever.
+TEST(DumpMap, ObjectsOutsideTheBoundsAreMarkedAndCounted) {
+    const std::string svg =
+        svg_map(read_bgl(compiled("SCENERY 1 48 47 9 8\n"
+                                  "VOR 40 47:30 8:30 400 2 113.90 5 ABC INSIDE\n"
+                                  "NDB 25 48:10 8:35 400 344.5 XY NORTH\n"
+                                  "LOC_AIRPORT 47:30 9:05 432.5 93.5 1850 1030 273 1090 93 "
+                                  "EAST_FIELD\n")));
+    EXPECT_EQ(svg_values(svg, "<g class=\"outside\"><title>", "</title>"),
+              (std::vector<std::string>{"NDB NORTH (XY) 344.5 kHz", "airport EAST FIELD"}));
+    EXPECT_EQ(svg_values(svg, "<g><title>", "</title>"),
+              (std::vector<std::string>{"VOR INSIDE (ABC) 113.90 MHz"}));
+    EXPECT_NE(svg.find(">2 outside the SCENERY bounds</text>"), std::string::npos);
+    const std::string inside = svg_map(read_bgl(compiled("SCENERY 1 48 47 9 8\n"
+                                                         "VOR 40 47:30 8:30 400 2 113.90 5 ABC "
+                                                         "INSIDE\n")));
+    EXPECT_EQ(inside.find("outside the SCENERY"), std::string::npos);
+}
+
+// The lettering of every label drawn, a box that each line's glyphs lie in.
+struct LabelLine {
+    std::string text;
+    double x0, y0, x1, y1;
+};
+
+std::vector<LabelLine> label_lines(const std::string& svg) {
+    std::vector<LabelLine> lines;
+    for (const std::string& group : svg_values(svg, "\" font-size=\"", "</g>")) {
+        const double size = std::stod(group);
+        for (const std::string& line : svg_values(group, "<text class=\"halo\" ", "</text>")) {
+            const double x = std::stod(svg_values(line, "x=\"", "\"").at(0));
+            const double y = std::stod(svg_values(line, "y=\"", "\"").at(0));
+            const std::string text = line.substr(line.find('>') + 1);
+            lines.push_back(
+                {text, x, y - 0.7 * size, x + 0.5 * size * static_cast<double>(text.size()), y});
+        }
+    }
+    return lines;
+}
+
+// On a crowded map no two labels overlap: those that find no room are left out, the
+// stations' before the airports', and every object keeps its title.
+TEST(DumpMap, LabelsOfACrowdedMapDoNotOverlap) {
+    std::string script;
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 6; ++column) {
+            const std::string n = std::to_string(row * 6 + column);
+            const std::string lat = "47:30:" + std::to_string(row * 3);
+            const std::string lon = "8:30:" + std::to_string(column * 3);
+            script +=
+                (row + column) % 2 == 0
+                    ? "LOC_AIRPORT " + lat + " " + lon +
+                          " 432.5 93.5 1850 1030 273 1090 93 FIELD_NUMBER_" + n + "\n"
+                    : "NDB 25 " + lat + " " + lon + " 400 344.5 N" + n + " BEACON_" + n + "\n";
+        }
+    const std::string svg = svg_map(read_bgl(compiled(script)));
+    const std::vector<LabelLine> lines = label_lines(svg);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size(); ++j) {
+            const LabelLine& a = lines[i];
+            const LabelLine& b = lines[j];
+            EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                << a.text << " over " << b.text;
+        }
+    std::size_t airports = 0, beacons = 0;
+    for (const LabelLine& l : lines) {
+        airports += l.text.starts_with("FIELD NUMBER") ? 1 : 0;
+        beacons += l.text.starts_with("BEACON") ? 1 : 0;
+    }
+    EXPECT_LT(airports + beacons, 36u); // crowded enough that some are left out
+    EXPECT_GT(airports, beacons);
+    EXPECT_EQ(svg_values(svg, "<g><title>", "</title>").size(), 36u);
+}
+
 } // namespace
