@@ -1285,18 +1285,20 @@ TEST(DumpMap, SceneryAcrossTheDateLineIsOneRegion) {
 }
 
 // Objects outside the SCENERY bounds are drawn in the warning colour and counted; those
-// inside are drawn as ever.
+// inside are drawn as ever, and so is one put on an edge, which its record's rounding
+// leaves a little outside.
 TEST(DumpMap, ObjectsOutsideTheBoundsAreMarkedAndCounted) {
     const std::string svg =
         svg_map(read_bgl(compiled("SCENERY 1 48 47 9 8\n"
                                   "VOR 40 47:30 8:30 400 2 113.90 5 ABC INSIDE\n"
+                                  "NDB 25 48 8:40 400 344.5 ED EDGE\n"
                                   "NDB 25 48:10 8:35 400 344.5 XY NORTH\n"
                                   "LOC_AIRPORT 47:30 9:05 432.5 93.5 1850 1030 273 1090 93 "
                                   "EAST_FIELD\n")));
     EXPECT_EQ(svg_values(svg, "<g class=\"outside\"><title>", "</title>"),
               (std::vector<std::string>{"NDB NORTH (XY) 344.5 kHz", "airport EAST FIELD"}));
     EXPECT_EQ(svg_values(svg, "<g><title>", "</title>"),
-              (std::vector<std::string>{"VOR INSIDE (ABC) 113.90 MHz"}));
+              (std::vector<std::string>{"VOR INSIDE (ABC) 113.90 MHz", "NDB EDGE (ED) 344.5 kHz"}));
     EXPECT_NE(svg.find(">2 outside the SCENERY bounds</text>"), std::string::npos);
     const std::string inside = svg_map(read_bgl(compiled("SCENERY 1 48 47 9 8\n"
                                                          "VOR 40 47:30 8:30 400 2 113.90 5 ABC "

@@ -24,6 +24,7 @@ constexpr double metres_per_degree = 111194.93; // a degree of a great circle of
 constexpr double metres_per_nm = 1852.0;
 constexpr double minimum_extent = 10000.0; // metres: the least that a map shows
 constexpr double feather_length = 9000.0;  // metres, from the localizer outwards
+constexpr double position_margin = 3.0;    // metres: a stored position is within 2 m of its own
 constexpr double far_bounds = 20.0; // bounds this many times larger than the data aren't fitted
 
 constexpr double page_margin = 16.0;
@@ -381,8 +382,13 @@ Extent bounds_extent(const BglImage& image, const Extent& data) {
         metre_form_degrees(image.scenery.north), full_degrees(image.scenery.east, false), data);
 }
 
+// Inside the box, or nearer to it than a stored position may be to where it was given:
+// an object put on an edge is not outside it for the rounding of its record.
 bool inside(const Extent& e, Point p) {
-    return !e.empty && p.lat >= e.south && p.lat <= e.north && p.lon >= e.west && p.lon <= e.east;
+    const double lat_margin = position_margin / metres_per_degree;
+    const double lon_margin = lat_margin / cos_latitude(p.lat);
+    return !e.empty && p.lat >= e.south - lat_margin && p.lat <= e.north + lat_margin &&
+           p.lon >= e.west - lon_margin && p.lon <= e.east + lon_margin;
 }
 
 // An object is outside the SCENERY bounds where the file has them.
@@ -613,11 +619,27 @@ struct Label {
     bool bold = false;
 };
 
+// About how wide a character of the sans-serif lettering is, in ems: capitals are
+// wider than small letters, a blank is narrow. Bold lettering is a tenth wider.
+double character_width(char c) {
+    if (c == ' ') return 0.32;
+    if (c == 'M' || c == 'W' || c == 'm' || c == 'w') return 0.9;
+    if (c >= 'A' && c <= 'Z') return 0.74;
+    if (c >= '0' && c <= '9') return 0.64;
+    if (c == '.' || c == ',' || c == ':' || c == '\'' || c == 'i' || c == 'l' || c == 'j')
+        return 0.32;
+    return 0.62;
+}
+
 double label_width(const Label& label) {
-    std::size_t longest = 0;
-    for (const std::string& l : label.lines)
-        longest = std::max(longest, l.size());
-    return static_cast<double>(longest) * label.size * (label.bold ? 0.74 : 0.64) + 2;
+    double widest = 0.0;
+    for (const std::string& l : label.lines) {
+        double ems = 0.0;
+        for (char c : l)
+            ems += character_width(c);
+        widest = std::max(widest, ems);
+    }
+    return widest * label.size * (label.bold ? 1.1 : 1.0) + 2;
 }
 
 double label_height(const Label& label) {
