@@ -687,6 +687,18 @@ TEST(DumpCommandLine, StatusesAndMessages) {
     int unreproducible = 0;
     const std::string damaged_problems = problem_lines("damaged.bgl", files.damaged_image);
     const std::string not_found = because(ENOENT);
+    MapOptions wide = map_of("good.bgl");
+    wide.width = 1600;
+    MapOptions boxed = map_of("good.bgl");
+    boxed.has_box = true;
+    boxed.south = -19;
+    boxed.west = 177;
+    boxed.north = -15.5;
+    boxed.east = -178;
+    const std::string size_error =
+        usage_error("option '--size' needs a width in pixels from 1000 to 20000");
+    const std::string box_error =
+        usage_error("option '--box' needs SOUTH WEST NORTH EAST in decimal degrees");
     const struct {
         const char* what;
         std::string line;
@@ -742,6 +754,15 @@ TEST(DumpCommandLine, StatusesAndMessages) {
          usage_error("option '--output' needs a file name")},
         {"--output= without a name", "DUMP --output= good.bgl", 2, "",
          usage_error("option '--output' needs a file name")},
+        {"--size", "DUMP --svg --size 1600 good.bgl", 0, svg_map(files.good_image, wide), ""},
+        {"--box across 180", "DUMP --svg --box -19 177 -15.5 -178 good.bgl", 0,
+         svg_map(files.good_image, boxed), ""},
+        {"--size too small", "DUMP --svg --size 999 good.bgl", 2, "", size_error},
+        {"--size no number", "DUMP --svg --size 1200px good.bgl", 2, "", size_error},
+        {"--box short", "DUMP --svg good.bgl --box 1 2 3", 2, "", box_error},
+        {"--box beyond a pole", "DUMP --svg --box -91 2 3 4 good.bgl", 2, "", box_error},
+        {"--box upside down", "DUMP --svg --box 3 2 1 4 good.bgl", 2, "",
+         usage_error("option '--box': SOUTH is north of NORTH")},
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_in(files.folder, c.line);
