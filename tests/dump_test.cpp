@@ -761,6 +761,10 @@ TEST(DumpCommandLine, StatusesAndMessages) {
         {"--size no number", "DUMP --svg --size 1200px good.bgl", 2, "", size_error},
         {"--box short", "DUMP --svg good.bgl --box 1 2 3", 2, "", box_error},
         {"--box beyond a pole", "DUMP --svg --box -91 2 3 4 good.bgl", 2, "", box_error},
+        {"--airport not in the file", "DUMP --svg --airport NOWHERE good.bgl", 1, "",
+         error_line("no airport named 'NOWHERE' in 'good.bgl'")},
+        {"--airport without a name", "DUMP --svg good.bgl --airport", 2, "",
+         usage_error("option '--airport' needs an airport's name")},
         {"--box upside down", "DUMP --svg --box 3 2 1 4 good.bgl", 2, "",
          usage_error("option '--box': SOUTH is north of NORTH")},
     };
@@ -1380,6 +1384,30 @@ TEST(DumpMap, LabelsOfACrowdedMapDoNotOverlap) {
     EXPECT_LT(airports + beacons, 36u); // crowded enough that some are left out
     EXPECT_GT(airports, beacons);
     EXPECT_EQ(svg_values(svg, "<g><title>", "</title>").size(), 36u);
+}
+
+// --airport finds the airport by its name in any case, or by a part of it, and maps the
+// square around it; across the 180th meridian the square's west edge is east of its east.
+TEST(DumpMap, AirportBoxIsTheSquareAroundIt) {
+    const BglImage image = read_bgl(compiled(named_values));
+    for (const char* name : {"lake_field", "Lake Field", "AKE F"}) {
+        MapOptions options;
+        ASSERT_TRUE(set_airport_box(image, name, options)) << name;
+        EXPECT_TRUE(options.has_box);
+        EXPECT_NEAR((options.south + options.north) / 2, 47.5, 1e-6) << name;
+        EXPECT_NEAR((options.west + options.east) / 2, 8.5, 1e-6) << name;
+        EXPECT_NEAR(options.north - options.south, 0.36, 0.01) << name; // 40 km
+    }
+    MapOptions none;
+    EXPECT_FALSE(set_airport_box(image, "NOWHERE", none));
+    EXPECT_FALSE(set_airport_box(image, "", none));
+    EXPECT_FALSE(none.has_box);
+    MapOptions across;
+    ASSERT_TRUE(set_airport_box(
+        read_bgl(compiled("LOC_AIRPORT -17 179:59 10 0 1850 1030 273 1090 93 EDGE\n")), "EDGE",
+        across));
+    EXPECT_GT(across.west, 179.5);
+    EXPECT_LT(across.east, -179.5);
 }
 
 } // namespace

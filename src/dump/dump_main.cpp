@@ -43,6 +43,7 @@ const char* const help_text =
     "      --size N       the map's width in pixels, 1000 to 20000 (default 1200)\n"
     "      --box S W N E  the map of only what lies from latitude S to N and from\n"
     "                     longitude W east to E, in decimal degrees (W > E across 180)\n"
+    "      --airport NAME the map of the 40 km square around the airport of that name\n"
     "  -o, --output FILE  write the view to FILE instead of standard output; FILE is\n"
     "                     replaced only once the view is whole\n"
     "  -q, --quiet        report no problems of the file on standard error (the exit\n"
@@ -65,7 +66,8 @@ struct Options {
     bool help = false;
     bool version = false;
     MapOptions map;
-    std::string error; // a usage error; the rest is then not read
+    const char* airport = nullptr; // the map of the area around it
+    std::string error;             // a usage error; the rest is then not read
 };
 
 // The system's reason for errno, or a word when the call that failed set none.
@@ -147,6 +149,13 @@ bool read_map_option(int argc, char** argv, int* i, Options* options) {
             options->error = "option '--size' needs a width in pixels from " +
                              std::to_string(static_cast<int>(least_map_width)) + " to " +
                              std::to_string(static_cast<int>(largest_map_width));
+        return true;
+    }
+    if (is(argument, "--airport")) {
+        if (*i + 1 < argc && argv[*i + 1][0] != '\0')
+            options->airport = argv[++*i];
+        else
+            options->error = "option '--airport' needs an airport's name";
         return true;
     }
     if (!is(argument, "--box")) return false;
@@ -392,6 +401,11 @@ int main(int argc, char** argv) {
                                                        : read_bgl(std::move(bytes));
     int unreproducible = 0;
     options.map.file_name = path;
+    if (options.mode == Mode::svg && options.airport != nullptr &&
+        !set_airport_box(image, options.airport, options.map)) {
+        report_error("no airport named " + quoted(options.airport) + " in " + quoted(path));
+        return exit_bad_file;
+    }
     if (options.output != nullptr) {
         if (!write_view_to_file(options.output, options, image, &unreproducible))
             return exit_bad_file;

@@ -47,6 +47,11 @@ struct MapOptions {
     double east = 0.0;
 };
 
+// Sets the options' box to the square about 40 km across around the airport of that
+// name (in any case, '_' for a blank; else the first whose name holds it); false when
+// the image has no such airport.
+bool set_airport_box(const BglImage& image, const std::string& name, MapOptions& options);
+
 // The map, an SVG document.
 void write_svg_map(const BglImage& image, ViewOut& out, const MapOptions& options = {});
 

@@ -25,6 +25,7 @@ constexpr double metres_per_nm = 1852.0;
 constexpr double minimum_extent = 10000.0; // metres: the least that a map shows
 constexpr double feather_length = 9000.0;  // metres, from the localizer outwards
 constexpr double position_margin = 3.0;    // metres: a stored position is within 2 m of its own
+constexpr double airport_reach = 20000.0;  // metres, north, south, east and west: --airport
 constexpr double far_bounds = 20.0; // bounds this many times larger than the data aren't fitted
 
 constexpr double page_margin = 16.0;
@@ -1355,6 +1356,41 @@ void panel(ViewOut& view, const Chart& chart, const View& v, const Extent& bound
 }
 
 } // namespace
+
+bool set_airport_box(const BglImage& image, const std::string& name, MapOptions& options) {
+    const auto folded = [](std::string text) {
+        for (char& c : text)
+            c = c == '_' ? ' ' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        return text;
+    };
+    const std::string wanted = folded(name);
+    if (wanted.empty()) return false;
+    bool found = false;
+    Point at;
+    for (const RecordSpot& spot : image.records) {
+        if (spot.kind != RecordKind::airport) continue;
+        const Record r = record_at(image, spot);
+        const AirportValues* v = std::get_if<AirportValues>(&r.values);
+        if (!v) continue;
+        const std::string airport = folded(shown_text(v->name));
+        const bool exact = airport == wanted;
+        if (exact || (!found && airport.find(wanted) != std::string::npos)) {
+            found = true;
+            at = {full_degrees(v->latitude, true), full_degrees(v->longitude, false)};
+            if (exact) break;
+        }
+    }
+    if (!found) return false;
+    const double lat_reach = airport_reach / metres_per_degree;
+    const double lon_reach = std::min(lat_reach / cos_latitude(at.lat), 179.0);
+    const double lon = unwrapped(at.lon, -180.0);
+    options.has_box = true;
+    options.south = std::max(at.lat - lat_reach, -90.0);
+    options.north = std::min(at.lat + lat_reach, 90.0);
+    options.west = unwrapped(lon - lon_reach, -180.0);
+    options.east = unwrapped(lon + lon_reach, -180.0);
+    return true;
+}
 
 void write_svg_map(const BglImage& image, ViewOut& view, const MapOptions& options) {
     const double page_width = std::clamp(options.width, least_map_width, largest_map_width);
