@@ -34,6 +34,13 @@ const std::string named_values =
     "OM 47:30 8:37 400\n"
     "LOC_AIRPORT 47:30 8:30 432.5 93.5 1850 1030 273 1090 93 LAKE_FIELD\n";
 
+// The map's options for a file of the given name.
+MapOptions map_of(const std::string& file_name) {
+    MapOptions options;
+    options.file_name = file_name;
+    return options;
+}
+
 Bytes compiled(const std::string& script) {
     const RunResult run = compile_script(script);
     EXPECT_EQ(run.status, 0) << script;
@@ -680,6 +687,18 @@ TEST(DumpCommandLine, StatusesAndMessages) {
     int unreproducible = 0;
     const std::string damaged_problems = problem_lines("damaged.bgl", files.damaged_image);
     const std::string not_found = because(ENOENT);
+    MapOptions wide = map_of("good.bgl");
+    wide.width = 1600;
+    MapOptions boxed = map_of("good.bgl");
+    boxed.has_box = true;
+    boxed.south = -19;
+    boxed.west = 177;
+    boxed.north = -15.5;
+    boxed.east = -178;
+    const std::string size_error =
+        usage_error("option '--size' needs a width in pixels from 1000 to 20000");
+    const std::string box_error =
+        usage_error("option '--box' needs SOUTH WEST NORTH EAST in decimal degrees");
     const struct {
         const char* what;
         std::string line;
@@ -696,7 +715,7 @@ TEST(DumpCommandLine, StatusesAndMessages) {
         {"--json", "DUMP --json good.bgl", 0, json_text(files.good_image), ""},
         {"--script", "DUMP --script good.bgl", 0, script_text(files.good_image, &unreproducible),
          ""},
-        {"--svg", "DUMP --svg good.bgl", 0, svg_map(files.good_image), ""},
+        {"--svg", "DUMP --svg good.bgl", 0, svg_map(files.good_image, map_of("good.bgl")), ""},
         {"--geojson", "DUMP --geojson good.bgl", 0, geojson_text(files.good_image), ""},
         {"--html", "DUMP --html good.bgl", 0, html_page_text(files.good_image), ""},
         {"the last view counts", "DUMP --svg --json good.bgl", 0, json_text(files.good_image), ""},
@@ -737,6 +756,19 @@ TEST(DumpCommandLine, StatusesAndMessages) {
          usage_error("option '--output' needs a file name")},
         {"--output= without a name", "DUMP --output= good.bgl", 2, "",
          usage_error("option '--output' needs a file name")},
+        {"--size", "DUMP --svg --size 1600 good.bgl", 0, svg_map(files.good_image, wide), ""},
+        {"--box across 180", "DUMP --svg --box -19 177 -15.5 -178 good.bgl", 0,
+         svg_map(files.good_image, boxed), ""},
+        {"--size too small", "DUMP --svg --size 999 good.bgl", 2, "", size_error},
+        {"--size no number", "DUMP --svg --size 1200px good.bgl", 2, "", size_error},
+        {"--box short", "DUMP --svg good.bgl --box 1 2 3", 2, "", box_error},
+        {"--box beyond a pole", "DUMP --svg --box -91 2 3 4 good.bgl", 2, "", box_error},
+        {"--airport not in the file", "DUMP --svg --airport NOWHERE good.bgl", 1, "",
+         error_line("no airport named 'NOWHERE' in 'good.bgl'")},
+        {"--airport without a name", "DUMP --svg good.bgl --airport", 2, "",
+         usage_error("option '--airport' needs an airport's name")},
+        {"--box upside down", "DUMP --svg --box 3 2 1 4 good.bgl", 2, "",
+         usage_error("option '--box': SOUTH is north of NORTH")},
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_in(files.folder, c.line);
@@ -896,7 +928,7 @@ TEST(DumpCommandLine, ViewsWrittenInPiecesAreWhole) {
     } views[] = {{"", listing_text(image)},
                  {"--json ", json_text(image)},
                  {"--script ", script_text(image, &unreproducible)},
-                 {"--svg ", svg_map(image)},
+                 {"--svg ", svg_map(image, map_of("many.bgl"))},
                  {"--geojson ", geojson_text(image)}};
     for (const auto& view : views) {
         ASSERT_GT(view.text.size(), 2u << 16) << view.mode; // more than two pieces
@@ -1213,9 +1245,9 @@ std::vector<double> marker_radii(const std::string& part) {
 
 // Each object on the map carries its name in a title, which a viewer shows on hover.
 TEST(DumpMap, EachObjectHasItsTitle) {
-    const std::string svg = svg_map(read_bgl(compiled(named_values)));
+    const std::string svg = svg_map(read_bgl(compiled(named_values)), map_of("folder/lake.bgl"));
     const std::vector<std::string> expected = {
-        "LAKE FIELD", // the document's
+        "lake.bgl", // the document's: the file's name, where no LOC_AREA names the scenery
         "ILS RUNWAY 27R (IXY) 110.30 MHz",
         "runway 09L/27R",
         "VOR LAKE VIEW (ABC) 113.90 MHz",
@@ -1248,6 +1280,147 @@ TEST(DumpMap, MarkersKeepOffTheAirportOnTheOverview) {
         EXPECT_LE(2 * rx, ring);
     for (double rx : marker_radii(detailed))
         EXPECT_GT(rx, ring);
+}
+
+// The x and y of the centre dot of each VOR drawn, in file order.
+std::vector<std::pair<double, double>> vor_dots(const std::string& svg) {
+    std::vector<std::pair<double, double>> dots;
+    for (const std::string& dot : svg_values(svg, "<circle class=\"vor-dot\"", "/>"))
+        dots.emplace_back(std::stod(svg_values(dot, " cx=\"", "\"").at(0)),
+                          std::stod(svg_values(dot, " cy=\"", "\"").at(0)));
+    return dots;
+}
+
+// A scenery across the 180th meridian is drawn as the small region it is: two stations
+// 20 minutes apart either side of 180 lie close together, west one on the left, inside
+// the SCENERY bounds drawn as the box from 179E east to 179W. The title is the area's.
+TEST(DumpMap, SceneryAcrossTheDateLineIsOneRegion) {
+    const std::string svg =
+        svg_map(read_bgl(compiled("SCENERY 1 -16 -18 -179 179\n"
+                                  "LOC_AREA FIJI\n"
+                                  "VOR 40 -17 179:50 10 12 113.90 5 WST WEST\n"
+                                  "VOR 40 -17 -179:50 10 12 114.00 5 EST EAST\n")),
+                map_of("fiji.bgl"));
+    EXPECT_EQ(svg_values(svg, "<title>", "</title>").at(0), "FIJI");
+    // The overview panel: not the detail's, nor the legend's symbols.
+    const std::string overview = svg.substr(0, svg.find("class=\"frame\""));
+    const auto dots = vor_dots(overview);
+    ASSERT_EQ(dots.size(), 2u);
+    const double apart = dots[1].first - dots[0].first; // 20' at 17S: 35.5 km
+    EXPECT_GT(apart, 0.0);
+    EXPECT_LT(apart, 0.3 * default_map_width);
+    EXPECT_NEAR(dots[0].second, dots[1].second, 0.5);
+    const std::vector<std::string> bounds = svg_values(overview, "<rect class=\"bounds\"", "/>");
+    ASSERT_EQ(bounds.size(), 1u);
+    const double x = std::stod(svg_values(bounds[0], " x=\"", "\"").at(0));
+    const double width = std::stod(svg_values(bounds[0], " width=\"", "\"").at(0));
+    // 2 degrees of longitude are 6 times the stations' distance
+    EXPECT_NEAR(width, 6 * apart, 0.02 * width);
+    for (const auto& dot : dots) {
+        EXPECT_GT(dot.first, x);
+        EXPECT_LT(dot.first, x + width);
+    }
+}
+
+// Objects outside the SCENERY bounds are drawn in the warning colour and counted; those
+// inside are drawn as ever, and so is one put on an edge, which its record's rounding
+// leaves a little outside.
+TEST(DumpMap, ObjectsOutsideTheBoundsAreMarkedAndCounted) {
+    const std::string svg =
+        svg_map(read_bgl(compiled("SCENERY 1 48 47 9 8\n"
+                                  "VOR 40 47:30 8:30 400 2 113.90 5 ABC INSIDE\n"
+                                  "NDB 25 48 8:40 400 344.5 ED EDGE\n"
+                                  "NDB 25 48:10 8:35 400 344.5 XY NORTH\n"
+                                  "LOC_AIRPORT 47:30 9:05 432.5 93.5 1850 1030 273 1090 93 "
+                                  "EAST_FIELD\n")));
+    EXPECT_EQ(svg_values(svg, "<g class=\"outside\"><title>", "</title>"),
+              (std::vector<std::string>{"NDB NORTH (XY) 344.5 kHz", "airport EAST FIELD"}));
+    EXPECT_EQ(svg_values(svg, "<g><title>", "</title>"),
+              (std::vector<std::string>{"VOR INSIDE (ABC) 113.90 MHz", "NDB EDGE (ED) 344.5 kHz"}));
+    EXPECT_NE(svg.find(">2 outside the SCENERY bounds</text>"), std::string::npos);
+    const std::string inside = svg_map(read_bgl(compiled("SCENERY 1 48 47 9 8\n"
+                                                         "VOR 40 47:30 8:30 400 2 113.90 5 ABC "
+                                                         "INSIDE\n")));
+    EXPECT_EQ(inside.find("outside the SCENERY"), std::string::npos);
+}
+
+// The lettering of every label drawn, a box that each line's glyphs lie in.
+struct LabelLine {
+    std::string text;
+    double x0, y0, x1, y1;
+};
+
+std::vector<LabelLine> label_lines(const std::string& svg) {
+    std::vector<LabelLine> lines;
+    for (const std::string& group : svg_values(svg, "\" font-size=\"", "</g>")) {
+        const double size = std::stod(group);
+        for (const std::string& line : svg_values(group, "<text class=\"halo\" ", "</text>")) {
+            const double x = std::stod(svg_values(line, "x=\"", "\"").at(0));
+            const double y = std::stod(svg_values(line, "y=\"", "\"").at(0));
+            const std::string text = line.substr(line.find('>') + 1);
+            lines.push_back(
+                {text, x, y - 0.7 * size, x + 0.5 * size * static_cast<double>(text.size()), y});
+        }
+    }
+    return lines;
+}
+
+// On a crowded map no two labels overlap: those that find no room are left out, the
+// stations' before the airports', and every object keeps its title.
+TEST(DumpMap, LabelsOfACrowdedMapDoNotOverlap) {
+    std::string script;
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 6; ++column) {
+            const std::string n = std::to_string(row * 6 + column);
+            const std::string lat = "47:30:" + std::to_string(row * 3);
+            const std::string lon = "8:30:" + std::to_string(column * 3);
+            script +=
+                (row + column) % 2 == 0
+                    ? "LOC_AIRPORT " + lat + " " + lon +
+                          " 432.5 93.5 1850 1030 273 1090 93 FIELD_NUMBER_" + n + "\n"
+                    : "NDB 25 " + lat + " " + lon + " 400 344.5 N" + n + " BEACON_" + n + "\n";
+        }
+    const std::string svg = svg_map(read_bgl(compiled(script)));
+    const std::vector<LabelLine> lines = label_lines(svg);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size(); ++j) {
+            const LabelLine& a = lines[i];
+            const LabelLine& b = lines[j];
+            EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                << a.text << " over " << b.text;
+        }
+    std::size_t airports = 0, beacons = 0;
+    for (const LabelLine& l : lines) {
+        airports += l.text.starts_with("FIELD NUMBER") ? 1 : 0;
+        beacons += l.text.starts_with("BEACON") ? 1 : 0;
+    }
+    EXPECT_LT(airports + beacons, 36u); // crowded enough that some are left out
+    EXPECT_GT(airports, beacons);
+    EXPECT_EQ(svg_values(svg, "<g><title>", "</title>").size(), 36u);
+}
+
+// --airport finds the airport by its name in any case, or by a part of it, and maps the
+// square around it; across the 180th meridian the square's west edge is east of its east.
+TEST(DumpMap, AirportBoxIsTheSquareAroundIt) {
+    const BglImage image = read_bgl(compiled(named_values));
+    for (const char* name : {"lake_field", "Lake Field", "AKE F"}) {
+        MapOptions options;
+        ASSERT_TRUE(set_airport_box(image, name, options)) << name;
+        EXPECT_TRUE(options.has_box);
+        EXPECT_NEAR((options.south + options.north) / 2, 47.5, 1e-6) << name;
+        EXPECT_NEAR((options.west + options.east) / 2, 8.5, 1e-6) << name;
+        EXPECT_NEAR(options.north - options.south, 0.36, 0.01) << name; // 40 km
+    }
+    MapOptions none;
+    EXPECT_FALSE(set_airport_box(image, "NOWHERE", none));
+    EXPECT_FALSE(set_airport_box(image, "", none));
+    EXPECT_FALSE(none.has_box);
+    MapOptions across;
+    ASSERT_TRUE(set_airport_box(
+        read_bgl(compiled("LOC_AIRPORT -17 179:59 10 0 1850 1030 273 1090 93 EDGE\n")), "EDGE",
+        across));
+    EXPECT_GT(across.west, 179.5);
+    EXPECT_LT(across.east, -179.5);
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include "base/terminal_text.h"
 #include "dump/bgl_model.h"
 #include "dump/dump_output.h"
+#include "fields/numeric_fields.h"
 #include "format/bgl_format.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,10 @@ const char* const help_text =
     "      --geojson      the scenery as GeoJSON, to lay over other maps\n"
     "      --html         an HTML page of the map, with pan, zoom and each object's\n"
     "                     values, that needs nothing from the network\n"
+    "      --size N       the map's width in pixels, 1000 to 20000 (default 1200)\n"
+    "      --box S W N E  the map of only what lies from latitude S to N and from\n"
+    "                     longitude W east to E, in decimal degrees (W > E across 180)\n"
+    "      --airport NAME the map of the 40 km square around the airport of that name\n"
     "  -o, --output FILE  write the view to FILE instead of standard output; FILE is\n"
     "                     replaced only once the view is whole\n"
     "  -q, --quiet        report no problems of the file on standard error (the exit\n"
@@ -62,7 +68,9 @@ struct Options {
     bool quiet = false;
     bool help = false;
     bool version = false;
-    std::string error; // a usage error; the rest is then not read
+    MapOptions map;
+    const char* airport = nullptr; // the map of the area around it
+    std::string error;             // a usage error; the rest is then not read
 };
 
 // The system's reason for errno, or a word when the call that failed set none.
@@ -124,6 +132,48 @@ bool read_output_option(int argc, char** argv, int* i, Options* options) {
     return true;
 }
 
+// A decimal number, the whole argument, within low..high.
+bool read_number(const char* text, double low, double high, double* number) {
+    const RealReading reading = read_real(text);
+    if (*text == '\0' || reading.length != std::strlen(text) || !std::isfinite(reading.value) ||
+        reading.value < low || reading.value > high)
+        return false;
+    *number = reading.value;
+    return true;
+}
+
+// --size N or --box S W N E, from argv[*i] on; false when argv[*i] is neither.
+bool read_map_option(int argc, char** argv, int* i, Options* options) {
+    const char* argument = argv[*i];
+    MapOptions& map = options->map;
+    if (is(argument, "--size")) {
+        if (*i + 1 >= argc ||
+            !read_number(argv[++*i], least_map_width, largest_map_width, &map.width))
+            options->error = "option '--size' needs a width in pixels from " +
+                             std::to_string(static_cast<int>(least_map_width)) + " to " +
+                             std::to_string(static_cast<int>(largest_map_width));
+        return true;
+    }
+    if (is(argument, "--airport")) {
+        if (*i + 1 < argc && argv[*i + 1][0] != '\0')
+            options->airport = argv[++*i];
+        else
+            options->error = "option '--airport' needs an airport's name";
+        return true;
+    }
+    if (!is(argument, "--box")) return false;
+    double* edges[4] = {&map.south, &map.west, &map.north, &map.east};
+    const double limits[4] = {90.0, 180.0, 90.0, 180.0};
+    for (int k = 0; k < 4; ++k)
+        if (*i + 1 >= argc || !read_number(argv[++*i], -limits[k], limits[k], edges[k])) {
+            options->error = "option '--box' needs SOUTH WEST NORTH EAST in decimal degrees";
+            return true;
+        }
+    if (map.south > map.north) options->error = "option '--box': SOUTH is north of NORTH";
+    map.has_box = true;
+    return true;
+}
+
 // One option; false when it is not one of ours.
 bool read_option(int argc, char** argv, int* i, Options* options) {
     const char* argument = argv[*i];
@@ -143,6 +193,8 @@ bool read_option(int argc, char** argv, int* i, Options* options) {
         options->mode = Mode::geojson;
     else if (is(argument, "--html"))
         options->mode = Mode::html;
+    else if (read_map_option(argc, argv, i, options))
+        return true;
     else
         return read_output_option(argc, argv, i, options);
     return true;
@@ -241,7 +293,8 @@ FileRead read_scenery_file(const char* path, std::vector<std::uint8_t>* bytes, s
     return FileRead::read;
 }
 
-void write_view(Mode mode, const BglImage& image, ViewOut& out, int* unreproducible) {
+void write_view(const Options& options, const BglImage& image, ViewOut& out, int* unreproducible) {
+    const Mode mode = options.mode;
     switch (mode) {
     case Mode::listing:
         write_listing(image, out);
@@ -253,7 +306,7 @@ void write_view(Mode mode, const BglImage& image, ViewOut& out, int* unreproduci
         write_script(image, out, unreproducible);
         break;
     case Mode::svg:
-        write_svg_map(image, out);
+        write_svg_map(image, out, options.map);
         break;
     case Mode::geojson:
         write_geojson(image, out);
@@ -284,7 +337,8 @@ int print_text(const std::string& text) {
 
 // The view in the output file, put in place only once it is whole; false, having said
 // why, when it can't be, and a file that was there is then left as it was.
-bool write_view_to_file(const char* path, Mode mode, const BglImage& image, int* unreproducible) {
+bool write_view_to_file(const char* path, const Options& options, const BglImage& image,
+                        int* unreproducible) {
     OutputFile output;
     errno = 0;
     if (!open_output_file(output, path)) {
@@ -294,7 +348,7 @@ bool write_view_to_file(const char* path, Mode mode, const BglImage& image, int*
     }
     output_in_progress = &output;
     ViewOut out{output.stream, {}, false, 0};
-    write_view(mode, image, out, unreproducible);
+    write_view(options, image, out, unreproducible);
     bool written = finish(out);
     int error = out.error;
     if (written) {
@@ -335,7 +389,7 @@ int main(int argc, char** argv) {
     // the reports on standard error would go into the output file.
     keep_standard_streams_apart();
     std::set_new_handler(out_of_memory);
-    const Options options = read_options(argc, argv);
+    Options options = read_options(argc, argv);
     if (!options.error.empty()) return report_usage_error(options.error);
     if (options.help) return print_text(std::string(usage_line) + help_text);
     if (options.version) return print_text("veskar-dump " + std::string(veskar_version) + "\n");
@@ -359,12 +413,18 @@ int main(int argc, char** argv) {
     const BglImage image = read == FileRead::too_large ? too_large_bgl(size, size_at_least)
                                                        : read_bgl(std::move(bytes));
     int unreproducible = 0;
+    options.map.file_name = path;
+    if (options.mode == Mode::svg && options.airport != nullptr &&
+        !set_airport_box(image, options.airport, options.map)) {
+        report_error("no airport named " + quoted(options.airport) + " in " + quoted(path));
+        return exit_bad_file;
+    }
     if (options.output != nullptr) {
-        if (!write_view_to_file(options.output, options.mode, image, &unreproducible))
+        if (!write_view_to_file(options.output, options, image, &unreproducible))
             return exit_bad_file;
     } else {
         ViewOut out{stdout, {}, false, 0};
-        write_view(options.mode, image, out, &unreproducible);
+        write_view(options, image, out, &unreproducible);
         if (!standard_output_delivered(out)) return exit_bad_file;
     }
     if (!options.quiet) report_problems(path, image, unreproducible);

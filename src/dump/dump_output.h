@@ -32,8 +32,29 @@ void write_json(const BglImage& image, ViewOut& out);
 // each with a comment, and counted in unreproducible.
 void write_script(const BglImage& image, ViewOut& out, int* unreproducible);
 
+// How the map is drawn: the name its title falls back on when no LOC_AREA names the
+// scenery, the picture's width in pixels, and the part of the scenery it shows.
+constexpr double default_map_width = 1200.0;
+constexpr double least_map_width = 1000.0; // room for the legend and the scale bars
+constexpr double largest_map_width = 20000.0;
+
+struct MapOptions {
+    std::string file_name;
+    double width = default_map_width;
+    bool has_box = false; // only what lies in the box, drawn at its own scale
+    double south = 0.0;   // degrees, west and east as given (west > east across 180)
+    double west = 0.0;
+    double north = 0.0;
+    double east = 0.0;
+};
+
+// Sets the options' box to the square about 40 km across around the airport of that
+// name (in any case, '_' for a blank; else the first whose name holds it); false when
+// the image has no such airport.
+bool set_airport_box(const BglImage& image, const std::string& name, MapOptions& options);
+
 // The map, an SVG document.
-void write_svg_map(const BglImage& image, ViewOut& out);
+void write_svg_map(const BglImage& image, ViewOut& out, const MapOptions& options = {});
 
 // The scenery as a GeoJSON FeatureCollection: the SCENERY bounds, every record, and
 // each ILS's approach, one Feature a line.
@@ -47,6 +68,6 @@ void write_html_page(const BglImage& image, ViewOut& out);
 std::string listing_text(const BglImage& image);
 std::string json_text(const BglImage& image);
 std::string script_text(const BglImage& image, int* unreproducible);
-std::string svg_map(const BglImage& image);
+std::string svg_map(const BglImage& image, const MapOptions& options = {});
 std::string geojson_text(const BglImage& image);
 std::string html_page_text(const BglImage& image);

@@ -24,14 +24,16 @@ constexpr double metres_per_degree = 111194.93; // a degree of a great circle of
 constexpr double metres_per_nm = 1852.0;
 constexpr double minimum_extent = 10000.0; // metres: the least that a map shows
 constexpr double feather_length = 9000.0;  // metres, from the localizer outwards
+constexpr double position_margin = 3.0;    // metres: a stored position is within 2 m of its own
+constexpr double airport_reach = 20000.0;  // metres, north, south, east and west: --airport
 constexpr double far_bounds = 20.0; // bounds this many times larger than the data aren't fitted
 
-constexpr double page_width = 1200.0;
 constexpr double page_margin = 16.0;
 constexpr double title_height = 70.0;
 constexpr double heading_height = 24.0; // above a panel, when there are two
 constexpr double strip_height = 86.0;   // below a panel: its scale bars
 constexpr double frame_padding = 60.0;  // between the data and the frame: room for labels
+// The frames' heights at the default width; a wider picture's are as much taller.
 constexpr double min_frame_height = 380.0;
 constexpr double max_frame_height = 1400.0;
 constexpr double overview_height = 760.0; // the frame of an overview that has a detail panel
@@ -91,6 +93,14 @@ struct ChartAtis {
     std::uint32_t index = 0;
 };
 
+struct Extent {
+    bool empty = true;
+    double south = 0.0;
+    double north = 0.0;
+    double west = 0.0;
+    double east = 0.0;
+};
+
 struct Chart {
     const BglImage& image;
     std::vector<ChartAirport> airports;
@@ -98,6 +108,7 @@ struct Chart {
     std::vector<ChartStation> stations;
     std::vector<ChartMarker> markers;
     std::vector<ChartAtis> atis;
+    Extent bounds; // the SCENERY bounds, on the chart's longitudes; empty when none
 };
 
 // A name or ident as shown: up to its first zero byte, without the padding blanks.
@@ -213,8 +224,14 @@ void chart_record(Chart&, const AreaValues&, std::uint32_t) {}
 void chart_record(Chart&, const SynthValues&, std::uint32_t) {}
 void chart_record(Chart&, const BlockValues&, std::uint32_t) {}
 
-Chart chart_of(const BglImage& image) {
-    Chart chart{image, {}, {}, {}, {}, {}};
+void unwrap_longitudes(Chart& chart);
+template <class Item>
+void keep_inside(std::vector<Item>& items, const Extent& box);
+
+// The objects of the image, or with a box those that lie in it, on longitudes that run
+// on across the 180th meridian.
+Chart chart_of(const BglImage& image, const Extent* box) {
+    Chart chart{image, {}, {}, {}, {}, {}, {}};
     for (std::size_t i = 0; i < image.records.size(); ++i) {
         const RecordKind kind = image.records[i].kind;
         if (kind == RecordKind::area || kind == RecordKind::synth || kind == RecordKind::block)
@@ -224,6 +241,14 @@ Chart chart_of(const BglImage& image) {
         std::visit([&chart, index](const auto& values) { chart_record(chart, values, index); },
                    r.values);
     }
+    if (box) {
+        keep_inside(chart.airports, *box);
+        keep_inside(chart.runways, *box);
+        keep_inside(chart.stations, *box);
+        keep_inside(chart.markers, *box);
+        keep_inside(chart.atis, *box);
+    }
+    unwrap_longitudes(chart);
     set_marker_courses(chart);
     return chart;
 }
@@ -244,14 +269,6 @@ Point moved(Point p, double bearing, double metres) {
     return {p.lat + metres * std::cos(b) / metres_per_degree,
             p.lon + metres * std::sin(b) / (metres_per_degree * cos_latitude(p.lat))};
 }
-
-struct Extent {
-    bool empty = true;
-    double south = 0.0;
-    double north = 0.0;
-    double west = 0.0;
-    double east = 0.0;
-};
 
 void include(Extent& e, Point p) {
     if (e.empty) {
@@ -300,14 +317,101 @@ Extent data_extent(const Chart& chart) {
     return e;
 }
 
-Extent bounds_extent(const BglImage& image) {
-    Extent e;
-    if (!image.has_scenery_bounds) return e;
-    include(
-        e, Point{metre_form_degrees(image.scenery.north), full_degrees(image.scenery.east, false)});
-    include(
-        e, Point{metre_form_degrees(image.scenery.south), full_degrees(image.scenery.west, false)});
-    return e;
+// ---- the 180th meridian
+
+// The longitude as the one of its values that lies in the circle eastwards from west.
+double unwrapped(double lon, double west) {
+    return lon - std::floor((lon - west) / 360.0) * 360.0;
+}
+
+template <class Visit>
+void for_each_position(Chart& chart, Visit visit) {
+    for (ChartAirport& a : chart.airports)
+        visit(a.at);
+    for (ChartRunway& r : chart.runways)
+        visit(r.at);
+    for (ChartStation& s : chart.stations)
+        visit(s.at);
+    for (ChartMarker& m : chart.markers)
+        visit(m.at);
+    for (ChartAtis& a : chart.atis)
+        visit(a.at);
+}
+
+// The west end of the shortest arc of longitude that holds every object, which is west
+// of the largest gap between them; the smallest longitude when that gap is across the
+// 180th meridian, or ties with it.
+double west_end(Chart& chart) {
+    std::vector<double> longitudes;
+    for_each_position(chart, [&](Point& p) { longitudes.push_back(unwrapped(p.lon, -180.0)); });
+    if (longitudes.empty()) return -180.0;
+    std::sort(longitudes.begin(), longitudes.end());
+    double west = longitudes.front();
+    double gap = longitudes.front() + 360.0 - longitudes.back();
+    for (std::size_t i = 1; i < longitudes.size(); ++i)
+        if (longitudes[i] - longitudes[i - 1] > gap) {
+            gap = longitudes[i] - longitudes[i - 1];
+            west = longitudes[i];
+        }
+    return west;
+}
+
+// Every longitude taken eastwards from the west end of the objects' arc, so that a
+// scenery across the 180th meridian is drawn as the one region it is.
+void unwrap_longitudes(Chart& chart) {
+    const double west = west_end(chart);
+    for_each_position(chart, [west](Point& p) { p.lon = unwrapped(p.lon, west); });
+}
+
+// A box given by its edges, west to east (across 180 when west is east of east), on
+// the longitudes nearest the middle of the data.
+Extent box_extent(double south, double west, double north, double east, const Extent& data) {
+    if (east < west) east += 360.0;
+    if (!data.empty) {
+        const double turns =
+            std::round(((data.west + data.east) / 2 - (west + east) / 2) / 360.0) * 360.0;
+        west += turns;
+        east += turns;
+    }
+    return {false, std::min(south, north), std::max(south, north), west, east};
+}
+
+Extent bounds_extent(const BglImage& image, const Extent& data) {
+    if (!image.has_scenery_bounds) return {};
+    return box_extent(
+        metre_form_degrees(image.scenery.south), full_degrees(image.scenery.west, false),
+        metre_form_degrees(image.scenery.north), full_degrees(image.scenery.east, false), data);
+}
+
+// Inside the box, or nearer to it than a stored position may be to where it was given:
+// an object put on an edge is not outside it for the rounding of its record.
+bool inside(const Extent& e, Point p) {
+    const double lat_margin = position_margin / metres_per_degree;
+    const double lon_margin = lat_margin / cos_latitude(p.lat);
+    return !e.empty && p.lat >= e.south - lat_margin && p.lat <= e.north + lat_margin &&
+           p.lon >= e.west - lon_margin && p.lon <= e.east + lon_margin;
+}
+
+// An object is outside the SCENERY bounds where the file has them.
+bool outside(const Chart& chart, Point p) {
+    return !chart.bounds.empty && !inside(chart.bounds, p);
+}
+
+std::size_t count_outside(Chart& chart) {
+    std::size_t count = 0;
+    for_each_position(chart, [&](Point& p) { count += outside(chart, p) ? 1 : 0; });
+    return count;
+}
+
+// Only the objects that lie in the box: those at its edges are kept.
+template <class Item>
+void keep_inside(std::vector<Item>& items, const Extent& box) {
+    items.erase(
+        std::remove_if(items.begin(), items.end(),
+                       [&](const Item& item) {
+                           return !inside(box, {item.at.lat, unwrapped(item.at.lon, box.west)});
+                       }),
+        items.end());
 }
 
 // ---- the page
@@ -366,8 +470,13 @@ bool fits_bounds(const Extent& data, const Extent& bounds) {
            extent_size(both) <= far_bounds * std::max(extent_size(data), minimum_extent);
 }
 
+// The frames' heights grow with the picture's width.
+double page_height_factor(double page_width) {
+    return page_width / default_map_width;
+}
+
 // A panel whose frame starts at top and that shows the extent, or 10 km around it.
-View view_of(Extent shown, double top, double max_height) {
+View view_of(Extent shown, double top, double max_height, double page_width) {
     if (shown.empty) include(shown, Point{});
     View v;
     v.centre = {(shown.north + shown.south) / 2, (shown.east + shown.west) / 2};
@@ -378,7 +487,8 @@ View view_of(Extent shown, double top, double max_height) {
     const double width = page_width - 2 * page_margin;
     v.scale =
         std::min((width - 2 * frame_padding) / across, (max_height - 2 * frame_padding) / down);
-    const double height = std::max(down * v.scale + 2 * frame_padding, min_frame_height);
+    const double height = std::max(down * v.scale + 2 * frame_padding,
+                                   min_frame_height * page_height_factor(page_width));
     v.frame = {page_margin, top, page_margin + width, top + height};
     return v;
 }
@@ -451,8 +561,10 @@ std::string rect(const Box& b, const char* css) {
 
 // An object's drawing in a group with its title, which a viewer shows when the pointer
 // is on the object.
-std::string titled(const std::string& title, const std::string& drawing) {
-    return "<g><title>" + xml_text(title) + "</title>\n" + drawing + "</g>\n";
+// An object outside the SCENERY bounds is drawn in the warning colour.
+std::string titled(const std::string& title, const std::string& drawing, bool outside = false) {
+    return std::string(outside ? "<g class=\"outside\">" : "<g>") + "<title>" + xml_text(title) +
+           "</title>\n" + drawing + "</g>\n";
 }
 
 std::string text_at(XY at, const std::string& text, const char* css, const char* anchor = "start") {
@@ -508,11 +620,27 @@ struct Label {
     bool bold = false;
 };
 
+// About how wide a character of the sans-serif lettering is, in ems: capitals are
+// wider than small letters, a blank is narrow. Bold lettering is a tenth wider.
+double character_width(char c) {
+    if (c == ' ') return 0.32;
+    if (c == 'M' || c == 'W' || c == 'm' || c == 'w') return 0.9;
+    if (c >= 'A' && c <= 'Z') return 0.74;
+    if (c >= '0' && c <= '9') return 0.64;
+    if (c == '.' || c == ',' || c == ':' || c == '\'' || c == 'i' || c == 'l' || c == 'j')
+        return 0.32;
+    return 0.62;
+}
+
 double label_width(const Label& label) {
-    std::size_t longest = 0;
-    for (const std::string& l : label.lines)
-        longest = std::max(longest, l.size());
-    return static_cast<double>(longest) * label.size * (label.bold ? 0.74 : 0.64) + 2;
+    double widest = 0.0;
+    for (const std::string& l : label.lines) {
+        double ems = 0.0;
+        for (char c : l)
+            ems += character_width(c);
+        widest = std::max(widest, ems);
+    }
+    return widest * label.size * (label.bold ? 1.1 : 1.0) + 2;
 }
 
 double label_height(const Label& label) {
@@ -537,9 +665,8 @@ void write_label(ViewOut& out, const Label& label, const Box& b) {
 constexpr double label_turns[] = {0, 45, -45, 90, -90, 135, -135, 180};
 constexpr double label_distances[] = {0, 6, 16, 32, 56}; // further than the clearance
 constexpr int label_places = std::size(label_turns) * std::size(label_distances);
-// The choices besides a place: the preferred place though it is not free, and none.
-constexpr std::uint8_t label_forced = label_places;
-constexpr std::uint8_t label_left_out = label_places + 1;
+// The choice besides a place: none.
+constexpr std::uint8_t label_left_out = label_places;
 
 // The label's choice: the first pass keeps it, the second takes it back (both passes
 // lay out the same labels, so that there is one for each).
@@ -569,10 +696,9 @@ XY nearest_point(const Box& b, XY p) {
 }
 
 // Tries directions around the preferred one, then further away; a label that finds no
-// free place is left out when it is optional and put in the preferred place if not.
-// A label put further away has a leader line to its anchor.
-void place_label(Layout& layout, const Label& label, XY anchor, double clearance, double bearing,
-                 bool optional) {
+// free place is left out, so that no two labels overlap (its object's title still names
+// it). A label put further away has a leader line to its anchor.
+void place_label(Layout& layout, const Label& label, XY anchor, double clearance, double bearing) {
     const auto box_of = [&](int place) {
         const double turn = label_turns[place % std::size(label_turns)];
         const double extra = label_distances[place / std::size(label_turns)];
@@ -586,16 +712,11 @@ void place_label(Layout& layout, const Label& label, XY anchor, double clearance
             take(layout.taken, b);
             return;
         }
-        choose(layout, optional ? label_left_out : label_forced);
-        if (!optional) take(layout.taken, label_box(label, anchor, bearing, clearance));
+        choose(layout, label_left_out);
         return;
     }
     const std::uint8_t choice = chosen(layout);
     if (choice == label_left_out) return;
-    if (choice == label_forced) {
-        write_label(*layout.labels, label, label_box(label, anchor, bearing, clearance));
-        return;
-    }
     const Box b = box_of(choice);
     if (label_distances[choice / std::size(label_turns)] >= 16)
         layout.labels->text += line(anchor, nearest_point(b, anchor), "leader");
@@ -716,12 +837,14 @@ std::string runway_title(const ChartRunway& r) {
     return ends.empty() ? "runway, identifier " + std::to_string(r.ident) : "runway " + ends;
 }
 
-void draw_runway(std::string& out, Layout& layout, const View& v, const ChartRunway& r) {
+void draw_runway(std::string& out, Layout& layout, const View& v, const Chart& chart,
+                 const ChartRunway& r) {
     const RunwayShape s = runway_shape(v, r);
     const XY a = s.along * s.half_length, w = left_of(s.along) * s.half_width;
-    out += titled(runway_title(r),
-                  polygon({s.centre - a + w, s.centre + a + w, s.centre + a - w, s.centre - a - w},
-                          "runway"));
+    out += titled(
+        runway_title(r),
+        polygon({s.centre - a + w, s.centre + a + w, s.centre + a - w, s.centre - a - w}, "runway"),
+        outside(chart, r.at));
     occupy_segment(layout, s.centre - a, s.centre + a, std::max(s.half_width, 2.0));
 }
 
@@ -736,7 +859,7 @@ void label_runway(Layout& layout, const View& v, const ChartRunway& r) {
     const RunwayDesignator end = runway_designator(r.ident);
     if (!is_runway_number(end.number)) {
         place_label(layout, {{"RWY " + std::to_string(r.ident)}, "runway-label", 11, true},
-                    s.centre, 6, 90, false);
+                    s.centre, 6, 90);
         return;
     }
     const RunwayDesignator other = opposite_designator(end);
@@ -746,8 +869,8 @@ void label_runway(Layout& layout, const View& v, const ChartRunway& r) {
     const XY front = s.centre + s.along * s.half_length;
     const std::string back_text = designator_text(on_heading ? end : other);
     const std::string front_text = designator_text(on_heading ? other : end);
-    place_label(layout, {{back_text}, "runway-label", 11, true}, back, 3, r.heading + 180, false);
-    place_label(layout, {{front_text}, "runway-label", 11, true}, front, 3, r.heading, false);
+    place_label(layout, {{back_text}, "runway-label", 11, true}, back, 3, r.heading + 180);
+    place_label(layout, {{front_text}, "runway-label", 11, true}, front, 3, r.heading);
 }
 
 // ---- radio aids
@@ -784,7 +907,7 @@ void draw_feather(std::string& out, Layout& layout, const View& v, const Chart& 
     const double length = feather_length * v.scale;
     std::string drawing;
     feather(drawing, tip, ils.course, length);
-    out += titled(station_title(ils, station_details(chart, ils)), drawing);
+    out += titled(station_title(ils, station_details(chart, ils)), drawing, outside(chart, ils.at));
     const XY end = tip + bearing_vector(ils.course + 180.0) * length;
     occupy_segment(layout, tip, end, std::clamp(length * 0.02, 2.0, 5.0));
 }
@@ -931,7 +1054,7 @@ void draw_station(std::string& out, Layout& layout, const View& v, const Chart& 
         ndb_symbol(drawing, c);
         occupy(layout, c, 13);
     }
-    out += titled(station_title(s, details), drawing);
+    out += titled(station_title(s, details), drawing, outside(chart, s.at));
 }
 
 void label_station(Layout& layout, const View& v, const Chart& chart, const ChartStation& s) {
@@ -942,33 +1065,35 @@ void label_station(Layout& layout, const View& v, const Chart& chart, const Char
         Label label{{}, "vor-label", 11.5};
         if (!d.name.empty()) label.lines.push_back(d.name);
         label.lines.push_back(tuning);
-        place_label(layout, label, c, 12, 45, false);
+        place_label(layout, label, c, 12, 45);
     } else if (s.kind == RecordKind::ndb) {
         Label label{{}, "ndb-label", 11};
         if (!d.name.empty()) label.lines.push_back(d.name);
         label.lines.push_back(tuning);
-        place_label(layout, label, c, 14, 45, false);
+        place_label(layout, label, c, 14, 45);
     } else {
         const double length = feather_length * v.scale;
         const XY end = c + bearing_vector(s.course + 180.0) * length;
         place_label(layout,
                     {{joined(d.ident, d.frequency) + " " + course_text(s.course)}, "ils-label", 11},
-                    end, 5, s.course + 180.0, false);
+                    end, 5, s.course + 180.0);
     }
 }
 
 // ---- title, scale and legend
 
-std::string title_of(const Chart& chart) {
-    for (const ChartAirport& a : chart.airports) {
-        std::string name = airport_name(chart, a);
+// The name of the scenery's area, or the file's own name without its folders.
+std::string title_of(const BglImage& image, const std::string& file_name) {
+    for (const RecordSpot& spot : image.records) {
+        if (spot.kind != RecordKind::area) continue;
+        const Record r = record_at(image, spot);
+        const AreaValues* v = std::get_if<AreaValues>(&r.values);
+        const std::string name = v ? shown_text(v->name) : "";
         if (!name.empty()) return name;
     }
-    for (const ChartStation& s : chart.stations) {
-        StationDetails d = station_details(chart, s);
-        if (!d.name.empty()) return std::move(d.name);
-    }
-    return "VESKAR scenery";
+    const std::size_t folder = file_name.find_last_of("/\\");
+    const std::string base = folder == std::string::npos ? file_name : file_name.substr(folder + 1);
+    return base.empty() ? "VESKAR scenery" : base;
 }
 
 std::string counted(std::size_t count, const char* one, const char* many) {
@@ -1021,7 +1146,17 @@ void scale_bar(std::string& out, XY at, double pixels_a_unit, const char* unit) 
     out += text_at({at.x + w + 6, at.y + 6}, short_number(length) + " " + unit, "scale-text");
 }
 
-void legend(std::string& out, XY at) {
+// The legend; an object outside the SCENERY bounds is counted ahead of it.
+void legend(std::string& out, XY at, std::size_t outside_count) {
+    if (outside_count > 0) {
+        const XY c{at.x - 224, at.y};
+        out += "<g class=\"outside\">";
+        airport_symbol(out, c);
+        out += "</g>\n";
+        out +=
+            text_at({c.x + 12, c.y + 4},
+                    std::to_string(outside_count) + " outside the SCENERY bounds", "outside-text");
+    }
     const auto item = [&](double dx, const char* text) {
         out += text_at({at.x + dx + 16, at.y + 4}, text, "legend-text");
     };
@@ -1084,9 +1219,13 @@ const char* const style_sheet =
     ".scale-text{font-size:10.5px;fill:#333}\n"
     ".heading{font-size:13px;font-weight:bold;fill:#333}\n"
     ".detail-area{fill:none;stroke:#333;stroke-width:1;stroke-dasharray:3 2}\n"
-    ".detail-label{fill:#333}\n";
+    ".detail-label{fill:#333}\n"
+    ".outside *{stroke:#d8001c}\n"
+    ".outside .runway,.outside .vor-dot,.outside .ndb-dot,.outside .atis,.outside .ils-shaded,"
+    ".outside .om,.outside .mm,.outside .im,.outside .rose-arrow{fill:#d8001c}\n"
+    ".outside-text{font-size:11px;fill:#d8001c;font-weight:bold}\n";
 
-std::string header(double height, const std::string& title) {
+std::string header(double page_width, double height, const std::string& title) {
     const std::string h = num(height);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
@@ -1105,26 +1244,27 @@ void draw_detail_area(std::string* shapes, Layout& layout, const View& v, const 
     fixed_label(layout, {{"detail"}, "detail-label", 10.5}, {nw.x + 2, se.y + 2});
 }
 
-// The labels of the airports, runways, stations, ATIS and markers, on either pass.
+// The labels of the airports, runways, stations, ATIS and markers, on either pass, in
+// the order of their worth where there is no room for all: airports first, then VOR,
+// ILS and NDB, then the runways' numbers, ATIS and markers.
 void lay_out_object_labels(Layout& layout, const Chart& chart, const View& v, bool brief) {
     for (const ChartAirport& a : chart.airports) {
         const std::string name = airport_name(chart, a);
         if (!name.empty())
-            place_label(layout, {{name}, "airport-label", 13, true}, project(v, a.at), 12, 180,
-                        false);
+            place_label(layout, {{name}, "airport-label", 13, true}, project(v, a.at), 12, 180);
     }
-    if (!brief)
+    for (const RecordKind kind : {RecordKind::vor, RecordKind::ils, RecordKind::ndb})
+        for (const ChartStation& s : chart.stations)
+            if (s.kind == kind) label_station(layout, v, chart, s);
+    if (!brief) {
         for (const ChartRunway& r : chart.runways)
             label_runway(layout, v, r);
-    for (const ChartStation& s : chart.stations)
-        label_station(layout, v, chart, s);
-    if (!brief) {
         for (const ChartAtis& a : chart.atis)
             place_label(layout, {{joined("ATIS", atis_frequency(chart, a))}, "atis-label", 10.5},
-                        project(v, a.at), 5, 135, false);
+                        project(v, a.at), 5, 135);
         for (const ChartMarker& m : chart.markers)
             place_label(layout, {{record_keyword(m.kind)}, "marker-label", 9.5}, project(v, m.at),
-                        7, 90, true);
+                        7, 90);
     }
 }
 
@@ -1143,7 +1283,7 @@ std::string map_body(ViewOut& view, const Chart& chart, const View& v, const Ext
         pass_on(view);
     }
     for (const ChartRunway& r : chart.runways) {
-        draw_runway(out, layout, v, r);
+        draw_runway(out, layout, v, chart, r);
         pass_on(view);
     }
     for (const ChartStation& s : chart.stations) {
@@ -1155,7 +1295,7 @@ std::string map_body(ViewOut& view, const Chart& chart, const View& v, const Ext
         const XY c = project(v, m.at);
         std::string drawing;
         marker_symbol(drawing, c, m.kind, m.course, marker_half);
-        out += titled(marker_title(m), drawing);
+        out += titled(marker_title(m), drawing, outside(chart, m.at));
         occupy(layout, c, std::max(marker_half * 6 / marker_largest, 2.0));
         pass_on(view);
     }
@@ -1164,7 +1304,7 @@ std::string map_body(ViewOut& view, const Chart& chart, const View& v, const Ext
         const std::string name = airport_name(chart, a);
         std::string drawing;
         airport_symbol(drawing, c);
-        out += titled(name.empty() ? "airport" : "airport " + name, drawing);
+        out += titled(name.empty() ? "airport" : "airport " + name, drawing, outside(chart, a.at));
         occupy(layout, c, 10);
         pass_on(view);
     }
@@ -1172,7 +1312,7 @@ std::string map_body(ViewOut& view, const Chart& chart, const View& v, const Ext
         const XY c = project(v, a.at);
         const std::string frequency = atis_frequency(chart, a);
         out += titled(joined("ATIS", frequency.empty() ? "" : frequency + " MHz"),
-                      circle(c, 2.5, "atis"));
+                      circle(c, 2.5, "atis"), outside(chart, a.at));
         occupy(layout, c, 3);
         pass_on(view);
     }
@@ -1217,37 +1357,84 @@ void panel(ViewOut& view, const Chart& chart, const View& v, const Extent& bound
 
 } // namespace
 
-void write_svg_map(const BglImage& image, ViewOut& view) {
-    const Chart chart = chart_of(image);
+bool set_airport_box(const BglImage& image, const std::string& name, MapOptions& options) {
+    const auto folded = [](std::string text) {
+        for (char& c : text)
+            c = c == '_' ? ' ' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        return text;
+    };
+    const std::string wanted = folded(name);
+    if (wanted.empty()) return false;
+    bool found = false;
+    Point at;
+    for (const RecordSpot& spot : image.records) {
+        if (spot.kind != RecordKind::airport) continue;
+        const Record r = record_at(image, spot);
+        const AirportValues* v = std::get_if<AirportValues>(&r.values);
+        if (!v) continue;
+        const std::string airport = folded(shown_text(v->name));
+        const bool exact = airport == wanted;
+        if (exact || (!found && airport.find(wanted) != std::string::npos)) {
+            found = true;
+            at = {full_degrees(v->latitude, true), full_degrees(v->longitude, false)};
+            if (exact) break;
+        }
+    }
+    if (!found) return false;
+    const double lat_reach = airport_reach / metres_per_degree;
+    const double lon_reach = std::min(lat_reach / cos_latitude(at.lat), 179.0);
+    const double lon = unwrapped(at.lon, -180.0);
+    options.has_box = true;
+    options.south = std::max(at.lat - lat_reach, -90.0);
+    options.north = std::min(at.lat + lat_reach, 90.0);
+    options.west = unwrapped(lon - lon_reach, -180.0);
+    options.east = unwrapped(lon + lon_reach, -180.0);
+    return true;
+}
+
+void write_svg_map(const BglImage& image, ViewOut& view, const MapOptions& options) {
+    const double page_width = std::clamp(options.width, least_map_width, largest_map_width);
+    const double tall = page_height_factor(page_width);
+    Extent box;
+    if (options.has_box)
+        box = box_extent(options.south, options.west, options.north, options.east, {});
+    Chart chart = chart_of(image, options.has_box ? &box : nullptr);
     const Extent data = data_extent(chart);
-    const Extent bounds = bounds_extent(image);
-    const bool fitted = fits_bounds(data, bounds);
+    chart.bounds = bounds_extent(image, data);
+    const Extent& bounds = chart.bounds;
+    const bool fitted = !options.has_box && fits_bounds(data, bounds);
     Extent shown = data;
-    if (fitted) include(shown, bounds);
+    if (options.has_box)
+        shown = box_extent(options.south, options.west, options.north, options.east, data);
+    else if (fitted)
+        include(shown, bounds);
     // Bounds near enough to be fitted may still leave the data a dot: then a second
     // panel shows the data alone.
     const bool detailed =
         !data.empty &&
         extent_size(shown) > detail_ratio * std::max(extent_size(data), minimum_extent);
     const double top = title_height + (detailed ? heading_height : 0.0);
-    const View overview = view_of(shown, top, detailed ? overview_height : max_frame_height);
+    const View overview =
+        view_of(shown, top, (detailed ? overview_height : max_frame_height) * tall, page_width);
     View detail;
     if (detailed)
-        detail = view_of(data, overview.frame.y1 + strip_height + heading_height, detail_height);
+        detail = view_of(data, overview.frame.y1 + strip_height + heading_height,
+                         detail_height * tall, page_width);
     const View& last = detailed ? detail : overview;
     const double height = last.frame.y1 + strip_height;
 
-    const std::string title = title_of(chart);
+    const std::string title = title_of(image, options.file_name);
     std::string& out = view.text;
-    out += header(height, title);
+    out += header(page_width, height, title);
     panel(view, chart, overview, bounds, detailed ? &detail : nullptr, "overview",
           detailed ? "Overview" : "");
     if (detailed) panel(view, chart, detail, bounds, nullptr, "detail", "Detail");
-    if (!data.empty) legend(out, {last.frame.x1 - 500, last.frame.y1 + 28});
+    if (!data.empty) legend(out, {last.frame.x1 - 500, last.frame.y1 + 28}, count_outside(chart));
     out += text_at({page_margin, 30}, title, "title");
     out += text_at({page_margin, 50}, contents_text(chart), "subtitle");
-    out += text_at({page_width - page_margin, 50}, bounds_text(bounds, fitted || bounds.empty),
-                   "subtitle", "end");
+    out +=
+        text_at({page_width - page_margin, 50},
+                bounds_text(bounds, fitted || bounds.empty || options.has_box), "subtitle", "end");
     if (!image.problems.empty())
         out += text_at({page_width - page_margin, 30},
                        counted(image.problems.size(), "problem", "problems") +

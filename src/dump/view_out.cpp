@@ -54,9 +54,9 @@ std::string script_text(const BglImage& image, int* unreproducible) {
     return out.text;
 }
 
-std::string svg_map(const BglImage& image) {
+std::string svg_map(const BglImage& image, const MapOptions& options) {
     ViewOut out;
-    write_svg_map(image, out);
+    write_svg_map(image, out, options);
     return out.text;
 }
 
