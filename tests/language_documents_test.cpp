@@ -2,9 +2,9 @@
 // says: each directive's parameters by name and in order, their count, and in the
 // README how each is read (its kind, the bits of its field, the width of its text) and
 // which meanings are not documented.
+#include "format/parameter_fields.h"
 #include "e2e_support.h"
 #include "format/directive_table.h"
-#include "format/parameter_fields.h"
 
 #include <gtest/gtest.h>
 
