@@ -13,7 +13,7 @@
 namespace {
 
 // The sections a directive's records go to: first and count; 0 for none that is
-// positioned.
+// positioned or shares a section with one.
 struct WrittenSections {
     int first;
     int count;
@@ -21,6 +21,7 @@ struct WrittenSections {
 
 WrittenSections sections_of(Directive directive) {
     switch (directive) {
+    case Directive::area:
     case Directive::airport:
         return {airport_section, 1};
     case Directive::runway:
@@ -306,28 +307,23 @@ void check_band(const FileHeader& header, const GatheredScenery& gathered,
 
 } // namespace
 
-SectionMark mark_sections(const SectionStore& sections, Directive directive) {
-    SectionMark mark;
+void gather_written(GatheredScenery& gathered, const SectionStore& sections, Directive directive,
+                    const Diagnostics& diagnostics, const char* keyword) {
+    if (directive == Directive::scenery)
+        gathered.scenery_place = source_place(place_of(diagnostics, keyword));
+    if (directive == Directive::lat_range)
+        gathered.lat_range_place = source_place(place_of(diagnostics, keyword));
     const WrittenSections span = sections_of(directive);
-    mark.first_section = span.first;
-    mark.section_count = span.count;
-    for (int i = 0; i < span.count; ++i)
-        mark.lengths[i] = sections.table[span.first + i].length;
-    return mark;
-}
-
-void gather_written(GatheredScenery& gathered, const SectionStore& sections,
-                    const SectionMark& mark, Directive directive, ScriptPlace place) {
-    if (directive == Directive::scenery) gathered.scenery_place = source_place(place);
-    if (directive == Directive::lat_range) gathered.lat_range_place = source_place(place);
-    for (int i = 0; i < mark.section_count; ++i) {
-        const int section = mark.first_section + i;
-        const SectionBuffer& buffer = sections.table[section];
-        if (buffer.length == mark.lengths[i]) continue;
-        const std::uint8_t* p = buffer.data + mark.lengths[i];
-        gathered.records.push_back(
-            decoded_record(directive, section, p, buffer.length - mark.lengths[i]));
-        set_place(gathered.records.back(), source_place(place));
+    for (int section = span.first; section < span.first + span.count; ++section) {
+        const std::uint16_t length = sections.table[section].length;
+        std::uint16_t& seen = gathered.seen[section];
+        if (length == seen) continue;
+        const std::uint8_t* p = sections.table[section].data + seen;
+        const int size = length - seen;
+        seen = length;
+        if (directive == Directive::area) return; // an area has no position
+        gathered.records.push_back(decoded_record(directive, section, p, size));
+        set_place(gathered.records.back(), source_place(place_of(diagnostics, keyword)));
         return; // a line writes one record
     }
 }

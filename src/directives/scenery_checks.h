@@ -19,21 +19,16 @@ struct GatheredScenery {
     std::vector<SceneryRecord> records; // the positioned records, in script order
     SourcePlace scenery_place;          // the last SCENERY line; line 0 for none
     SourcePlace lat_range_place;        // the last LAT_RANGE line; line 0 for none
+    // The length of each section behind the last line gathered: what a handler appends
+    // lies beyond it.
+    std::uint16_t seen[section_count] = {};
 };
 
-// The lengths, before a handler runs, of the sections its directive may append to.
-struct SectionMark {
-    int first_section = 0;
-    int section_count = 0; // 0: the directive writes no positioned record
-    std::uint16_t lengths[nav_channel_count];
-};
-
-SectionMark mark_sections(const SectionStore& sections, Directive directive);
-
-// Behind the handler: the records it appended, decoded and kept with the line's place;
-// the place of a SCENERY or LAT_RANGE line.
-void gather_written(GatheredScenery& gathered, const SectionStore& sections,
-                    const SectionMark& mark, Directive directive, ScriptPlace place);
+// Behind the handler of a directive line whose keyword is at keyword: the record it
+// appended, decoded and kept with the line's place; the place of a SCENERY or
+// LAT_RANGE line.
+void gather_written(GatheredScenery& gathered, const SectionStore& sections, Directive directive,
+                    const Diagnostics& diagnostics, const char* keyword);
 
 // After the last line: the bounds of the file against its records (-Wbounds).
 void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,

@@ -130,11 +130,9 @@ VESKAR_ALWAYS_INLINE static bool carry_out(CompileRun& run, const TokenTable& to
         if (checked) {
             const int index = static_cast<int>(row - command_table);
             check_directive(compile.checks, compile.diagnostics, index, tokens);
-            const Directive directive = directive_table[index].directive;
-            const SectionMark mark = mark_sections(compile.sections, directive);
             row->handler(tokens, compile);
-            gather_written(compile.gathered, compile.sections, mark, directive,
-                           place_of(compile.diagnostics, tokens.token[0]));
+            gather_written(compile.gathered, compile.sections, directive_table[index].directive,
+                           compile.diagnostics, tokens.token[0]);
         } else {
             row->handler(tokens, compile);
         }
