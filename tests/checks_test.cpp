@@ -285,7 +285,7 @@ TEST(Checks, OneTokenGivesOneWarning) {
     EXPECT_EQ(run_script_with("--check -W -Wno-unread", script, false).errors,
               "script.vsk:1:1: warning: 1 of the 1 positioned record lies outside the SCENERY box "
               "(51 to 52, -1.25 to 0.25): OM at line 3:1; the simulator loads the scenery only "
-              "inside its box; widen the bounds to SCENERY 1 0.01 0 -0.46 -0.47 or mend the "
+              "inside its box; widen the bounds to SCENERY 1 0 0 -0.46 -0.47 or mend the "
               "positions [-Wbounds]\n");
 }
 
@@ -467,7 +467,6 @@ namespace {
 // The bounds of the whole scenery, judged after its last line against the SCENERY and
 // LAT_RANGE that count (the last ones), wherever they stand.
 TEST(Checks, BoundsThatLoad) {
-    const std::string vor = " 40 113.60 1 ABC A\n";
     const struct {
         const char* options;
         std::string script;
@@ -479,11 +478,11 @@ TEST(Checks, BoundsThatLoad) {
          "script.vsk:2:1: warning: 1 of the 1 positioned record lies outside the SCENERY box (52 "
          "to 53.5, 4 to 5): VOR at line 1:1; the simulator loads the scenery only inside its box; "
          "a longitude's sign may be wrong: west longitudes are negative; widen the bounds to "
-         "SCENERY 1 53.34 53.33 -4.75 -4.76 or mend the positions [-Wbounds]\n"},
+         "SCENERY 1 53.34 53.33 -4.75 -4.75 or mend the positions [-Wbounds]\n"},
         // A placeholder SCENERY first: the last one counts.
         {"--check -W -Wno-unused",
-         "SCENERY 1 1 0 1 0\nVOR 40 53:20 -6:15 0 0 113.60 1 A A\nSCENERY 1 54 53 -6 -7\n"
-         "LAT_RANGE 53 54\n",
+         "SCENERY 1 1 0 1 0\nVOR 40 53:20 -6:15 0 0 113.60 1 A A\nSCENERY 1 54 53 -6 -7\nLAT_RANGE "
+         "53 54\n",
          ""},
         // East and west swapped.
         {"--check -W", "SCENERY 1 53 52 4 5\nVOR 40 52:30 4:45 0 0 113.60 1 A A\nLAT_RANGE 52 53\n",
@@ -492,11 +491,11 @@ TEST(Checks, BoundsThatLoad) {
          "swapped; west longitudes are negative (east comes first) [-Wbounds]\nscript.vsk:1:1: "
          "warning: 1 of the 1 positioned record lies outside the SCENERY box (52 to 53, 5 to 4): "
          "VOR at line 2:1; the simulator loads the scenery only inside its box; widen the bounds "
-         "to SCENERY 1 52.51 52.5 4.76 4.75 or mend the positions [-Wbounds]\n"},
+         "to SCENERY 1 52.5 52.5 4.75 4.75 or mend the positions [-Wbounds]\n"},
         // West written positive.
         {"--check -W",
-         "SCENERY 1 38:00 37:15 122:00 123:00\nVOR 40 37:37 -122:22 0 0 113.60 1 A A\n"
-         "LAT_RANGE 37 38\n",
+         "SCENERY 1 38:00 37:15 122:00 123:00\nVOR 40 37:37 -122:22 0 0 113.60 1 A A\nLAT_RANGE 37 "
+         "38\n",
          "script.vsk:1:1: warning: SCENERY east bound 122 lies west of its west bound 123, which "
          "makes a box 359 degrees of longitude wide across the 180th meridian: east and west may "
          "be swapped; west longitudes are negative (east comes first) [-Wbounds]\n"},
@@ -508,36 +507,46 @@ TEST(Checks, BoundsThatLoad) {
         // No SCENERY, no LAT_RANGE.
         {"--check -W", "VOR 40 52:30 4:45 0 0 113.60 1 A A\n",
          "script.vsk:1:1: warning: no SCENERY bounds: the file's header holds none (all 0), and "
-         "the simulator does not load the scenery; add SCENERY 1 52.51 52.5 4.76 4.75 "
+         "the simulator does not load the scenery; add SCENERY 1 52.5 52.5 4.75 4.75 "
          "[-Wbounds]\nscript.vsk:1:1: warning: no LAT_RANGE line: the file's data blocks hold no "
-         "latitude band, and the simulator receives no station from them; add LAT_RANGE 52.5 52.51 "
+         "latitude band, and the simulator receives no station from them; add LAT_RANGE 52 54 "
          "[-Wbounds]\n"},
         // Every bound 0; a band that misses the station.
         {"--check -W", "SCENERY 0 0 0 0 0\nLAT_RANGE 50 51\nVOR 40 52:20 4:45 0 0 113.60 1 A A\n",
          "script.vsk:1:1: warning: no SCENERY bounds: the file's header holds none (all 0), and "
-         "the simulator does not load the scenery; add SCENERY 1 52.34 52.33 4.76 4.75 "
+         "the simulator does not load the scenery; add SCENERY 1 52.34 52.33 4.75 4.75 "
          "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (50 to 51) leaves out 1 of the 1 "
          "positioned record: VOR at line 3:1; the simulator uses the data only inside the band; "
-         "set it to LAT_RANGE 52.33 52.34 [-Wbounds]\n"},
+         "set it to LAT_RANGE 51 53 [-Wbounds]\n"},
         // Many outside: the first few named, the rest counted.
         {"--check -W",
-         "SCENERY 1 53 52 5 4\nLAT_RANGE 52 53\nOM 52:30 4:30 0\nOM 50 4:30 0\nMM 52:30 6 0\n"
-         "IM 52:30 -4:30 0\nNDB 23 51 1 6 344.5 NN N\n",
+         "SCENERY 1 53 52 5 4\nLAT_RANGE 52 53\nOM 52:30 4:30 0\nOM 50 4:30 0\nMM 52:30 6 0\nIM "
+         "52:30 -4:30 0\nNDB 23 51 1 6 344.5 NN N\n",
          "script.vsk:1:1: warning: 4 of the 5 positioned records lie outside the SCENERY box (52 "
          "to 53, 4 to 5): OM at line 4:1, MM at line 5:1, IM at line 6:1 and 1 more; the simulator "
          "loads the scenery only inside its box; a longitude's sign may be wrong: west longitudes "
-         "are negative; widen the bounds to SCENERY 1 52.51 49.99 6.01 -4.51 or mend the positions "
+         "are negative; widen the bounds to SCENERY 1 52.5 50 6 -4.5 or mend the positions "
          "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (52 to 53) leaves out 2 of the 5 "
          "positioned records: OM at line 4:1, NDB at line 7:1; the simulator uses the data only "
-         "inside the band; set it to LAT_RANGE 49.99 52.51 [-Wbounds]\n"},
+         "inside the band; set it to LAT_RANGE 49 54 [-Wbounds]\n"},
         // Across the 180th meridian, the records on both sides of it; and on the bounds.
         {"--check -W",
-         "SCENERY 1 -16:00 -19:00 -179:00 178:00\nNDB 23 -17:45 179:30 6 344.5 NN NADI\n"
-         "NDB 23 -17:45 -179:30 6 344.5 NN NADI\nLAT_RANGE -19 -16\n",
+         "SCENERY 1 -16:00 -19:00 -179:00 178:00\nNDB 23 -17:45 179:30 6 344.5 NN NADI\nNDB 23 "
+         "-17:45 -179:30 6 344.5 NN NADI\nLAT_RANGE -19 -16\n",
          ""},
         {"--check -W",
          "SCENERY 1 52:00 51:00 0:15 -1:15\nOM 52:00 -1:15 24\nMM 51:00 0:15 24\nLAT_RANGE 51 52\n",
          ""},
+        // An area shares its section with the airports, and has no position itself.
+        {"--check -W",
+         "SCENERY 1 53 52 5 4\nLAT_RANGE 52 53\nLOC_AREA IRELAND\nLOC_AIRPORT 52:30 4:30 0 0 1850 "
+         "0 0 0 0 A\nLOC_AREA X\nLOC_AIRPORT 50:15 4:30 0 0 1850 0 0 0 0 B\n",
+         "script.vsk:1:1: warning: 1 of the 2 positioned records lies outside the SCENERY box (52 "
+         "to 53, 4 to 5): LOC_AIRPORT at line 6:1; the simulator loads the scenery only inside its "
+         "box; widen the bounds to SCENERY 1 52.5 50.25 4.5 4.5 or mend the positions "
+         "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (52 to 53) leaves out 1 of the 2 "
+         "positioned records: LOC_AIRPORT at line 6:1; the simulator uses the data only inside the "
+         "band; set it to LAT_RANGE 49 53 [-Wbounds]\n"},
         // A script cut short at an unknown keyword is not judged as a whole.
         {"--check -W -Wno-unused", "VOR 40 52:30 4:45 0 0 113.60 1 A A\nFOO\n",
          "script.vsk:2:1: error: unknown command 'FOO'; did you mean VOR?\nFOO\n^~~\n"},

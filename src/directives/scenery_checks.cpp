@@ -174,12 +174,14 @@ Extent extent_of(const std::vector<PlacedPosition>& positions) {
     return e;
 }
 
-// Outward to the next hundredth of a degree, so that the bound takes in the record.
+// Outward to the next hundredth of a degree, so that the bound takes in the record; a
+// position a hair from a hundredth (4:30 stored as 4.4999999) keeps that hundredth.
+constexpr double hair = 0.005; // hundredths: well within on_bound_degrees
 std::string up_text(double degrees) {
-    return degrees_text(std::ceil(degrees * 100) / 100);
+    return degrees_text(std::ceil(degrees * 100 - hair) / 100);
 }
 std::string down_text(double degrees) {
-    return degrees_text(std::floor(degrees * 100) / 100);
+    return degrees_text(std::floor(degrees * 100 + hair) / 100);
 }
 
 std::string scenery_line_text(const Extent& e) {
@@ -187,8 +189,11 @@ std::string scenery_line_text(const Extent& e) {
            " " + down_text(e.west);
 }
 
+// The band is where the stations are received from: the records' latitudes and half a
+// degree around them, out to whole degrees.
 std::string lat_range_line_text(const Extent& e) {
-    return "LAT_RANGE " + down_text(e.south) + " " + up_text(e.north);
+    return "LAT_RANGE " + degrees_text(std::floor(e.south - 0.5)) + " " +
+           degrees_text(std::ceil(e.north + 0.5));
 }
 
 ScriptPlace script_place(SourcePlace place) {
