@@ -285,8 +285,8 @@ TEST(Checks, OneTokenGivesOneWarning) {
     EXPECT_EQ(run_script_with("--check -W -Wno-unread", script, false).errors,
               "script.vsk:1:1: warning: 1 of the 1 positioned record lies outside the SCENERY box "
               "(51 to 52, -1.25 to 0.25): OM at line 3:1; the simulator loads the scenery only "
-              "inside its box; widen the bounds to SCENERY 1 0 0 -0.46 -0.47 or mend the "
-              "positions [-Wbounds]\n");
+              "inside its box; mend the positions, or take the records in with SCENERY 1 0 0 "
+              "-0.46 -0.47 [-Wbounds]\n");
 }
 
 // The runway letter's value is added to the number in front of it, which may be as long
@@ -477,8 +477,8 @@ TEST(Checks, BoundsThatLoad) {
          "VOR 40 53:20 -4:45 0 0 113.60 1 A A\nSCENERY 1 53:30 52 5 4\nLAT_RANGE 52 54\n",
          "script.vsk:2:1: warning: 1 of the 1 positioned record lies outside the SCENERY box (52 "
          "to 53.5, 4 to 5): VOR at line 1:1; the simulator loads the scenery only inside its box; "
-         "a longitude's sign may be wrong: west longitudes are negative; widen the bounds to "
-         "SCENERY 1 53.34 53.33 -4.75 -4.75 or mend the positions [-Wbounds]\n"},
+         "a longitude's sign may be wrong: west longitudes are negative; mend the positions, or "
+         "take the records in with SCENERY 1 53.34 53.33 -4.75 -4.75 [-Wbounds]\n"},
         // A placeholder SCENERY first: the last one counts.
         {"--check -W -Wno-unused",
          "SCENERY 1 1 0 1 0\nVOR 40 53:20 -6:15 0 0 113.60 1 A A\nSCENERY 1 54 53 -6 -7\nLAT_RANGE "
@@ -490,8 +490,8 @@ TEST(Checks, BoundsThatLoad) {
          "a box 359 degrees of longitude wide across the 180th meridian: east and west may be "
          "swapped; west longitudes are negative (east comes first) [-Wbounds]\nscript.vsk:1:1: "
          "warning: 1 of the 1 positioned record lies outside the SCENERY box (52 to 53, 5 to 4): "
-         "VOR at line 2:1; the simulator loads the scenery only inside its box; widen the bounds "
-         "to SCENERY 1 52.5 52.5 4.75 4.75 or mend the positions [-Wbounds]\n"},
+         "VOR at line 2:1; the simulator loads the scenery only inside its box; mend the "
+         "positions, or take the records in with SCENERY 1 52.5 52.5 4.75 4.75 [-Wbounds]\n"},
         // West written positive.
         {"--check -W",
          "SCENERY 1 38:00 37:15 122:00 123:00\nVOR 40 37:37 -122:22 0 0 113.60 1 A A\nLAT_RANGE 37 "
@@ -525,7 +525,7 @@ TEST(Checks, BoundsThatLoad) {
          "script.vsk:1:1: warning: 4 of the 5 positioned records lie outside the SCENERY box (52 "
          "to 53, 4 to 5): OM at line 4:1, MM at line 5:1, IM at line 6:1 and 1 more; the simulator "
          "loads the scenery only inside its box; a longitude's sign may be wrong: west longitudes "
-         "are negative; widen the bounds to SCENERY 1 52.5 50 6 -4.5 or mend the positions "
+         "are negative; mend the positions, or take the records in with SCENERY 1 52.5 50 6 -4.5 "
          "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (52 to 53) leaves out 2 of the 5 "
          "positioned records: OM at line 4:1, NDB at line 7:1; the simulator uses the data only "
          "inside the band; set it to LAT_RANGE 49 54 [-Wbounds]\n"},
@@ -533,6 +533,11 @@ TEST(Checks, BoundsThatLoad) {
         {"--check -W",
          "SCENERY 1 -16:00 -19:00 -179:00 178:00\nNDB 23 -17:45 179:30 6 344.5 NN NADI\nNDB 23 "
          "-17:45 -179:30 6 344.5 NN NADI\nLAT_RANGE -19 -16\n",
+         ""},
+        // Records all around a pole: a box of the whole world is what they need.
+        {"--check -W",
+         "SCENERY 1 -60 -90 180 -180\nLAT_RANGE -90 -60\nNDB 23 -70 0 6 344.5 NN A\nNDB 23 -75 120 "
+         "6 344.5 NN B\nNDB 23 -80 -120 6 344.5 NN C\n",
          ""},
         {"--check -W",
          "SCENERY 1 52:00 51:00 0:15 -1:15\nOM 52:00 -1:15 24\nMM 51:00 0:15 24\nLAT_RANGE 51 52\n",
@@ -543,7 +548,7 @@ TEST(Checks, BoundsThatLoad) {
          "0 0 0 0 A\nLOC_AREA X\nLOC_AIRPORT 50:15 4:30 0 0 1850 0 0 0 0 B\n",
          "script.vsk:1:1: warning: 1 of the 2 positioned records lies outside the SCENERY box (52 "
          "to 53, 4 to 5): LOC_AIRPORT at line 6:1; the simulator loads the scenery only inside its "
-         "box; widen the bounds to SCENERY 1 52.5 50.25 4.5 4.5 or mend the positions "
+         "box; mend the positions, or take the records in with SCENERY 1 52.5 50.25 4.5 4.5 "
          "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (52 to 53) leaves out 1 of the 2 "
          "positioned records: LOC_AIRPORT at line 6:1; the simulator uses the data only inside the "
          "band; set it to LAT_RANGE 49 53 [-Wbounds]\n"},

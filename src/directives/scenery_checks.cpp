@@ -158,6 +158,21 @@ bool lie_across_180(const std::vector<PlacedPosition>& positions) {
     return east && west;
 }
 
+// The narrowest arc of longitude that holds every record: 360 less the widest gap
+// between neighbours around the circle. A scenery of records spread wider than 180
+// degrees (all around a pole, say) needs a box as wide.
+double longitude_arc(const std::vector<PlacedPosition>& positions) {
+    std::vector<double> longitudes;
+    longitudes.reserve(positions.size());
+    for (const PlacedPosition& p : positions)
+        longitudes.push_back(p.longitude);
+    std::sort(longitudes.begin(), longitudes.end());
+    double widest_gap = longitudes.front() + 360 - longitudes.back();
+    for (std::size_t i = 1; i < longitudes.size(); ++i)
+        widest_gap = std::max(widest_gap, longitudes[i] - longitudes[i - 1]);
+    return 360 - widest_gap;
+}
+
 // The extent of the records, for the lines that would take them in.
 struct Extent {
     double north = -1e9, south = 1e9, east = -1e9, west = 1e9;
@@ -229,7 +244,7 @@ std::string count_text(std::size_t count, std::size_t of) {
 bool check_box_shape(const BoundsBox& box, const std::vector<PlacedPosition>& positions,
                      Diagnostics& diagnostics, ScriptPlace at) {
     const double width = box.west <= box.east ? box.east - box.west : box.east - box.west + 360;
-    if (width <= 180 || lie_across_180(positions)) return false;
+    if (width <= 180 || lie_across_180(positions) || longitude_arc(positions) > 180) return false;
     const std::string east = degrees_text(box.east), west = degrees_text(box.west);
     if (box.east < box.west)
         script_warning_at_place(
@@ -271,8 +286,8 @@ void check_outside_box(const BoundsBox& box, const std::vector<PlacedPosition>& 
     if (sign_left_out) message += "; a longitude's sign may be wrong: west longitudes are negative";
     if (north_sign_left_out)
         message += "; a latitude's sign may be wrong: south latitudes are negative";
-    message += "; widen the bounds to " + scenery_line_text(extent_of(positions)) +
-               " or mend the positions";
+    message += "; mend the positions, or take the records in with " +
+               scenery_line_text(extent_of(positions));
     script_warning_at_place(diagnostics, WarningKind::bounds, at, "%s", message.c_str());
 }
 
@@ -345,6 +360,7 @@ void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header
                              static_cast<double>(position.longitude) / longitude_units_per_degree,
                              place_of_record(record), keyword_of(record)});
     }
+    if (positions.empty()) return;
     const BoundsBox box = box_of(header);
     if (!box.given) {
         const ScriptPlace at =
