@@ -97,19 +97,6 @@ const WarningCase warning_cases[] = {
     {"OM 51:28:39 -0:27:41 high\n", 1, 22, "unread",
      "elevation \"high\" is read as 0: it does not begin with a number"},
     // range
-    {"SCENERY 1 1:00 -1:00 1:00 -1:00\nVOR 40 0:30 122:22:26 1400 2 113.60 1 ABC LAKE_VIEW\n", 2,
-     13, "range",
-     "longitude 122:22:26 is outside the SCENERY bounds (-1:00 to 1:00); west longitudes are "
-     "negative"},
-    {"SCENERY 1 52:00 51:00 0:15 -1:15\nOM 50:28:39 -0:27:41 24\n", 2, 4, "range",
-     "latitude 50:28:39 is outside the SCENERY bounds (51:00 to 52:00)"},
-    {"SCENERY 1 -33:00 -34:00 152:00 151:00\nNDB 23 33:56:46 151:10:38 6 344.5 SY SYDNEY\n", 2, 8,
-     "range",
-     "latitude 33:56:46 is outside the SCENERY bounds (-34:00 to -33:00); south latitudes are "
-     "negative"},
-    {"SCENERY 1 52:00 51:00 0:15 -1:15\nRUNWAY 100 51:28:39 -10:27:41 24 89.67 12802 164 FF 73 0 "
-     "0 000 000 2 3.0 2 3.0\n",
-     2, 21, "range", "longitude -10:27:41 is outside the SCENERY bounds (-1:15 to 0:15)"},
     {"VOR 40 95 0 24 0 113.60 1 LON LONDON\n", 1, 8, "range",
      "latitude 95 is beyond 90 degrees: latitudes run from -90 to 90"},
     {"ATIS 40 51:28:39 200 128.07 0 0 0 0 INFORMATION_ALPHA\n", 1, 18, "range",
@@ -263,9 +250,13 @@ const WarningCase warning_cases[] = {
      "effect"},
 };
 
+// The checks of each line alone: the scripts here are a line or two, with no SCENERY
+// or LAT_RANGE around their records, which the checks of the whole scenery would tell.
+constexpr const char* line_checks = "--check -W -Wno-bounds";
+
 TEST(Checks, EachMistakeGivesItsWarning) {
     for (const WarningCase& c : warning_cases) {
-        const RunResult run = run_script_with("--check -W", c.script, false);
+        const RunResult run = run_script_with(line_checks, c.script, false);
         EXPECT_EQ(run.errors, warning_at(c.script, c.line, c.column, c.kind, c.message))
             << c.script;
         EXPECT_EQ(run.status, 0) << c.script;
@@ -276,22 +267,26 @@ TEST(Checks, EachMistakeGivesItsWarning) {
 TEST(Checks, NoNameSilencesThatKind) {
     for (const WarningCase& c : warning_cases) {
         const RunResult run =
-            run_script_with(std::string("--check -W -Wno-") + c.kind, c.script, false);
+            run_script_with(std::string(line_checks) + " -Wno-" + c.kind, c.script, false);
         EXPECT_EQ(run.errors, "") << c.script;
     }
 }
 
 // A token gets the first of its findings; with that kind silenced, the next one speaks.
+// The latitude read as 0 lies outside the bounds, which the end of the script tells.
 TEST(Checks, OneTokenGivesOneWarning) {
     const std::string script = "SCENERY 1 52:00 51:00 0:15 -1:15\n"
+                               "LAT_RANGE 0 52\n"
                                "OM N51:28 -0:27:41 24\n";
-    EXPECT_EQ(run_script_with("--check -W", script, false).errors,
-              warning_at(script, 2, 4, "unread",
+    EXPECT_EQ(run_script_with(line_checks, script, false).errors,
+              warning_at(script, 3, 4, "unread",
                          "latitude \"N51:28\" is read as 0: the text from \"N\" on is not read; "
                          "write 51:28 (south latitudes are negative)"));
     EXPECT_EQ(run_script_with("--check -W -Wno-unread", script, false).errors,
-              warning_at(script, 2, 4, "range",
-                         "latitude 0 is outside the SCENERY bounds (51:00 to 52:00)"));
+              "script.vsk:1:1: warning: 1 of the 1 positioned record lies outside the SCENERY box "
+              "(51 to 52, -1.25 to 0.25): OM at line 3:1; the simulator loads the scenery only "
+              "inside its box; mend the positions, or take the records in with SCENERY 1 0 0 "
+              "-0.46 -0.47 [-Wbounds]\n");
 }
 
 // The runway letter's value is added to the number in front of it, which may be as long
@@ -318,9 +313,9 @@ TEST(Checks, RunwayLetterBehindANumberOfAnyLength) {
             " 0 0 000 000 2 3.0 2 3.0\n";
         const int column = 52;
         const int letter = column + static_cast<int>(std::strlen(c.number)) - 1;
-        EXPECT_EQ(run_script_with("--check -W", script, false).errors,
+        EXPECT_EQ(run_script_with(line_checks, script, false).errors,
                   warning_at(script, 1, letter, "unread", c.unread));
-        EXPECT_EQ(run_script_with("--check -W -Wno-unread", script, false).errors,
+        EXPECT_EQ(run_script_with(std::string(line_checks) + " -Wno-unread", script, false).errors,
                   warning_at(script, 1, column, "truncated", c.truncated));
     }
 }
@@ -367,7 +362,7 @@ TEST(Checks, ALineCanHoldWarningsOfSeveralKinds) {
     };
     for (const auto& c : cases) {
         const std::string script = "OM 51" + c.degree_sign + "28 -0:27:41 24\n";
-        const RunResult run = run_script_with("-W", script);
+        const RunResult run = run_script_with("-W -Wno-bounds", script);
         EXPECT_EQ(run.errors,
                   warning_at(script, 1, 6, "encoding",
                              "byte 0x" + c.first + " at column 6 is not ASCII: " + c.what +
@@ -386,8 +381,9 @@ TEST(Checks, CorrectScriptsGiveNoWarning) {
         // unread: every character read; "'" for ":", an exponent letter without digits
         "VOR 40 51'29'13 -0:27:59 24 -2.5 113.60 1 LON LONDON\n"
         "OM 47:30E +8:33:11 -12\n",
-        // range: on the bounds, and a scenery across the 180th meridian
-        "SCENERY 1 52:00 51:00 0:15 -1:15\nOM 52:00 -1:15 24\nMM 51:00 0:15 24\n",
+        // range and bounds: on the bounds, and a scenery across the 180th meridian
+        "SCENERY 1 52:00 51:00 0:15 -1:15\nOM 52:00 -1:15 24\nMM 51:00 0:15 24\n"
+        "LAT_RANGE 51 52\n",
         "SCENERY 1 -16:00 -19:00 -179:00 178:00\nNDB 23 -17:45 179:30 6 344.5 NN NADI\n"
         "NDB 23 -17:45 -179:30 6 344.5 NN NADI\nLAT_RANGE -90 90\n",
         // truncated: texts of their field's width, integers at the ends of their range
@@ -420,7 +416,7 @@ TEST(Checks, CorrectScriptsGiveNoWarning) {
         "SYNTH 1 7\nBLOCK 1 0 0 0 1\nSYNTH 2 3\nBLOCK 1 0 0 0 1\nSYNTH 1 9\nBLOCK 1 0 0 0 1\n",
     };
     for (const char* script : scripts) {
-        const RunResult run = run_script_with("--check -W", script, false);
+        const RunResult run = run_script_with(line_checks, script, false);
         EXPECT_EQ(run.errors, "") << script;
         EXPECT_EQ(run.status, 0) << script;
     }
@@ -462,6 +458,111 @@ TEST(Checks, NeverChangeWhatIsCompiled) {
     EXPECT_EQ(checked.output, plain.output);
     EXPECT_EQ(checked.console, plain.console);
     EXPECT_NE(checked.errors.find("[-Wunused]"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The bounds of the whole scenery, judged after its last line against the SCENERY and
+// LAT_RANGE that count (the last ones), wherever they stand.
+TEST(Checks, BoundsThatLoad) {
+    const struct {
+        const char* options;
+        std::string script;
+        std::string errors;
+    } cases[] = {
+        // A VOR before the bounds it lies outside of.
+        {"--check -W",
+         "VOR 40 53:20 -4:45 0 0 113.60 1 A A\nSCENERY 1 53:30 52 5 4\nLAT_RANGE 52 54\n",
+         "script.vsk:2:1: warning: 1 of the 1 positioned record lies outside the SCENERY box (52 "
+         "to 53.5, 4 to 5): VOR at line 1:1; the simulator loads the scenery only inside its box; "
+         "a longitude's sign may be wrong: west longitudes are negative; mend the positions, or "
+         "take the records in with SCENERY 1 53.34 53.33 -4.75 -4.75 [-Wbounds]\n"},
+        // A placeholder SCENERY first: the last one counts.
+        {"--check -W -Wno-unused",
+         "SCENERY 1 1 0 1 0\nVOR 40 53:20 -6:15 0 0 113.60 1 A A\nSCENERY 1 54 53 -6 -7\nLAT_RANGE "
+         "53 54\n",
+         ""},
+        // East and west swapped.
+        {"--check -W", "SCENERY 1 53 52 4 5\nVOR 40 52:30 4:45 0 0 113.60 1 A A\nLAT_RANGE 52 53\n",
+         "script.vsk:1:1: warning: SCENERY east bound 4 lies west of its west bound 5, which makes "
+         "a box 359 degrees of longitude wide across the 180th meridian: east and west may be "
+         "swapped; west longitudes are negative (east comes first) [-Wbounds]\nscript.vsk:1:1: "
+         "warning: 1 of the 1 positioned record lies outside the SCENERY box (52 to 53, 5 to 4): "
+         "VOR at line 2:1; the simulator loads the scenery only inside its box; mend the "
+         "positions, or take the records in with SCENERY 1 52.5 52.5 4.75 4.75 [-Wbounds]\n"},
+        // West written positive.
+        {"--check -W",
+         "SCENERY 1 38:00 37:15 122:00 123:00\nVOR 40 37:37 -122:22 0 0 113.60 1 A A\nLAT_RANGE 37 "
+         "38\n",
+         "script.vsk:1:1: warning: SCENERY east bound 122 lies west of its west bound 123, which "
+         "makes a box 359 degrees of longitude wide across the 180th meridian: east and west may "
+         "be swapped; west longitudes are negative (east comes first) [-Wbounds]\n"},
+        // A box wider than half the world.
+        {"--check -W",
+         "SCENERY 1 53 52 5 -179\nVOR 40 52:30 4:45 0 0 113.60 1 A A\nLAT_RANGE 52 53\n",
+         "script.vsk:1:1: warning: SCENERY box is 184 degrees of longitude wide (-179 to 5), more "
+         "than 180: west longitudes are negative [-Wbounds]\n"},
+        // No SCENERY, no LAT_RANGE.
+        {"--check -W", "VOR 40 52:30 4:45 0 0 113.60 1 A A\n",
+         "script.vsk:1:1: warning: no SCENERY bounds: the file's header holds none (all 0), and "
+         "the simulator does not load the scenery; add SCENERY 1 52.5 52.5 4.75 4.75 "
+         "[-Wbounds]\nscript.vsk:1:1: warning: no LAT_RANGE line: the file's data blocks hold no "
+         "latitude band, and the simulator receives no station from them; add LAT_RANGE 52 54 "
+         "[-Wbounds]\n"},
+        // Every bound 0; a band that misses the station.
+        {"--check -W", "SCENERY 0 0 0 0 0\nLAT_RANGE 50 51\nVOR 40 52:20 4:45 0 0 113.60 1 A A\n",
+         "script.vsk:1:1: warning: no SCENERY bounds: the file's header holds none (all 0), and "
+         "the simulator does not load the scenery; add SCENERY 1 52.34 52.33 4.75 4.75 "
+         "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (50 to 51) leaves out 1 of the 1 "
+         "positioned record: VOR at line 3:1; the simulator uses the data only inside the band; "
+         "set it to LAT_RANGE 51 53 [-Wbounds]\n"},
+        // Many outside: the first few named, the rest counted.
+        {"--check -W",
+         "SCENERY 1 53 52 5 4\nLAT_RANGE 52 53\nOM 52:30 4:30 0\nOM 50 4:30 0\nMM 52:30 6 0\nIM "
+         "52:30 -4:30 0\nNDB 23 51 1 6 344.5 NN N\n",
+         "script.vsk:1:1: warning: 4 of the 5 positioned records lie outside the SCENERY box (52 "
+         "to 53, 4 to 5): OM at line 4:1, MM at line 5:1, IM at line 6:1 and 1 more; the simulator "
+         "loads the scenery only inside its box; a longitude's sign may be wrong: west longitudes "
+         "are negative; mend the positions, or take the records in with SCENERY 1 52.5 50 6 -4.5 "
+         "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (52 to 53) leaves out 2 of the 5 "
+         "positioned records: OM at line 4:1, NDB at line 7:1; the simulator uses the data only "
+         "inside the band; set it to LAT_RANGE 49 54 [-Wbounds]\n"},
+        // Across the 180th meridian, the records on both sides of it; and on the bounds.
+        {"--check -W",
+         "SCENERY 1 -16:00 -19:00 -179:00 178:00\nNDB 23 -17:45 179:30 6 344.5 NN NADI\nNDB 23 "
+         "-17:45 -179:30 6 344.5 NN NADI\nLAT_RANGE -19 -16\n",
+         ""},
+        // Records all around a pole: a box of the whole world is what they need.
+        {"--check -W",
+         "SCENERY 1 -60 -90 180 -180\nLAT_RANGE -90 -60\nNDB 23 -70 0 6 344.5 NN A\nNDB 23 -75 120 "
+         "6 344.5 NN B\nNDB 23 -80 -120 6 344.5 NN C\n",
+         ""},
+        {"--check -W",
+         "SCENERY 1 52:00 51:00 0:15 -1:15\nOM 52:00 -1:15 24\nMM 51:00 0:15 24\nLAT_RANGE 51 52\n",
+         ""},
+        // An area shares its section with the airports, and has no position itself.
+        {"--check -W",
+         "SCENERY 1 53 52 5 4\nLAT_RANGE 52 53\nLOC_AREA IRELAND\nLOC_AIRPORT 52:30 4:30 0 0 1850 "
+         "0 0 0 0 A\nLOC_AREA X\nLOC_AIRPORT 50:15 4:30 0 0 1850 0 0 0 0 B\n",
+         "script.vsk:1:1: warning: 1 of the 2 positioned records lies outside the SCENERY box (52 "
+         "to 53, 4 to 5): LOC_AIRPORT at line 6:1; the simulator loads the scenery only inside its "
+         "box; mend the positions, or take the records in with SCENERY 1 52.5 50.25 4.5 4.5 "
+         "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (52 to 53) leaves out 1 of the 2 "
+         "positioned records: LOC_AIRPORT at line 6:1; the simulator uses the data only inside the "
+         "band; set it to LAT_RANGE 49 53 [-Wbounds]\n"},
+        // A script cut short at an unknown keyword is not judged as a whole.
+        {"--check -W -Wno-unused", "VOR 40 52:30 4:45 0 0 113.60 1 A A\nFOO\n",
+         "script.vsk:2:1: error: unknown command 'FOO'; did you mean VOR?\nFOO\n^~~\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with(c.options, c.script, false);
+        EXPECT_EQ(run.errors, c.errors) << c.script;
+    }
+    // The warnings speak of the file that is written: the same bytes without them.
+    for (const auto& c : cases)
+        EXPECT_EQ(run_script_with("-W", c.script).output, run_script_with("", c.script).output);
 }
 
 } // namespace

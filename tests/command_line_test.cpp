@@ -54,7 +54,7 @@ TEST(Options, UsageErrorsNameTheOptionAndTouchNothing) {
         {"-W --frobnicate", true, "VESKAR: error: unknown option '--frobnicate'\n"},
         {"-Wfoo", true,
          "VESKAR: error: unknown warning option '-Wfoo' (the warnings are unread, range, "
-         "truncated, frequency, encoding and unused)\n"},
+         "truncated, frequency, encoding, unused and bounds)\n"},
     };
     for (const auto& c : cases) {
         const RunResult run = run_script_with(c.options, vor, c.with_output);
@@ -158,9 +158,12 @@ TEST(Options, CheckWritesNothingAndSaysWhatItFound) {
         int status;
         bool reports; // anything on standard error
     } cases[] = {
-        {"--check", vor, 0, false},
+        // The VOR alone, with no SCENERY or LAT_RANGE, has -Wbounds to say.
+        {"--check -Wno-bounds", vor, 0, false},
+        {"--check", vor, 0, true},
         {"--check", "VOR 1\n", 1, true},
-        {"--check -Werror", vor, 0, false},
+        {"--check -Werror -Wno-bounds", vor, 0, false},
+        {"--check -Werror", vor, 1, true},
         {"--check", synth, 0, true},
         {"--check -Werror", synth, 1, true},
         {"--check -Werror -Wno-unused", synth, 0, false},
@@ -185,7 +188,7 @@ TEST(Options, StrictLeavesNoOutputAfterAnError) {
     EXPECT_EQ(clean.output.size(), 274u);
     EXPECT_EQ(after_banner(clean.console), trace + summary + "DONE\n");
 
-    const RunResult failed = run_script_with("--strict", vor + "VOR 1\n");
+    const RunResult failed = run_script_with("--strict -Wno-bounds", vor + "VOR 1\n");
     EXPECT_EQ(failed.status, 1);
     EXPECT_FALSE(failed.output_exists);
     EXPECT_EQ(after_banner(failed.console),
@@ -377,7 +380,7 @@ TEST(Diagnostics, CanNotOpenSaysWhy) {
 // the script's own line numbers and columns, and -W says where the line was cut.
 TEST(Diagnostics, LongLinesKeepTheirLineNumbersAndColumns) {
     const std::string padded = vor.substr(0, vor.size() - 1) + std::string(260, ' ') + "\n";
-    const RunResult run = run_script_with("-W --no-pause", padded + "VOR 1\n");
+    const RunResult run = run_script_with("-W -Wno-bounds --no-pause", padded + "VOR 1\n");
     EXPECT_EQ(run.status, 0);
     // The console counts the pieces, as it always has.
     EXPECT_EQ(after_banner(run.console),
@@ -400,7 +403,7 @@ TEST(Diagnostics, AByteOrderMarkIsDroppedUnremarked) {
     EXPECT_EQ(with_mark.status, 0);
     EXPECT_EQ(with_mark.console, without.console);
     EXPECT_EQ(with_mark.output, without.output);
-    const RunResult checked = run_script_with("--check -Werror", mark + vor, false);
+    const RunResult checked = run_script_with("--check -Werror -Wno-bounds", mark + vor, false);
     EXPECT_EQ(checked.status, 0);
     EXPECT_EQ(checked.errors, "");
     // Only at the very start: anywhere else it is text of the line.

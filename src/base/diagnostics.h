@@ -23,8 +23,9 @@ enum class WarningKind : int {
     frequency, // a frequency off its band or grid
     encoding,  // bytes that are not printable ASCII
     unused,    // a directive that has no effect
+    bounds,    // SCENERY and LAT_RANGE that do not take in the scenery's records
 };
-constexpr int warning_kind_count = 6;
+constexpr int warning_kind_count = 7;
 
 // "unread", "range", ...; the kind of a name, or -1 when there is none.
 const char* warning_name(WarningKind kind);

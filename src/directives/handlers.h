@@ -7,6 +7,7 @@
 
 #include "base/diagnostics.h"
 #include "base/tokens.h"
+#include "directives/scenery_checks.h"
 #include "directives/script_checks.h"
 #include "image/scenery_writer.h"
 #include "image/section_store.h"
@@ -35,6 +36,7 @@ struct CompileState {
     FileHeader header{};
     DirectiveState directives;
     CheckState checks;
+    GatheredScenery gathered; // with the checks on: what the handlers wrote
 };
 
 void handle_scenery(const TokenTable& tokens, CompileState& run);

@@ -128,12 +128,6 @@ constexpr CheckTable check_table = [] {
     return table;
 }();
 
-bool is_positioned(Directive directive) {
-    return directive != Directive::scenery && directive != Directive::lat_range &&
-           directive != Directive::area && directive != Directive::synth &&
-           directive != Directive::block;
-}
-
 std::string text_of(const char* format, ...) VESKAR_PRINTF(1, 2);
 
 std::string text_of(const char* format, ...) {
@@ -456,25 +450,11 @@ bool check_unread(Diagnostics& diagnostics, const Parameter& parameter, const ch
     return report(diagnostics, WarningKind::unread, rest, message);
 }
 
-// North at or above south (a bound that is no number, such as 1e999:-1e999, is neither).
-bool latitudes_in_order(const SceneryBounds& bounds) {
-    return bounds.north >= bounds.south;
-}
-
-bool inside_latitudes(const SceneryBounds& bounds, double degrees) {
-    return degrees >= bounds.south && degrees <= bounds.north;
-}
-
-// West above east is a scenery across the 180th meridian.
-bool inside_longitudes(const SceneryBounds& bounds, double degrees) {
-    if (bounds.west <= bounds.east) return degrees >= bounds.west && degrees <= bounds.east;
-    return degrees >= bounds.west || degrees <= bounds.east;
-}
-
-// A latitude beyond 90 degrees or a longitude beyond 180; a position outside the
-// SCENERY bounds.
-bool check_coordinate(CheckState& state, Diagnostics& diagnostics, const Parameter& parameter,
-                      Directive directive, const char* token, const TokenReading& reading) {
+// A latitude beyond 90 degrees or a longitude beyond 180. A position against the
+// SCENERY bounds is judged after the last line (scenery_checks.cpp), against the
+// bounds that count.
+bool check_coordinate(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                      const TokenReading& reading) {
     if (!warning_wanted(diagnostics, WarningKind::range)) return false;
     const bool on_latitude = parameter.kind == ParameterKind::latitude;
     const double degrees = reading.real;
@@ -484,27 +464,7 @@ bool check_coordinate(CheckState& state, Diagnostics& diagnostics, const Paramet
                       text_of("%s %s is beyond %d degrees: %ss run from -%d to %d", parameter.noun,
                               coordinate_read(token, reading.length).c_str(), limit, parameter.noun,
                               limit, limit));
-    const SceneryBounds& bounds = state.bounds;
-    if (!is_positioned(directive) || !bounds.known) return false;
-    if (on_latitude && !latitudes_in_order(bounds)) return false;
-    const auto inside = [&](double value) {
-        return on_latitude ? inside_latitudes(bounds, value) : inside_longitudes(bounds, value);
-    };
-    if (inside(degrees)) return false;
-    std::string message =
-        text_of("%s %s is outside the SCENERY bounds (%s to %s)", parameter.noun,
-                coordinate_read(token, reading.length).c_str(),
-                on_latitude ? bounds.south_text.c_str() : bounds.west_text.c_str(),
-                on_latitude ? bounds.north_text.c_str() : bounds.east_text.c_str());
-    // A minus sign left out is the common mistake, likely when the bounds reach the
-    // negative side; a stray one is named only when the position without it is inside.
-    const double lower = on_latitude ? bounds.south : bounds.west;
-    if (degrees > 0 && lower < 0 && (on_latitude || bounds.west <= bounds.east))
-        message += std::string("; ") + sign_rule(parameter.kind);
-    if (degrees < 0 && inside(-degrees))
-        message +=
-            on_latitude ? "; north latitudes are positive" : "; east longitudes are positive";
-    return report(diagnostics, WarningKind::range, token, message);
+    return false;
 }
 
 // The field's bits as the field is read: with their sign for a signed field, and for
@@ -782,9 +742,8 @@ bool angle_is_read(const LineReadings& readings, int k) {
     return stores_vasi(bits_of(readings.of[k - 1].value));
 }
 
-void check_parameter(CheckState& state, Diagnostics& diagnostics, Directive directive,
-                     const Parameter& parameter, const TokenTable& tokens,
-                     const LineReadings& readings, int k) {
+void check_parameter(Diagnostics& diagnostics, Directive directive, const Parameter& parameter,
+                     const TokenTable& tokens, const LineReadings& readings, int k) {
     const char* token = tokens.token[k];
     const TokenReading& reading = readings.of[k];
     if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(readings, k)) return;
@@ -795,7 +754,7 @@ void check_parameter(CheckState& state, Diagnostics& diagnostics, Directive dire
     switch (parameter.kind) {
     case ParameterKind::latitude:
     case ParameterKind::longitude:
-        check_coordinate(state, diagnostics, parameter, directive, token, reading);
+        check_coordinate(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::integer:
     case ParameterKind::runway_number:
@@ -1022,7 +981,7 @@ void check_directive(CheckState& state, Diagnostics& diagnostics, int row_index,
     const bool new_entry = row->directive == Directive::synth && opens_an_entry(readings);
     if (new_entry) report_synth_without_block(state, diagnostics);
     for (int k = 1; k <= row->count; ++k)
-        check_parameter(state, diagnostics, row->directive, parameters[k - 1], tokens, readings, k);
+        check_parameter(diagnostics, row->directive, parameters[k - 1], tokens, readings, k);
     switch (row->directive) {
     case Directive::scenery:
         check_scenery(state, diagnostics, tokens, readings);

@@ -10,6 +10,7 @@
 #include "base/path_text.h"
 #include "base/terminal_text.h"
 #include "directives/handlers.h"
+#include "directives/scenery_checks.h"
 #include "directives/script_checks.h"
 #include "driver/command_table.h"
 #include "driver/options.h"
@@ -133,10 +134,15 @@ VESKAR_ALWAYS_INLINE static bool carry_out(CompileRun& run, const TokenTable& to
     if (tokens.count != row->parameter_count + 1) {
         report_parameter_count(compile.diagnostics, tokens, *row);
     } else {
-        if (checked)
-            check_directive(compile.checks, compile.diagnostics,
-                            static_cast<int>(row - command_table), tokens);
-        row->handler(tokens, compile);
+        if (checked) {
+            const int index = static_cast<int>(row - command_table);
+            check_directive(compile.checks, compile.diagnostics, index, tokens);
+            row->handler(tokens, compile);
+            gather_written(compile.gathered, compile.sections, directive_table[index].directive,
+                           compile.diagnostics, tokens.token[0]);
+        } else {
+            row->handler(tokens, compile);
+        }
     }
     return true;
 }
@@ -190,6 +196,7 @@ static void run_line_loop(CompileRun& run, const char* script_path, bool checked
     TokenTable tokens;
     RawLine raw;
     ScriptPosition position;
+    bool read_through = true;
     for (;;) {
         const LineRead read = placed ? read_script_line_as_written(run.script, tokens, &raw)
                                      : read_script_line(run.script, tokens);
@@ -199,11 +206,18 @@ static void run_line_loop(CompileRun& run, const char* script_path, bool checked
         if (placed) begin_placed_line(diagnostics, raw, tokens, position, checked);
         const bool go_on = carry_out(run, tokens, placed && checked);
         if (placed) end_placed_line(diagnostics, raw, position);
-        if (!go_on && !(placed && run.reads_on)) break;
+        if (!go_on) {
+            read_through = false;
+            if (!(placed && run.reads_on)) break;
+        }
     }
     if (!placed) return;
     diagnostics.line = LineContext{};
-    if (checked) check_script_end(run.compile.checks, diagnostics);
+    if (!checked) return;
+    check_script_end(run.compile.checks, diagnostics);
+    // A script with an unknown keyword is not judged as a whole scenery: the compile
+    // stops there, also when --check reads on behind it.
+    if (read_through) check_scenery_end(run.compile.gathered, run.compile.header, diagnostics);
 }
 
 static void print_frequency_range(Console& console, const ChannelSpan& span) {

@@ -7,6 +7,7 @@
 #include "format/bgl_format.h"
 #include "format/nav_records.h"
 #include "format/record_bytes.h"
+#include "format/record_decoding.h"
 #include "format/runway_block.h"
 #include "format/synth_records.h"
 
@@ -37,20 +38,6 @@ struct Reader {
     }
 };
 
-std::int32_t s32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(get_u32(p));
-}
-std::int16_t s16(const std::uint8_t* p) {
-    return static_cast<std::int16_t>(get_u16(p));
-}
-
-template <std::size_t width>
-std::array<char, width> text_of(const std::uint8_t* p) {
-    std::array<char, width> text{};
-    std::copy(p, p + width, text.begin());
-    return text;
-}
-
 bool all_zero(const std::uint8_t* p, int count) {
     return std::all_of(p, p + count, [](std::uint8_t b) { return b == 0; });
 }
@@ -70,36 +57,21 @@ void note_not_reproducible(Record& record, const std::string& why) {
 Record station_record(const std::uint8_t* p, bool ils, int channel) {
     Record r;
     r.size = ils ? ils_size : vor_size;
-    StationValues v;
-    v.ils = ils;
-    v.range = p[station_range];
-    v.latitude = get_coord24(p + station_latitude);
-    v.longitude = get_coord24(p + station_longitude);
-    v.elevation = s16(p + station_elevation);
-    v.variation = get_u16(p + station_variation);
-    v.channel = channel;
-    v.flags = p[station_flags];
-    v.ident = text_of<station_ident_width>(p + station_ident);
-    v.name = text_of<station_name_width>(p + station_name);
     if (ils) {
-        v.course = get_u16(p + ils_course);
-        v.glide_slope = get_u16(p + ils_glide_slope);
         if (!std::equal(p + station_position_first,
                         p + station_position_first + station_position_bytes, p + ils_position_copy))
             note_not_reproducible(r, "its second position differs from the first");
     } else if (get_u16(p + ils_course) != 0) {
         note_not_reproducible(r, "bytes 13..14 are not zero");
     }
-    r.values = v;
+    r.values = decode_station(p, ils, channel);
     return r;
 }
 
 Record area_record(const std::uint8_t* p) {
     Record r;
     r.size = area_size;
-    AreaValues v;
-    v.name = text_of<area_name_width>(p + area_name);
-    r.values = v;
+    r.values = decode_area(p);
     if (get_u16(p + area_constant_28) != area_constant || get_u16(p + area_length) != area_size ||
         !spans_zero(p, area_zero_spans))
         note_not_reproducible(r, "its constant bytes differ");
@@ -109,29 +81,10 @@ Record area_record(const std::uint8_t* p) {
 Record airport_record(const std::uint8_t* p) {
     Record r;
     r.size = airport_size;
-    AirportValues v;
-    v.latitude = s32(p + airport_latitude);
-    v.longitude = s32(p + airport_longitude);
-    v.altitude = s32(p + airport_altitude);
-    v.heading = get_u16(p + airport_heading);
-    v.com = get_u16(p + airport_com);
-    v.nav_1 = get_u16(p + airport_nav_1);
-    v.course_1 = s16(p + airport_course_1);
-    v.nav_2 = get_u16(p + airport_nav_2);
-    v.course_2 = s16(p + airport_course_2);
-    v.name = text_of<airport_name_width>(p + airport_name);
-    r.values = v;
+    r.values = decode_airport(p);
     if (get_u16(p + airport_length) != airport_size || !spans_zero(p, airport_zero_spans))
         note_not_reproducible(r, "its constant bytes differ");
     return r;
-}
-
-RunwayEndValues runway_end(const std::uint8_t* g) {
-    RunwayEndValues end;
-    std::copy(g + group_digits, g + group_digits + 3, end.digits.begin());
-    end.vasi_count = static_cast<std::int8_t>(g[group_count]);
-    end.vasi_angle = get_u16(g + group_angle);
-    return end;
 }
 
 Record runway_block(const std::uint8_t* p) {
@@ -140,19 +93,7 @@ Record runway_block(const std::uint8_t* p) {
     const std::uint8_t* rw = p + runway_record_offset;
     const std::uint8_t* g1 = rw + runway_groups[0];
     const std::uint8_t* g2 = rw + runway_groups[1];
-    RunwayValues v;
-    v.power = p[position_power];
-    v.latitude = s32(p + position_latitude);
-    v.longitude = s32(p + position_longitude);
-    v.elevation = s16(rw + runway_elevation);
-    v.heading = get_u16(rw + runway_heading);
-    v.length = s16(rw + runway_length);
-    v.width = s16(rw + runway_width);
-    v.markings = rw[runway_markings];
-    v.ident = rw[runway_ident];
-    v.surface = get_u16(rw + runway_surface);
-    v.lights = get_u16(rw + runway_lights);
-    v.ends = {runway_end(g1), runway_end(g2)};
+    const RunwayValues v = decode_runway_block(p);
     r.values = v;
     // What VESKAR would write for these parameters must be what the file holds.
     const bool constants =
@@ -195,15 +136,7 @@ Record runway_block(const std::uint8_t* p) {
 Record ndb_record(const std::uint8_t* p) {
     Record r;
     r.size = ndb_size;
-    NdbValues v;
-    v.range = p[ndb_range];
-    v.latitude = get_coord24(p + ndb_latitude);
-    v.longitude = get_coord24(p + ndb_longitude);
-    v.elevation = s16(p + ndb_elevation);
-    v.khz = get_u16(p + ndb_khz);
-    v.tenths = p[ndb_tenths];
-    v.ident = text_of<ndb_ident_width>(p + ndb_ident);
-    v.name = text_of<ndb_name_width>(p + ndb_name);
+    const NdbValues v = decode_ndb(p);
     r.values = v;
     if (v.tenths > 9) note_not_reproducible(r, "its tenths of a kHz are above 9");
     return r;
@@ -212,14 +145,9 @@ Record ndb_record(const std::uint8_t* p) {
 Record marker_record(const std::uint8_t* p, RecordKind kind) {
     Record r;
     r.size = marker_size;
-    MarkerValues v;
-    v.kind = kind == RecordKind::inner_marker    ? MarkerKind::inner
-             : kind == RecordKind::middle_marker ? MarkerKind::middle
-                                                 : MarkerKind::outer;
-    v.latitude = get_coord24(p + marker_latitude);
-    v.longitude = get_coord24(p + marker_longitude);
-    v.elevation = s16(p + marker_elevation);
-    r.values = v;
+    r.values = decode_marker(p, kind == RecordKind::inner_marker    ? MarkerKind::inner
+                                : kind == RecordKind::middle_marker ? MarkerKind::middle
+                                                                    : MarkerKind::outer);
     if (p[marker_length] != marker_size || !spans_zero(p, marker_zero_spans))
         note_not_reproducible(r, "its constant bytes differ");
     return r;
@@ -228,15 +156,7 @@ Record marker_record(const std::uint8_t* p, RecordKind kind) {
 Record atis_record(const std::uint8_t* p, int size) {
     Record r;
     r.size = static_cast<std::uint32_t>(size);
-    AtisValues v;
-    v.half = static_cast<std::int8_t>(p[atis_half]);
-    v.latitude = get_coord24(p + atis_latitude);
-    v.longitude = get_coord24(p + atis_longitude);
-    v.frequency = get_u16(p + atis_frequency);
-    std::copy(p + atis_small_1, p + atis_small_1 + 4, v.small.begin());
-    v.message.assign(reinterpret_cast<const char*>(p + atis_message),
-                     static_cast<std::size_t>(size - atis_size_beside_message));
-    r.values = std::move(v);
+    r.values = decode_atis(p, size);
     if (!packed_digits_are_decimal(get_u16(p + atis_frequency), packed_frequency_digits))
         note_not_reproducible(r, "its frequency holds a digit above 9");
     return r;
@@ -305,25 +225,14 @@ void read_records(Reader& reader, int section, std::uint32_t data, std::uint32_t
 Record synth_record(const std::uint8_t* p, int section) {
     Record r;
     r.size = synth_header_size;
-    SynthValues v;
-    v.level = section;
-    v.row = s16(p + synth_value);
-    v.blocks_at = get_u32(p + synth_data_offset);
-    r.values = v;
+    r.values = decode_synth(p, section);
     return r;
 }
 
 Record block_record(const std::uint8_t* p, int section) {
     Record b;
     b.size = block_size;
-    BlockValues v;
-    v.level = section;
-    v.column = s16(p + block_column);
-    v.seed_low = p[block_seed_low];
-    v.seed_high = p[block_seed_high];
-    v.class_and_status = get_u16(p + block_class);
-    v.altitude_fraction = p[block_altitude_fraction];
-    v.altitude = s16(p + block_altitude);
+    const BlockValues v = decode_block(p, section);
     b.values = v;
     if (v.altitude_fraction != 0) note_not_reproducible(b, "its byte 7 is not zero");
     return b;
@@ -372,13 +281,6 @@ void read_synth_section(Reader& reader, int section, std::uint32_t start, std::u
                                              " holds bytes behind its last block list");
 }
 
-RangePrefixValues band_of(const std::vector<std::uint8_t>& prefix) {
-    RangePrefixValues band;
-    band.south = s16(prefix.data() + prefix_latitude_high_1);
-    band.north = s16(prefix.data() + prefix_latitude_high_2);
-    return band;
-}
-
 // Every prefix in a file is the same but for its data offset.
 void check_prefix(Reader& reader, std::uint32_t at, std::uint32_t data_offset) {
     std::vector<std::uint8_t> prefix(reader.at(at), reader.at(at) + prefix_size);
@@ -395,7 +297,7 @@ void check_prefix(Reader& reader, std::uint32_t at, std::uint32_t data_offset) {
         image.range_prefix = prefix;
         if (prefix[prefix_record_type] == range_record_type) {
             image.has_lat_range = true;
-            image.lat_range = band_of(prefix);
+            image.lat_range = decode_range_prefix(prefix.data());
         }
     } else if (prefix != image.range_prefix) {
         reader.problem(at, "range prefix differs from the first one");
@@ -460,12 +362,8 @@ void read_header(Reader& reader) {
     BglImage& image = reader.image;
     const std::uint8_t* h = reader.at(0);
     image.header.assign(h, h + header_size);
-    image.scenery.world = get_u16(h + header_scenery_word);
-    image.scenery.north = s32(h + header_latitude_1);
-    image.scenery.south = s32(h + header_latitude_2);
-    image.scenery.east = s32(h + header_longitude_1);
-    image.scenery.west = s32(h + header_longitude_2);
-    image.has_scenery_bounds = !all_zero(h, 18);
+    image.scenery = decode_scenery_header(h);
+    image.has_scenery_bounds = header_has_scenery_bounds(h);
     image.nav_index_offset = get_u32(h + header_nav_index_offset);
     image.nav_low = get_u16(h + header_nav_low_channel);
     image.nav_high = get_u16(h + header_nav_high_channel);
