@@ -8,6 +8,7 @@
 
 #include "base/ascii.h"
 #include "base/diagnostics.h"
+#include "base/formatted_text.h"
 #include "fields/coordinates.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
@@ -127,22 +128,6 @@ constexpr CheckTable check_table = [] {
     }
     return table;
 }();
-
-std::string text_of(const char* format, ...) VESKAR_PRINTF(1, 2);
-
-std::string text_of(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, again);
-    va_end(again);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
-    text.pop_back();
-    return text;
-}
 
 // Reports the message when its kind is wanted, and says whether it was.
 bool report(Diagnostics& diagnostics, WarningKind kind, const char* at,
