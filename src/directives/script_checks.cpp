@@ -180,21 +180,6 @@ std::string coordinate_read(const char* token, std::size_t read) {
     return read_part(token, read);
 }
 
-// What the conversion of a parameter made of its token, as the checks judge it.
-struct TokenReading {
-    std::size_t length; // the characters the conversion reads
-    std::size_t whole;  // an NDB frequency: the hexadecimal digits of the whole kHz
-    std::int32_t value; // a decimal or hexadecimal number as converted
-    double real;        // a real number, a frequency, or a coordinate's degrees
-};
-
-constexpr int longest_parameter_list() {
-    int longest = 0;
-    for (const DirectiveEntry& entry : directive_table)
-        if (entry.parameter_count > longest) longest = entry.parameter_count;
-    return longest;
-}
-
 // An NDB frequency: the hexadecimal digits of the whole kHz, then the point and the one
 // tenths digit behind it.
 TokenReading ndb_frequency_reading(const char* token) {
@@ -772,12 +757,6 @@ bool check_packed_frequency(Diagnostics& diagnostics, const Parameter& parameter
 }
 
 // A VASI angle is read only when the count before it is 1..127.
-// The readings of a line's parameters, 1 the first (the keyword has none).
-struct LineReadings {
-    TokenReading of[longest_parameter_list() + 1];
-};
-
-// A VASI angle is read only when the count before it is 1..127.
 bool angle_is_read(const LineReadings& readings, int k) {
     return stores_vasi(bits_of(readings.of[k - 1].value));
 }
@@ -1007,11 +986,10 @@ void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t leng
 }
 
 void check_directive(CheckState& state, Diagnostics& diagnostics, int row_index,
-                     const TokenTable& tokens) {
+                     const TokenTable& tokens, LineReadings& readings) {
     const DirectiveRow* row = &check_table.rows[row_index];
     if (tokens.count != row->count + 1) return;
     const Parameter* parameters = check_table.parameters + row->first;
-    LineReadings readings{};
     for (int k = 1; k <= row->count; ++k)
         readings.of[k] = read_token(parameters[k - 1].kind, tokens.token[k]);
     if (row->directive == Directive::scenery)

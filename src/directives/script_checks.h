@@ -5,6 +5,7 @@
 
 #include "base/diagnostics.h"
 #include "base/tokens.h"
+#include "format/directive_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,15 +27,36 @@ struct CheckState {
     ScriptPlace synth_place{};
 };
 
+// What the conversion of a parameter made of its token, as the checks judge it and the
+// handler stores it.
+struct TokenReading {
+    std::size_t length; // the characters the conversion reads
+    std::size_t whole;  // an NDB frequency: the hexadecimal digits of the whole kHz
+    std::int32_t value; // a decimal or hexadecimal number as converted
+    double real;        // a real number, a frequency, or a coordinate's degrees
+};
+
+constexpr int longest_parameter_list() {
+    int longest = 0;
+    for (const DirectiveEntry& entry : directive_table)
+        if (entry.parameter_count > longest) longest = entry.parameter_count;
+    return longest;
+}
+
+// The readings of a line's parameters, 1 the first (the keyword has none).
+struct LineReadings {
+    TokenReading of[longest_parameter_list() + 1];
+};
+
 // The bytes of a line as written (raw, length characters, its line feed left out):
 // bytes above 0x7F and control characters.
 void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t length);
 
 // A directive line whose keyword is that of the language table's row (directive_table
 // in src/format/directive_table.h) and whose parameter count is right, before its
-// handler runs.
-void check_directive(CheckState& state, Diagnostics& diagnostics, int row,
-                     const TokenTable& tokens);
+// handler runs. Each parameter is read once, into readings, which the handler then takes.
+void check_directive(CheckState& state, Diagnostics& diagnostics, int row, const TokenTable& tokens,
+                     LineReadings& readings);
 
 // After the last line: what only the whole script shows (a SYNTH with no BLOCK).
 void check_script_end(CheckState& state, Diagnostics& diagnostics);

@@ -10,45 +10,47 @@ namespace {
 
 // Reached only for a directive that has no handler below: a call of it cannot be
 // evaluated when the table is built, so such a directive does not build.
-DirectiveHandler no_handler_for_the_directive() {
+template <class Line>
+void (*no_handler_for_the_directive())(const Line&, CompileState&) {
     return nullptr;
 }
 
-// The handler of each directive.
-constexpr DirectiveHandler handler_of(Directive directive) {
+// The handler of each directive, for the kind of line.
+template <class Line>
+constexpr void (*handler_of(Directive directive))(const Line&, CompileState&) {
     switch (directive) {
     case Directive::scenery:
-        return handle_scenery;
+        return handle_scenery<Line>;
     case Directive::lat_range:
-        return handle_lat_range;
+        return handle_lat_range<Line>;
     case Directive::area:
-        return handle_loc_area;
+        return handle_loc_area<Line>;
     case Directive::airport:
-        return handle_loc_airport;
+        return handle_loc_airport<Line>;
     case Directive::runway:
-        return handle_runway;
+        return handle_runway<Line>;
     case Directive::vor:
-        return handle_vor;
+        return handle_vor<Line>;
     case Directive::ils:
-        return handle_ils;
+        return handle_ils<Line>;
     case Directive::atis:
-        return handle_atis;
+        return handle_atis<Line>;
     case Directive::ndb:
-        return handle_ndb;
+        return handle_ndb<Line>;
     case Directive::marker:
-        return handle_marker;
+        return handle_marker<Line>;
     case Directive::synth:
-        return handle_synth;
+        return handle_synth<Line>;
     case Directive::block:
-        return handle_block;
+        return handle_block<Line>;
     }
-    return no_handler_for_the_directive();
+    return no_handler_for_the_directive<Line>();
 }
 
 constexpr CommandEntry entry_of(int k) {
     return CommandEntry{directive_table[k].keyword,
                         static_cast<std::int16_t>(directive_table[k].parameter_count),
-                        handler_of(directive_table[k].directive)};
+                        handler_of<TokenTable>(directive_table[k].directive)};
 }
 
 } // namespace
@@ -60,6 +62,24 @@ constexpr CommandEntry command_table[command_count] = {
     entry_of(7), entry_of(8), entry_of(9), entry_of(10), entry_of(11), entry_of(12), entry_of(13),
 };
 
+// In the same order; an entry left out is null, which the check below does not let build.
+constexpr CheckedHandler checked_handlers[command_count] = {
+    handler_of<CheckedLine>(directive_table[0].directive),
+    handler_of<CheckedLine>(directive_table[1].directive),
+    handler_of<CheckedLine>(directive_table[2].directive),
+    handler_of<CheckedLine>(directive_table[3].directive),
+    handler_of<CheckedLine>(directive_table[4].directive),
+    handler_of<CheckedLine>(directive_table[5].directive),
+    handler_of<CheckedLine>(directive_table[6].directive),
+    handler_of<CheckedLine>(directive_table[7].directive),
+    handler_of<CheckedLine>(directive_table[8].directive),
+    handler_of<CheckedLine>(directive_table[9].directive),
+    handler_of<CheckedLine>(directive_table[10].directive),
+    handler_of<CheckedLine>(directive_table[11].directive),
+    handler_of<CheckedLine>(directive_table[12].directive),
+    handler_of<CheckedLine>(directive_table[13].directive),
+};
+
 namespace {
 
 // Reading the keyword of an entry left out is no constant expression.
@@ -69,6 +89,13 @@ constexpr bool entries_follow_the_table() {
     return true;
 }
 static_assert(entries_follow_the_table());
+
+constexpr bool every_row_has_a_checked_handler() {
+    for (const CheckedHandler handler : checked_handlers)
+        if (handler == nullptr) return false;
+    return true;
+}
+static_assert(every_row_has_a_checked_handler());
 
 // A keyword as two little-endian words of its bytes and its zero byte, with the bits
 // that must match: a letter matches in either case (bit 5 is free), every other

@@ -125,10 +125,13 @@ VESKAR_ALWAYS_INLINE static bool carry_out(CompileRun& run, const TokenTable& to
     CompileState& compile = run.compile;
     if (tokens.count != row->parameter_count + 1) {
         report_parameter_count(compile.diagnostics, tokens, *row);
+    } else if (checked) {
+        // The checks read each parameter once; the handler takes their readings.
+        const auto index = static_cast<int>(row - command_table);
+        LineReadings readings;
+        check_directive(compile.checks, compile.diagnostics, index, tokens, readings);
+        checked_handlers[index](CheckedLine{tokens, readings}, compile);
     } else {
-        if (checked)
-            check_directive(compile.checks, compile.diagnostics,
-                            static_cast<int>(row - command_table), tokens);
         row->handler(tokens, compile);
     }
     return true;
