@@ -14,14 +14,6 @@
 
 #include <cstdint>
 
-// The ILS glide-slope field's bits for the latest angle: scripts give one angle to
-// many ILS lines, and the conversion costs more than the comparison.
-struct GlideSlopeCache {
-    bool known = false;
-    double degrees = 0.0;
-    std::uint16_t value = 0;
-};
-
 // What directives keep between lines.
 struct DirectiveState {
     int current_synth_section = 0; // 0 until the first accepted SYNTH line, then 1..6

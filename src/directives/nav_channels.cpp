@@ -101,14 +101,14 @@ VESKAR_ALWAYS_INLINE int station_channel(Diagnostics& diagnostics, const char* f
     return channel;
 }
 
-// The glide-slope field's bits, with the last angle and its bits kept.
-std::uint16_t glide_slope_of_line(GlideSlopeCache& cache, double degrees) {
-    if (!cache.known || degrees != cache.degrees) {
-        cache.value = glide_slope_value(degrees);
-        cache.degrees = degrees;
-        cache.known = true;
-    }
-    return cache.value;
+// The glide-slope field's bits: through the run's cache in a plain compile, as the
+// checks found them when they read the line.
+std::uint16_t glide_slope_bits(const TokenTable& line, CompileState& run) {
+    const double degrees = real_at(line, ils_token("slope"));
+    return glide_slope_of(run.directives.glide_slope, degrees).value;
+}
+std::uint16_t glide_slope_bits(const CheckedLine& line, CompileState&) {
+    return static_cast<std::uint16_t>(line.readings.of[ils_token("slope")].value);
 }
 
 } // namespace
@@ -129,8 +129,7 @@ void handle_ils(const Line& line, CompileState& run) {
     put_u16(record + ils_course, angle_at(line, ils_token("course")));
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
-    put_field(record + ils_glide_slope, ils_glide_slope_field,
-              glide_slope_of_line(run.directives.glide_slope, real_at(line, ils_token("slope"))));
+    put_field(record + ils_glide_slope, ils_glide_slope_field, glide_slope_bits(line, run));
     const int channel = station_channel(run.diagnostics, token_at(line, ils_token("freq")));
     if (channel >= 0)
         section_append(run.sections, run.diagnostics, channel_section(channel), record, ils_size);

@@ -6,6 +6,7 @@
 #include "base/diagnostics.h"
 #include "base/tokens.h"
 #include "format/directive_table.h"
+#include "format/nav_records.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,26 @@ struct SceneryBounds {
     std::string north_text, south_text, east_text, west_text;
 };
 
+// The ILS glide slope's product and field bits for the latest angle: scripts give one
+// angle to many ILS lines, and the sine costs more than the comparison.
+struct GlideSlopeCache {
+    bool known = false;
+    double degrees = 0.0;
+    double product = 0.0; // glide_slope_product
+    std::uint16_t value = 0;
+};
+
+// The cache, holding the angle's product and bits.
+inline const GlideSlopeCache& glide_slope_of(GlideSlopeCache& cache, double degrees) {
+    if (!cache.known || degrees != cache.degrees) {
+        cache.product = glide_slope_product(degrees);
+        cache.value = static_cast<std::uint16_t>(truncate_real(cache.product));
+        cache.degrees = degrees;
+        cache.known = true;
+    }
+    return cache;
+}
+
 // What the checks keep between lines: one for each run, made with it.
 struct CheckState {
     SceneryBounds bounds;
@@ -25,6 +46,7 @@ struct CheckState {
     std::uint32_t lat_range_line = 0; // the latest LAT_RANGE line, 0 for none yet
     bool synth_waiting = false;       // the latest accepted SYNTH has no BLOCK yet
     ScriptPlace synth_place{};
+    GlideSlopeCache glide_slope; // of the latest ILS line; its bits go to the handler
 };
 
 // What the conversion of a parameter made of its token, as the checks judge it and the
