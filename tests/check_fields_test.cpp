@@ -323,7 +323,7 @@ void run_line(CompileState& run, const std::string& line) {
     LineReadings readings;
     check_directive(run.checks, run.diagnostics, static_cast<int>(row - command_table), tokens,
                     readings);
-    checked_handlers[row - command_table](CheckedLine{tokens, readings}, run);
+    checked_handlers.of[row - command_table](CheckedLine{tokens, readings}, run);
 }
 
 class CheckFields : public ::testing::Test {

@@ -62,23 +62,13 @@ constexpr CommandEntry command_table[command_count] = {
     entry_of(7), entry_of(8), entry_of(9), entry_of(10), entry_of(11), entry_of(12), entry_of(13),
 };
 
-// In the same order; an entry left out is null, which the check below does not let build.
-constexpr CheckedHandler checked_handlers[command_count] = {
-    handler_of<CheckedLine>(directive_table[0].directive),
-    handler_of<CheckedLine>(directive_table[1].directive),
-    handler_of<CheckedLine>(directive_table[2].directive),
-    handler_of<CheckedLine>(directive_table[3].directive),
-    handler_of<CheckedLine>(directive_table[4].directive),
-    handler_of<CheckedLine>(directive_table[5].directive),
-    handler_of<CheckedLine>(directive_table[6].directive),
-    handler_of<CheckedLine>(directive_table[7].directive),
-    handler_of<CheckedLine>(directive_table[8].directive),
-    handler_of<CheckedLine>(directive_table[9].directive),
-    handler_of<CheckedLine>(directive_table[10].directive),
-    handler_of<CheckedLine>(directive_table[11].directive),
-    handler_of<CheckedLine>(directive_table[12].directive),
-    handler_of<CheckedLine>(directive_table[13].directive),
-};
+// In the same order, each row's filled from the language table.
+constexpr CheckedHandlerTable checked_handlers = [] {
+    CheckedHandlerTable table{};
+    for (int k = 0; k < command_count; ++k)
+        table.of[k] = handler_of<CheckedLine>(directive_table[k].directive);
+    return table;
+}();
 
 namespace {
 
@@ -89,13 +79,6 @@ constexpr bool entries_follow_the_table() {
     return true;
 }
 static_assert(entries_follow_the_table());
-
-constexpr bool every_row_has_a_checked_handler() {
-    for (const CheckedHandler handler : checked_handlers)
-        if (handler == nullptr) return false;
-    return true;
-}
-static_assert(every_row_has_a_checked_handler());
 
 // A keyword as two little-endian words of its bytes and its zero byte, with the bits
 // that must match: a letter matches in either case (bit 5 is free), every other

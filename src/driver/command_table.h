@@ -24,7 +24,10 @@ extern const CommandEntry command_table[command_count];
 
 // The handler of each row for a line whose checks have read it, which takes their
 // readings; a table of its own, so that the rows that find_command reads stay small.
-extern const CheckedHandler checked_handlers[command_count];
+struct CheckedHandlerTable {
+    CheckedHandler of[command_count];
+};
+extern const CheckedHandlerTable checked_handlers;
 
 // The row whose keyword equals the text, ASCII letters compared without regard to
 // case; nullptr when there is none. The text is read eight bytes at a time: the 8

@@ -130,7 +130,7 @@ VESKAR_ALWAYS_INLINE static bool carry_out(CompileRun& run, const TokenTable& to
         const auto index = static_cast<int>(row - command_table);
         LineReadings readings;
         check_directive(compile.checks, compile.diagnostics, index, tokens, readings);
-        checked_handlers[index](CheckedLine{tokens, readings}, compile);
+        checked_handlers.of[index](CheckedLine{tokens, readings}, compile);
     } else {
         row->handler(tokens, compile);
     }
