@@ -327,7 +327,7 @@ void check_band(const FileHeader& header, const GatheredScenery& gathered,
 
 } // namespace
 
-void gather_written(GatheredScenery& gathered, const SectionStore& sections, Directive directive,
+void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive directive,
                     const Diagnostics& diagnostics, const char* keyword) {
     if (directive == Directive::scenery)
         gathered.scenery_place = source_place(place_of(diagnostics, keyword));
@@ -341,6 +341,7 @@ void gather_written(GatheredScenery& gathered, const SectionStore& sections, Dir
         const std::uint8_t* p = sections.table[section].data + seen;
         const int size = length - seen;
         seen = length;
+        sections.table[section].last_line = diagnostics.line.keyword_place;
         if (directive == Directive::area) return; // an area has no position
         gathered.records.push_back(decoded_record(directive, section, p, size));
         set_place(gathered.records.back(), source_place(place_of(diagnostics, keyword)));

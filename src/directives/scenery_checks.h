@@ -27,7 +27,7 @@ struct GatheredScenery {
 // Behind the handler of a directive line whose keyword is at keyword: the record it
 // appended, decoded and kept with the line's place; the place of a SCENERY or
 // LAT_RANGE line.
-void gather_written(GatheredScenery& gathered, const SectionStore& sections, Directive directive,
+void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive directive,
                     const Diagnostics& diagnostics, const char* keyword);
 
 // After the last line: the bounds of the file against its records (-Wbounds).
