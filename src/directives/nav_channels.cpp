@@ -111,6 +111,13 @@ std::uint16_t glide_slope_bits(const CheckedLine& line, CompileState&) {
     return static_cast<std::uint16_t>(line.readings.of[ils_token("slope")].value);
 }
 
+// The channel section a station went into, for the checks' gathering to read: only a
+// checked line has it kept.
+void note_station_section(const TokenTable&, CompileState&, int) {}
+void note_station_section(const CheckedLine&, CompileState& run, int section) {
+    run.gathered.station_section = section;
+}
+
 } // namespace
 
 template <class Line>
@@ -118,8 +125,9 @@ void handle_vor(const Line& line, CompileState& run) {
     std::uint8_t record[vor_size] = {};
     fill_station(line, record, vor_record_type);
     const int channel = station_channel(run.diagnostics, token_at(line, vor_token("freq")));
-    if (channel >= 0)
-        section_append(run.sections, run.diagnostics, channel_section(channel), record, vor_size);
+    if (channel < 0) return;
+    section_append(run.sections, run.diagnostics, channel_section(channel), record, vor_size);
+    note_station_section(line, run, channel_section(channel));
 }
 
 template <class Line>
@@ -131,8 +139,9 @@ void handle_ils(const Line& line, CompileState& run) {
                 station_position_bytes);
     put_field(record + ils_glide_slope, ils_glide_slope_field, glide_slope_bits(line, run));
     const int channel = station_channel(run.diagnostics, token_at(line, ils_token("freq")));
-    if (channel >= 0)
-        section_append(run.sections, run.diagnostics, channel_section(channel), record, ils_size);
+    if (channel < 0) return;
+    section_append(run.sections, run.diagnostics, channel_section(channel), record, ils_size);
+    note_station_section(line, run, channel_section(channel));
 }
 
 template void handle_vor(const TokenTable&, CompileState&);

@@ -333,7 +333,12 @@ void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive
         gathered.scenery_place = source_place(place_of(diagnostics, keyword));
     if (directive == Directive::lat_range)
         gathered.lat_range_place = source_place(place_of(diagnostics, keyword));
-    const WrittenSections span = sections_of(directive);
+    WrittenSections span = sections_of(directive);
+    if (directive == Directive::vor || directive == Directive::ils) {
+        if (gathered.station_section < 0) return; // the station was not written
+        span = {gathered.station_section, 1};
+        gathered.station_section = -1;
+    }
     for (int section = span.first; section < span.first + span.count; ++section) {
         const std::uint16_t length = sections.table[section].length;
         std::uint16_t& seen = gathered.seen[section];
