@@ -91,7 +91,7 @@ async function main() {
     if (p.request.url !== pageUrl) errors.push("the page asks for " + p.request.url);
   });
   const loaded = new Promise(resolve => on("Page.loadEventFired", resolve));
-  await Promise.all(["Runtime.enable", "Log.enable", "Page.enable", "Network.enable"].map(m => send(m)));
+  for (const domain of ["Runtime", "Log", "Page", "Network"]) await send(domain + ".enable");
   await send("Network.emulateNetworkConditions",
              { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   await send("Emulation.setDeviceMetricsOverride",
@@ -111,7 +111,8 @@ async function main() {
   await loaded;
 
   const evaluate = async expression => {
-    const r = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+    const r = await send("Runtime.evaluate",
+                         { expression, returnByValue: true, awaitPromise: true });
     if (r.exceptionDetails) fail("evaluating " + expression + ": " + r.exceptionDetails.text);
     return r.result.value;
   };
@@ -126,7 +127,8 @@ async function main() {
   if (title !== expected.title) fail("the title is " + title);
   const fitted = await labels();
   for (const t of expected.labels) labelIn(fitted, t);
-  if (fitted.some(l => l.t === expected.click)) fail(expected.click + " is labelled before the zoom");
+  if (fitted.some(l => l.t === expected.click))
+    fail(expected.click + " is labelled before the zoom");
 
   // A label starts three pixels right of its object's ring: aim inside the ring.
   const first = labelIn(fitted, expected.labels[0]);
@@ -134,7 +136,8 @@ async function main() {
     await mouse("mouseWheel", first.x - 6, first.y, { deltaX: 0, deltaY: -350 });
   await frame();
   const aim = labelIn(await labels(), expected.click);
-  if (aim.x < 6 || aim.x > 1000 || aim.y < 0 || aim.y > 700) fail(expected.click + " is out of sight");
+  if (aim.x < 6 || aim.x > 1000 || aim.y < 0 || aim.y > 700)
+    fail(expected.click + " is out of sight");
   await mouse("mouseMoved", aim.x - 6, aim.y);
   await mouse("mousePressed", aim.x - 6, aim.y, { button: "left", clickCount: 1 });
   await mouse("mouseReleased", aim.x - 6, aim.y, { button: "left", clickCount: 1 });
@@ -142,7 +145,8 @@ async function main() {
   const panel = await evaluate(`(() => {
     const p = document.getElementById("record"), box = p.getBoundingClientRect();
     return { shown: getComputedStyle(p).display !== "none" && box.width > 0 && box.height > 0,
-             rows: Array.from(p.querySelectorAll("tr"), r => Array.from(r.cells, c => c.textContent)) };
+             rows: Array.from(p.querySelectorAll("tr"),
+                              r => Array.from(r.cells, c => c.textContent)) };
   })()`);
   if (!panel.shown) fail("the panel is not shown after the click");
   const rows = panel.rows.map(r => JSON.stringify(r));
