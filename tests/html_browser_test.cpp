@@ -19,7 +19,8 @@ std::string quoted(const std::string& path) {
 
 // The page of the example loads with no script error and asks for nothing outside
 // itself; the airport is labelled at first, and after four turns of the wheel at it a
-// click on the ILS that the zoom labels shows that ILS's values, read from the panel.
+// click on the ILS that the zoom labels shows that ILS's values, read from the panel,
+// which stay when the pointer moves away and go with Escape.
 TEST(HtmlPage, ChromiumLoadsZoomsAndShowsTheRecordClicked) {
     if (!succeeds("command -v chromium"))
         GTEST_SKIP() << "no chromium (Debian's package) to load the page in";

@@ -2,7 +2,8 @@
 // protocol, with the network cut off: the page must load with no script error and ask
 // for nothing outside itself, label the map, and after a zoom at the first label's
 // object with the wheel, a click on the object of the label that the zoom brings shows
-// that record's values in the panel, read back from the page's document.
+// that record's values in the panel, read back from the page's document; they stay
+// when the pointer moves away, and Escape hides them.
 // Arguments: the browser, the page, and a JSON object of the title, the labels at
 // first, the label to click once zoomed in and the rows ([name, value]) its panel shows.
 // Run with node --experimental-websocket; it gives up after a minute.
@@ -141,17 +142,24 @@ async function main() {
   await mouse("mouseMoved", aim.x - 6, aim.y);
   await mouse("mousePressed", aim.x - 6, aim.y, { button: "left", clickCount: 1 });
   await mouse("mouseReleased", aim.x - 6, aim.y, { button: "left", clickCount: 1 });
+  // Pointing away keeps the values of the object clicked, where a hover alone would not.
+  await mouse("mouseMoved", 2, 698);
   await frame();
-  const panel = await evaluate(`(() => {
+  const readPanel = () => evaluate(`(() => {
     const p = document.getElementById("record"), box = p.getBoundingClientRect();
     return { shown: getComputedStyle(p).display !== "none" && box.width > 0 && box.height > 0,
              rows: Array.from(p.querySelectorAll("tr"),
                               r => Array.from(r.cells, c => c.textContent)) };
   })()`);
+  const panel = await readPanel();
   if (!panel.shown) fail("the panel is not shown after the click");
   const rows = panel.rows.map(r => JSON.stringify(r));
   for (const row of expected.shown)
     if (!rows.includes(JSON.stringify(row))) fail("the panel lacks " + row + ": " + rows.join(" "));
+  await send("Input.dispatchKeyEvent", { type: "keyDown", key: "Escape", code: "Escape",
+                                         windowsVirtualKeyCode: 27 });
+  await frame();
+  if ((await readPanel()).shown) fail("the panel stays after Escape");
   if (errors.length) fail("errors in the page:\n" + errors.join("\n"));
   console.log("labels at fit: " + fitted.length);
   finish(0);
