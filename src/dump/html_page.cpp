@@ -4,6 +4,7 @@
 // is pointed at or clicked.
 #include "dump/dump_output.h"
 #include "dump/geojson.h"
+#include "dump/json_text.h"
 
 #include "fields/real_text.h"
 #include "format/units.h"
@@ -72,7 +73,7 @@ const styleOf = kind => styles[kind] || { rank: 8, colour: "#000", radius: 3 };
 
 const features = scenery.features.filter(f => f.geometry !== null);
 const area = scenery.features.find(f => f.properties.kind === "LOC_AREA");
-const title = area && area.properties.name ? area.properties.name : "Scenery";
+const title = area && area.properties.name ? area.properties.name : fileName || "Scenery";
 document.getElementById("title").textContent = title;
 document.title = title + " - scenery map";
 
@@ -282,10 +283,21 @@ std::string script_units() {
            ";\n";
 }
 
+// The file's base name, the title of a scenery without an area; as a JSON string in
+// which no "<" can end the script.
+std::string script_file_name(const std::string& file_name) {
+    const std::size_t folder = file_name.find_last_of("/\\");
+    std::string name =
+        json_string(folder == std::string::npos ? file_name : file_name.substr(folder + 1));
+    for (std::size_t at = name.find('<'); at != std::string::npos; at = name.find('<', at))
+        name.replace(at, 1, "\\u003c");
+    return "const fileName = " + name + ";\n";
+}
+
 } // namespace
 
-void write_html_page(const BglImage& image, ViewOut& out) {
+void write_html_page(const BglImage& image, ViewOut& out, const std::string& file_name) {
     out.text += page_head;
     write_geojson_document(image, out, true);
-    out.text += script_start + script_units() + page_script;
+    out.text += script_start + script_units() + script_file_name(file_name) + page_script;
 }
