@@ -62,6 +62,9 @@ void write_geojson(const BglImage& image, ViewOut& out);
 
 // One self-contained HTML page that draws the GeoJSON with pan and zoom, and shows an
 // object's values when it is pointed at or clicked.
+// The kind of the feature of an ILS's approach: "ILS approach".
+std::string ils_approach_kind();
+
 // A page titled by the first LOC_AREA name, else by the file's base name.
 void write_html_page(const BglImage& image, ViewOut& out, const std::string& file_name = "");
 
