@@ -365,38 +365,43 @@ void fatal_error(Diagnostics& diagnostics, const char* format, ...) {
     end_on_fatal_error(diagnostics, message);
 }
 
-void fatal_error_detailed(Diagnostics& diagnostics, const char* character,
-                          const char* console_message, const char* format, ...) {
+// A fatal error's placed form, written by write where diagnostics go to standard
+// error, then the console's report and the end of the run.
+template <class Write>
+[[noreturn]] static void end_on_placed_fatal_error(Diagnostics& diagnostics,
+                                                   const char* console_message, Write write) {
     ++diagnostics.counts.errors;
     if (diagnostics.settings.to_stderr) {
-        char message[1024];
-        std::va_list args;
-        va_start(args, format);
-        std::vsnprintf(message, sizeof message, format, args);
-        va_end(args);
         console_flush(diagnostics.console);
-        write_at_character(diagnostics,
-                           character != nullptr ? character : first_token_of_line(diagnostics),
-                           "error", message, nullptr);
+        write();
         write_pending(diagnostics);
     }
     end_on_fatal_error(diagnostics, console_message);
 }
 
+void fatal_error_detailed(Diagnostics& diagnostics, const char* character,
+                          const char* console_message, const char* format, ...) {
+    char message[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    const char* at = character != nullptr ? character : first_token_of_line(diagnostics);
+    end_on_placed_fatal_error(diagnostics, console_message, [&] {
+        write_at_character(diagnostics, at, "error", message, nullptr);
+    });
+}
+
 void fatal_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const char* console_message,
                           const char* format, ...) {
-    ++diagnostics.counts.errors;
-    if (diagnostics.settings.to_stderr) {
-        char message[1024];
-        std::va_list args;
-        va_start(args, format);
-        std::vsnprintf(message, sizeof message, format, args);
-        va_end(args);
-        console_flush(diagnostics.console);
+    char message[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    end_on_placed_fatal_error(diagnostics, console_message, [&] {
         write_located(diagnostics, place, "error", message, nullptr);
-        write_pending(diagnostics);
-    }
-    end_on_fatal_error(diagnostics, console_message);
+    });
 }
 
 #ifdef VESKAR_REPLACEABLE_EXIT
