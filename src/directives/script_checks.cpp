@@ -609,14 +609,14 @@ bool check_station_frequency(Diagnostics& diagnostics, const Parameter& paramete
     const bool localizer_channel = is_localizer_channel(channel);
     if (directive == Directive::vor && localizer_channel)
         return report(diagnostics, WarningKind::frequency, token,
-                      text_of("VOR frequency %s is a localizer channel: below 112.00 MHz, VORs "
-                              "have even tenths and localizers odd tenths",
-                              shown.c_str()));
+                      text_of("VOR frequency %s is a localizer channel: below %s, VORs have "
+                              "even tenths and localizers odd tenths",
+                              shown.c_str(), vor_band_text));
     if (directive == Directive::ils && !localizer_channel)
         return report(diagnostics, WarningKind::frequency, token,
-                      text_of("ILS frequency %s is a VOR channel: localizers are on 108.10 to "
-                              "111.95 MHz with odd tenths",
-                              shown.c_str()));
+                      text_of("ILS frequency %s is a VOR channel: localizers are on %s with odd "
+                              "tenths",
+                              shown.c_str(), localizer_band_text));
     return false;
 }
 
@@ -646,7 +646,7 @@ bool in_ndb_band(const char* token, std::size_t whole, int tenths) {
     return in_tenths >= lowest_ndb_tenths && in_tenths <= highest_ndb_tenths;
 }
 
-// NDB: the whole kHz written in decimal digits, in the band of 190 to 1750 kHz.
+// NDB: the whole kHz written in decimal digits, in the NDB band.
 bool check_ndb_frequency(Diagnostics& diagnostics, const char* token, const TokenReading& reading) {
     if (!warning_wanted(diagnostics, WarningKind::frequency)) return false;
     const std::size_t whole = reading.whole;
