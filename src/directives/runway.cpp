@@ -24,7 +24,7 @@ consteval int runway_token(const char* name) {
 }
 
 // The parameters of one runway end's group, by their tokens, and the group's end sign.
-struct RunwayEnd {
+struct EndGroupTokens {
     int digits;
     int count;
     int angle;
@@ -32,8 +32,8 @@ struct RunwayEnd {
 };
 
 template <class Line>
-void put_group(std::uint8_t* group, const Line& line, const RunwayEnd& end, std::int32_t length,
-               std::int32_t width) {
+void put_group(std::uint8_t* group, const Line& line, const EndGroupTokens& end,
+               std::int32_t length, std::int32_t width) {
     put_digit_triple(group + group_digits, token_at(line, end.digits));
     const std::uint32_t count = bits_of(integer_at(line, end.count));
     put_field(group + group_count, group_count_field, count);
@@ -88,12 +88,12 @@ void handle_runway(const Line& line, CompileState& run) {
     put_field(runway + runway_lights, runway_lights_field,
               bits_of(integer_at(line, runway_token("lights"))));
     put_group(runway + runway_groups[0], line,
-              RunwayEnd{runway_token("end1"), runway_token("vasi1"), runway_token("angle1"),
-                        group_end_sign[0]},
+              EndGroupTokens{runway_token("end1"), runway_token("vasi1"), runway_token("angle1"),
+                             group_end_sign[0]},
               length, width);
     put_group(runway + runway_groups[1], line,
-              RunwayEnd{runway_token("end2"), runway_token("vasi2"), runway_token("angle2"),
-                        group_end_sign[1]},
+              EndGroupTokens{runway_token("end2"), runway_token("vasi2"), runway_token("angle2"),
+                             group_end_sign[1]},
               length, width);
     section_append(run.sections, run.diagnostics, runway_section, runway, runway_size);
     section_append(run.sections, run.diagnostics, runway_section, runway_closing_record,
