@@ -51,6 +51,18 @@ GeoPoint midpoint(GeoPoint a, GeoPoint b) {
     return GeoPoint{degrees(phi), normal_longitude(degrees(lambda))};
 }
 
+GeoPoint destination(GeoPoint from, double bearing, double metres) {
+    const double phi1 = radians(from.latitude), theta = radians(bearing);
+    const double delta = metres / earth_radius_m;
+    const double sin_phi =
+        std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta);
+    const double phi = std::asin(sin_phi < -1.0 ? -1.0 : sin_phi > 1.0 ? 1.0 : sin_phi);
+    const double lambda =
+        radians(from.longitude) + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                             std::cos(delta) - std::sin(phi1) * sin_phi);
+    return GeoPoint{degrees(phi), normal_longitude(degrees(lambda))};
+}
+
 double normal_longitude(double value) {
     if (value >= -180.0 && value <= 180.0) return value;
     return std::remainder(value, 360.0);

@@ -18,5 +18,9 @@ double bearing_deg(GeoPoint from, GeoPoint to);
 // The point halfway along the great circle between the two.
 GeoPoint midpoint(GeoPoint a, GeoPoint b);
 
+// The point the given metres from a point on the initial true bearing (backwards for
+// negative metres).
+GeoPoint destination(GeoPoint from, double bearing_deg, double metres);
+
 // A longitude brought into -180..180.
 double normal_longitude(double degrees);

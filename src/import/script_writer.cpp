@@ -348,10 +348,14 @@ struct PositionTexts {
     std::string elevation;
 };
 
-PositionTexts position_texts(const NavRecord& record) {
-    const ScriptPoint point = script_point(position_of(record));
+PositionTexts position_texts(GeoPoint position, double elevation_ft) {
+    const ScriptPoint point = script_point(position);
     return {coordinate_text(point.latitude), coordinate_text(point.longitude),
-            metres_text(record.elevation_ft)};
+            metres_text(elevation_ft)};
+}
+
+PositionTexts position_texts(const NavRecord& record) {
+    return position_texts(position_of(record), record.elevation_ft);
 }
 
 void put_vors(std::string& out, const Region& region) {
@@ -395,7 +399,10 @@ std::string localizer_note(const IlsStation& ils) {
 
 void put_ils(std::string& out, const Region& region) {
     const DirectiveEntry& ils_row = first_row_of(Directive::ils);
-    put_group_head(out, {synopsis(ils_row), " lat lon elev  the localizer's position and elevation",
+    put_group_head(out, {synopsis(ils_row),
+                         " lat lon elev  where the glide path meets the runway: on the",
+                         "         localizer's course line abeam the glide-slope antenna, at",
+                         "         the antenna's elevation (a localizer alone: its own)",
                          " var     0: the data gives no variation for a localizer",
                          " flags   128 localizer + 64 glide slope (192), + 1 for a DME of",
                          "         the same identifier and frequency (193)",
@@ -406,7 +413,7 @@ void put_ils(std::string& out, const Region& region) {
     add_row(table, heading_cells(ils_row));
     for (const IlsStation* ils : region.ils) {
         const NavRecord& r = *ils->localizer;
-        const PositionTexts place = position_texts(r);
+        const PositionTexts place = position_texts(ils->position, ils->elevation_ft);
         const bool has_glide_slope = ils->glide_slope != nullptr;
         const int flags = station_flag_localizer +
                           (has_glide_slope ? station_flag_glide_slope : 0) +
