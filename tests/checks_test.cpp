@@ -252,7 +252,7 @@ const WarningCase warning_cases[] = {
 
 // The checks of each line alone: the scripts here are a line or two, with no SCENERY
 // or LAT_RANGE around their records, which the checks of the whole scenery would tell.
-constexpr const char* line_checks = "--check -W -Wno-bounds";
+constexpr const char* line_checks = "--check -W -Wno-bounds -Wno-approach";
 
 TEST(Checks, EachMistakeGivesItsWarning) {
     for (const WarningCase& c : warning_cases) {
@@ -362,7 +362,7 @@ TEST(Checks, ALineCanHoldWarningsOfSeveralKinds) {
     };
     for (const auto& c : cases) {
         const std::string script = "OM 51" + c.degree_sign + "28 -0:27:41 24\n";
-        const RunResult run = run_script_with("-W -Wno-bounds", script);
+        const RunResult run = run_script_with("-W -Wno-bounds -Wno-approach", script);
         EXPECT_EQ(run.errors,
                   warning_at(script, 1, 6, "encoding",
                              "byte 0x" + c.first + " at column 6 is not ASCII: " + c.what +
@@ -564,6 +564,82 @@ TEST(Checks, BoundsThatLoad) {
     // The warnings speak of the file that is written: the same bytes without them.
     for (const auto& c : cases)
         EXPECT_EQ(run_script_with("-W", c.script).output, run_script_with("", c.script).output);
+}
+
+} // namespace
+
+namespace {
+
+// A runway of 10000 ft (3048 m) lying east and west, its 09 threshold 1524 m west of
+// its centre; at 51:28 a thousandth of a degree of longitude is about 69 m.
+const std::string approach_head = "SCENERY 1 52 51 1 -1\nLAT_RANGE 51 52\n"
+                                  "RUNWAY 100 51:28 0 24 90 10000 150 FF 9 0 0 000 000 0 0 0 0\n";
+// The ILS of 09 where its glide path meets the runway, 300 m in from the threshold.
+const std::string ils_09 = "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 90 3.0\n";
+
+// Each ILS against the runway end it serves, each marker against the ILS whose approach
+// it lies on.
+TEST(Checks, ApproachesThatLineUp) {
+    const struct {
+        std::string script;
+        std::string errors;
+    } cases[] = {
+        // The ILS at its touchdown point, the markers 5, 0.6 and 0.2 NM out.
+        {approach_head + ils_09 +
+             "OM 51:28 -0.15572 20\nMM 51:28 -0.03805 24\nIM 51:28 -0.02735 24\n",
+         ""},
+        // At the localizer's antenna beyond the far end: the glide path would end there.
+        {approach_head + "ILS 23 51:28 0.02634 24 0 109.50 192 ITT TEST_09 90 3.0\n",
+         "script.vsk:4:1: warning: ILS stands 3349 m in from the threshold of the runway end "
+         "it serves (RUNWAY at line 3:1, landing on 90.00): an ILS with a glide slope stands "
+         "where the glide path meets the runway, abeam the glide-slope antenna, some 300 m in "
+         "from the threshold (at most 1500 m, and in the runway's first half) [-Wapproach]\n"},
+        // A magnetic course.
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 100 3.0\n",
+         "script.vsk:4:1: warning: ILS course 100.00 differs by 10.0 degrees from the runway end "
+         "it serves (RUNWAY at line 3:1, landing on 90.00): both are true; a magnetic course "
+         "differs by the variation; mend the course or the runway's heading, unless the "
+         "approach is offset by design [-Wapproach]\n"},
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 140 3.0\n",
+         "script.vsk:4:1: warning: ILS course 140.00 lines up with no runway: no RUNWAY within "
+         "3000 m of it has an end whose heading is within 30 degrees of the course; mend the "
+         "course (true, as a runway's heading is) or the position, or add the runway it serves "
+         "[-Wapproach]\n"},
+        // 10 seconds of latitude north of the centre line, which is left landing east.
+        {approach_head + "ILS 23 51:28:10 -0.01768 24 0 109.50 192 ITT TEST_09 90 3.0\n",
+         "script.vsk:4:1: warning: ILS stands 308 m left of the extended centre line of the "
+         "runway end it serves (RUNWAY at line 3:1, landing on 90.00): put it on the centre "
+         "line where the glide path meets the runway, unless the approach is offset by design "
+         "[-Wapproach]\n"},
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 90 5.5\n",
+         "script.vsk:4:1: warning: ILS glide slope of 5.50 degrees is outside the usual 2.0 to "
+         "4.5: mend the angle (3 is usual), unless the approach is a steep one by design "
+         "[-Wapproach]\n"},
+        // A localizer alone may serve an offset approach: its antenna beyond the far end,
+        // its course 20 degrees off.
+        {approach_head + "ILS 23 51:28 0.02634 24 0 109.50 128 ITT TEST_09 110 0\n", ""},
+        // An outer marker where the middle one stands, a middle one 927 m off the course
+        // line; an inner one on the runway, before no threshold of the ILS (it may serve
+        // the other end), is not judged.
+        {approach_head + ils_09 +
+             "OM 51:28 -0.03805 20\nMM 51:28:30 -0.03805 24\nIM 51:28 0.01 24\n",
+         "script.vsk:5:1: warning: OM stands 0.60 NM before the threshold of the approach it lies "
+         "on (ILS at line 4:1, RUNWAY at line 3:1, landing on 90.00): an outer marker stands 1.5 "
+         "to 10.0 NM out; mend its position or its kind [-Wapproach]\nscript.vsk:6:1: warning: "
+         "MM stands 927 m left of the course line of the approach it lies on (ILS at line 4:1): "
+         "markers stand on the extended centre line; mend its position [-Wapproach]\n"},
+        // No runway near: the ILS serves one of the simulator's own scenery.
+        {"SCENERY 1 52 51 1 -1\nLAT_RANGE 51 52\nILS 23 51:28 0.02634 24 0 109.50 192 ITT "
+         "TEST_09 140 3.0\nOM 51:28 -0.5 20\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run_script_with("--check -W", c.script, false).errors, c.errors) << c.script;
+        EXPECT_EQ(run_script_with("--check -W -Wno-approach", c.script, false).errors, "")
+            << c.script;
+        // The warnings speak of the file that is written: the same bytes without them.
+        EXPECT_EQ(run_script_with("-W", c.script).output, run_script_with("", c.script).output);
+    }
 }
 
 } // namespace

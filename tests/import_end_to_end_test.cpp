@@ -115,6 +115,16 @@ TEST(ImportEndToEnd, ABoxOfTheFixturesCompilesCleanAndRoundTrips) {
     EXPECT_NE(import.out.find("\nLOC_AIRPORT 47:27:00.00 8:30:54.00 426.7 89.99 1850 0950 270 "
                               "0990 90 Testville_International\n"),
               std::string::npos);
+    // An ILS with a glide slope stands where the glide path meets the runway: on the
+    // localizer's course line abeam the glide-slope antenna (27R's localizer is at
+    // 8:29:24, beyond the runway's west end, the glide slope's at 8:31:30); a localizer alone
+    // at its own antenna.
+    EXPECT_NE(import.out.find("\nILS 16    47:27:36.47 8:31:30.02 430  0   109.50 193   ITA   "
+                              "XTST_27R_ILS-cat-I  269.67 3.0\n"),
+              std::string::npos);
+    EXPECT_NE(import.out.find("\nILS 16    47:27:17.53 8:30:18.03 430  0   109.90 192   ITB   "
+                              "XTST_09R_ILS-cat-II 89.7   3.25\n"),
+              std::string::npos);
     EXPECT_NE(import.out.find("\nILS 16    47:27:36.00 8:32:24.00 430  0   111.50 128   ITC   "
                               "XTST_09L_ILS-cat-I  89.67  0  ! ILS-cat-I, its glide slope not in "
                               "the data: the localizer alone\n"),
