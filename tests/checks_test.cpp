@@ -612,7 +612,7 @@ TEST(Checks, ApproachesThatLineUp) {
          "line where the glide path meets the runway, unless the approach is offset by design "
          "[-Wapproach]\n"},
         {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 90 5.5\n",
-         "script.vsk:4:1: warning: ILS glide slope of 5.50 degrees is outside the usual 2.0 to "
+         "script.vsk:4:1: warning: ILS glide slope of 5.50 degrees is outside the usual 2 to "
          "4.5: mend the angle (3 is usual), unless the approach is a steep one by design "
          "[-Wapproach]\n"},
         // A localizer alone may serve an offset approach: its antenna beyond the far end,
@@ -625,9 +625,14 @@ TEST(Checks, ApproachesThatLineUp) {
              "OM 51:28 -0.03805 20\nMM 51:28:30 -0.03805 24\nIM 51:28 0.01 24\n",
          "script.vsk:5:1: warning: OM stands 0.60 NM before the threshold of the approach it lies "
          "on (ILS at line 4:1, RUNWAY at line 3:1, landing on 90.00): an outer marker stands 1.5 "
-         "to 10.0 NM out; mend its position or its kind [-Wapproach]\nscript.vsk:6:1: warning: "
+         "to 10 NM out; mend its position or its kind [-Wapproach]\nscript.vsk:6:1: warning: "
          "MM stands 927 m left of the course line of the approach it lies on (ILS at line 4:1): "
          "markers stand on the extended centre line; mend its position [-Wapproach]\n"},
+        // A middle marker where the outer one stands, 2.92 NM out.
+        {approach_head + ils_09 + "MM 51:28 -0.1 24\n",
+         "script.vsk:5:1: warning: MM stands 2.92 NM before the threshold of the approach it lies "
+         "on (ILS at line 4:1, RUNWAY at line 3:1, landing on 90.00): a middle marker stands 0.15 "
+         "to 1.6 NM out; mend its position or its kind [-Wapproach]\n"},
         // No runway near: the ILS serves one of the simulator's own scenery.
         {"SCENERY 1 52 51 1 -1\nLAT_RANGE 51 52\nILS 23 51:28 0.02634 24 0 109.50 192 ITT "
          "TEST_09 140 3.0\nOM 51:28 -0.5 20\n",

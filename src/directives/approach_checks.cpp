@@ -2,7 +2,6 @@
 
 #include "fields/coordinates.h"
 #include "fields/real_text.h"
-#include "fields/sine.h"
 #include "format/directive_table.h"
 #include "format/nav_records.h"
 #include "format/record_decoding.h"
@@ -62,12 +61,33 @@ constexpr double radians_per_degree = std::numbers::pi / 180.0;
 constexpr double metres_per_degree = mean_earth_radius_m * radians_per_degree;
 constexpr double angle_units_per_degree = 65536.0 / 360.0;
 
-double cosine_of_degrees(double degrees) {
-    return sine((90.0 - degrees) * radians_per_degree);
-}
+// The sine and cosine of an angle in degrees, to about 1e-11: a few centimetres over
+// an approach. Reduced to within 45 degrees exactly, then two short series of
+// additions and multiplications alone, which every platform rounds alike; far cheaper
+// than the correctly rounded sine, which the records' many directions would feel.
+struct SinCos {
+    double sin;
+    double cos;
+};
 
-double sine_of_degrees(double degrees) {
-    return sine(degrees * radians_per_degree);
+SinCos sin_cos_degrees(double degrees) {
+    const double turn = degrees - 360.0 * std::floor(degrees / 360.0);
+    const double quadrant = std::floor(turn / 90.0 + 0.5);
+    const double x = (turn - 90.0 * quadrant) * radians_per_degree, x2 = x * x;
+    const double s =
+        x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
+    const double c =
+        1 - x2 / 2 * (1 - x2 / 12 * (1 - x2 / 30 * (1 - x2 / 56 * (1 - x2 / 90 * (1 - x2 / 132)))));
+    switch (static_cast<int>(quadrant)) {
+    case 1:
+        return {c, -s};
+    case 2:
+        return {-s, -c};
+    case 3:
+        return {-c, s};
+    default: // 0 and 4
+        return {s, c};
+    }
 }
 
 struct Point {
@@ -84,93 +104,115 @@ Point point_of(const SceneryRecord& record) {
 
 // The difference of two directions, -180 to 180 degrees.
 double turn_degrees(double from, double to) {
-    double d = std::fmod(to - from, 360.0);
+    double d = to - from;
+    if (d > 180.0 || d < -180.0) d = std::fmod(d, 360.0);
     if (d > 180.0) d -= 360.0;
     if (d < -180.0) d += 360.0;
     return d;
 }
 
-// Metres east and north from one point to another near it, on a plane tangent between
-// them: exact enough over the few miles of an approach.
-struct Offset {
-    double east;
-    double north;
+// A line of a bearing through an origin, on the plane tangent to the globe there:
+// exact enough over the few miles of an approach.
+struct Line {
+    Point origin;
+    double east_metres_per_degree; // of longitude, at the origin
+    SinCos bearing;
 };
 
-Offset offset_between(Point from, Point to) {
-    const double middle = (from.latitude + to.latitude) / 2.0;
-    return {turn_degrees(from.longitude, to.longitude) * metres_per_degree *
-                cosine_of_degrees(middle),
-            (to.latitude - from.latitude) * metres_per_degree};
+Line line_of(Point origin, double bearing) {
+    return {origin, metres_per_degree * sin_cos_degrees(origin.latitude).cos,
+            sin_cos_degrees(bearing)};
 }
 
-// A point's place on a line of the given bearing through an origin: metres along the
-// bearing and to its right.
+// The same line, the other way.
+Line reversed(Line line) {
+    line.bearing = {-line.bearing.sin, -line.bearing.cos};
+    return line;
+}
+
+// A point's place on a line: metres along its bearing and to its right.
 struct LinePlace {
     double along;
     double right;
 };
 
-LinePlace place_on_line(Point origin, double bearing, Point point) {
-    const Offset o = offset_between(origin, point);
-    const double s = sine_of_degrees(bearing), c = cosine_of_degrees(bearing);
-    return {o.east * s + o.north * c, o.east * c - o.north * s};
+LinePlace place_on(const Line& line, Point point) {
+    const double east =
+        turn_degrees(line.origin.longitude, point.longitude) * line.east_metres_per_degree;
+    const double north = (point.latitude - line.origin.latitude) * metres_per_degree;
+    const double s = line.bearing.sin, c = line.bearing.cos;
+    return {east * s + north * c, east * c - north * s};
 }
 
-// The records sorted by cells of a grid, for the records near a point in time that
+// The records sorted by the cells of a grid as wide as the reach of its searches, so
+// that the records near a point are found in the cells around its own, in time that
 // does not grow with the whole scenery.
-constexpr double cell_degrees = 0.25;
-constexpr int cell_rows = static_cast<int>(180.0 / cell_degrees);
-constexpr int cell_columns = static_cast<int>(360.0 / cell_degrees);
-
 struct PointGrid {
-    std::vector<std::pair<int, int>> cells; // the cell and the index, sorted
+    double cell_degrees;
+    std::int64_t rows;
+    std::int64_t columns;
+    std::vector<std::pair<std::int64_t, int>> cells; // the cell and the index, sorted
 };
 
-int row_of(double latitude) {
-    return std::clamp(static_cast<int>(std::floor((latitude + 90.0) / cell_degrees)), 0,
-                      cell_rows - 1);
+std::int64_t row_of(const PointGrid& grid, double latitude) {
+    const auto row = static_cast<std::int64_t>(std::floor((latitude + 90.0) / grid.cell_degrees));
+    return std::clamp<std::int64_t>(row, 0, grid.rows - 1);
 }
 
-int column_of(double longitude) {
-    const int column = static_cast<int>(std::floor((longitude + 180.0) / cell_degrees));
-    return ((column % cell_columns) + cell_columns) % cell_columns;
+std::int64_t column_of(const PointGrid& grid, double longitude) {
+    const auto column =
+        static_cast<std::int64_t>(std::floor((longitude + 180.0) / grid.cell_degrees));
+    return ((column % grid.columns) + grid.columns) % grid.columns;
 }
 
-PointGrid grid_of(const std::vector<Point>& points) {
+// No cell narrower than about a kilometre, so that the grid's rows stay few.
+constexpr double narrowest_cell_degrees = 0.01;
+
+PointGrid grid_of(const std::vector<Point>& points, double reach_m) {
     PointGrid grid;
+    grid.cell_degrees = std::max(reach_m / metres_per_degree, narrowest_cell_degrees);
+    grid.rows = static_cast<std::int64_t>(std::ceil(180.0 / grid.cell_degrees));
+    grid.columns = static_cast<std::int64_t>(std::ceil(360.0 / grid.cell_degrees));
     grid.cells.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-        grid.cells.emplace_back(row_of(points[i].latitude) * cell_columns +
-                                    column_of(points[i].longitude),
+        grid.cells.emplace_back(row_of(grid, points[i].latitude) * grid.columns +
+                                    column_of(grid, points[i].longitude),
                                 static_cast<int>(i));
     std::sort(grid.cells.begin(), grid.cells.end());
     return grid;
 }
 
-// Calls visit(index) for every point of the grid that may lie within reach_m of the
-// point (and some beyond).
 template <typename Visit>
-void visit_near(const PointGrid& grid, Point point, double reach_m, Visit visit) {
-    const double reach_degrees = reach_m / metres_per_degree;
-    const int rows = static_cast<int>(std::ceil(reach_degrees / cell_degrees));
-    const double farthest_latitude = std::min(std::fabs(point.latitude) + reach_degrees, 90.0);
-    const double narrowest = cosine_of_degrees(farthest_latitude);
-    int columns = cell_columns;
-    if (narrowest * cell_degrees * cell_columns > reach_degrees)
-        columns = std::min(
-            cell_columns,
-            2 * static_cast<int>(std::ceil(reach_degrees / (narrowest * cell_degrees))) + 1);
-    const int row = row_of(point.latitude), column = column_of(point.longitude);
-    for (int r = std::max(row - rows, 0); r <= std::min(row + rows, cell_rows - 1); ++r)
-        for (int k = 0; k < columns; ++k) {
-            const int c = ((column - columns / 2 + k) % cell_columns + cell_columns) % cell_columns;
-            const int cell = r * cell_columns + c;
-            auto it =
-                std::lower_bound(grid.cells.begin(), grid.cells.end(), std::make_pair(cell, -1));
-            for (; it != grid.cells.end() && it->first == cell; ++it)
-                visit(it->second);
-        }
+void visit_cells(const PointGrid& grid, std::int64_t first, std::int64_t last, Visit& visit) {
+    auto it = std::lower_bound(grid.cells.begin(), grid.cells.end(),
+                               std::pair<std::int64_t, int>(first, -1));
+    for (; it != grid.cells.end() && it->first <= last; ++it)
+        visit(it->second);
+}
+
+// Calls visit(index) for every point of the grid that may lie within its reach of the
+// point (and some beyond): the cells of the rows around the point's, as far east and
+// west as the reach goes at the row's latitude farthest from the equator.
+template <typename Visit>
+void visit_near(const PointGrid& grid, Point point, Visit visit) {
+    const double farthest_latitude = std::min(std::fabs(point.latitude) + grid.cell_degrees, 90.0);
+    const double narrowest = sin_cos_degrees(farthest_latitude).cos;
+    const std::int64_t row = row_of(grid, point.latitude);
+    const std::int64_t column = column_of(grid, point.longitude);
+    std::int64_t first = 0, last = grid.columns - 1;
+    if (narrowest * grid.columns > 2.0) {
+        const auto half = static_cast<std::int64_t>(std::ceil(1.0 / narrowest));
+        if (2 * half + 1 < grid.columns) first = column - half, last = column + half;
+    }
+    for (std::int64_t r = std::max<std::int64_t>(row - 1, 0); r <= std::min(row + 1, grid.rows - 1);
+         ++r) {
+        const std::int64_t base = r * grid.columns;
+        if (first < 0)
+            visit_cells(grid, base + first + grid.columns, base + grid.columns - 1, visit);
+        if (last >= grid.columns) visit_cells(grid, base, base + last - grid.columns, visit);
+        visit_cells(grid, base + std::max<std::int64_t>(first, 0),
+                    base + std::min(last, grid.columns - 1), visit);
+    }
 }
 
 struct Runway {
@@ -178,6 +220,7 @@ struct Runway {
     double heading; // degrees, true
     double half_length_m;
     SourcePlace place;
+    Line axis; // through the centre along the heading
 };
 
 // The runway end an ILS serves: the runway, and the heading of landing on it.
@@ -185,6 +228,7 @@ struct ServedEnd {
     bool runway_near = false; // any runway within reach, of any heading
     const Runway* runway = nullptr;
     double heading = 0;
+    Line landing{};             // through the runway's centre along the landing heading
     LinePlace from_threshold{}; // the ILS's place, along the landing heading
 };
 
@@ -194,6 +238,7 @@ struct Ils {
     bool glide_slope;
     std::uint16_t glide_slope_value;
     SourcePlace place;
+    Line course_line;
     ServedEnd end;
 };
 
@@ -212,15 +257,18 @@ struct Approaches {
 Approaches approaches_of(const std::vector<SceneryRecord>& records) {
     Approaches a;
     for (const SceneryRecord& record : records) {
-        if (const auto* r = std::get_if<RunwayValues>(&record))
-            a.runways.push_back({point_of(record), r->heading / angle_units_per_degree,
+        if (const auto* r = std::get_if<RunwayValues>(&record)) {
+            const Point centre = point_of(record);
+            const double heading = r->heading / angle_units_per_degree;
+            a.runways.push_back({centre, heading,
                                  std::fabs(static_cast<double>(r->length)) * metres_per_foot / 2,
-                                 r->place});
-        else if (const auto* s = std::get_if<StationValues>(&record); s != nullptr && s->ils)
-            a.ils.push_back({point_of(record), s->course / angle_units_per_degree,
-                             (s->flags & station_flag_glide_slope) != 0, s->glide_slope, s->place,
-                             ServedEnd{}});
-        else if (const auto* m = std::get_if<MarkerValues>(&record))
+                                 r->place, line_of(centre, heading)});
+        } else if (const auto* s = std::get_if<StationValues>(&record); s != nullptr && s->ils) {
+            const Point at = point_of(record);
+            const double course = s->course / angle_units_per_degree;
+            a.ils.push_back({at, course, (s->flags & station_flag_glide_slope) != 0, s->glide_slope,
+                             s->place, line_of(at, course), ServedEnd{}});
+        } else if (const auto* m = std::get_if<MarkerValues>(&record))
             a.markers.push_back({point_of(record), m->kind, m->place});
     }
     return a;
@@ -236,6 +284,15 @@ std::string fixed_text(double value, int decimals) {
     format_fixed(text, value, decimals, 0);
     const std::string shown = text;
     return shown == "-0" || shown == "-0.0" || shown == "-0.00" ? shown.substr(1) : shown;
+}
+
+// With up to two decimals, trailing zeros left out.
+std::string short_text(double value) {
+    std::string shown = fixed_text(value, 2);
+    while (shown.back() == '0')
+        shown.pop_back();
+    if (shown.back() == '.') shown.pop_back();
+    return shown;
 }
 
 std::string metres_text(double metres) {
@@ -266,27 +323,26 @@ double glide_slope_degrees(std::uint16_t stored) {
 
 // The nearest end, of a runway within reach, whose heading is within end_match_degrees
 // of the course; nearest by the distance to the runway itself.
-ServedEnd served_end(const Ils& ils, const std::vector<Runway>& runways, const PointGrid& grid,
-                     double longest_half_m) {
+ServedEnd served_end(const Ils& ils, const std::vector<Runway>& runways, const PointGrid& grid) {
     ServedEnd best;
     double best_distance = 0;
-    visit_near(grid, ils.at, longest_half_m + runway_reach_m, [&](int index) {
+    visit_near(grid, ils.at, [&](int index) {
         const Runway& runway = runways[static_cast<std::size_t>(index)];
-        const LinePlace centre = place_on_line(runway.centre, runway.heading, ils.at);
+        const LinePlace centre = place_on(runway.axis, ils.at);
         const double beyond = std::max(std::fabs(centre.along) - runway.half_length_m, 0.0);
         const double distance = std::hypot(beyond, centre.right);
         if (distance > runway_reach_m) return;
         best.runway_near = true;
-        const double heading = std::fabs(turn_degrees(runway.heading, ils.course)) <= 90
-                                   ? runway.heading
-                                   : runway.heading + 180;
+        const bool first_end = std::fabs(turn_degrees(runway.heading, ils.course)) <= 90;
+        const double heading = first_end ? runway.heading : runway.heading + 180;
         if (std::fabs(turn_degrees(heading, ils.course)) > end_match_degrees) return;
         if (best.runway != nullptr && distance >= best_distance) return;
         best_distance = distance;
         best.runway = &runway;
         best.heading = std::fmod(heading, 360.0);
-        const LinePlace landing = place_on_line(runway.centre, best.heading, ils.at);
-        best.from_threshold = {landing.along + runway.half_length_m, landing.right};
+        best.landing = first_end ? runway.axis : reversed(runway.axis);
+        const double sign = first_end ? 1.0 : -1.0;
+        best.from_threshold = {sign * centre.along + runway.half_length_m, sign * centre.right};
     });
     return best;
 }
@@ -295,19 +351,23 @@ const char* ils_keyword() {
     return first_row_of(Directive::ils).keyword;
 }
 
-void check_ils(const Ils& ils, Diagnostics& diagnostics) {
+// The stored values of the glide slopes' lowest and highest angles.
+struct GlideSlopeBand {
+    std::uint16_t lowest;
+    std::uint16_t highest;
+};
+
+void check_ils(const Ils& ils, GlideSlopeBand band, Diagnostics& diagnostics) {
     const ScriptPlace at = script_place(ils.place);
     if (ils.glide_slope) {
-        const double angle = glide_slope_degrees(ils.glide_slope_value);
-        if (ils.glide_slope_value < glide_slope_value(lowest_glide_slope_degrees) ||
-            ils.glide_slope_value > glide_slope_value(highest_glide_slope_degrees))
+        if (ils.glide_slope_value < band.lowest || ils.glide_slope_value > band.highest)
             script_warning_at_place(
                 diagnostics, WarningKind::approach, at,
                 "%s glide slope of %s degrees is outside the usual %s to %s: mend the angle "
                 "(3 is usual), unless the approach is a steep one by design",
-                ils_keyword(), fixed_text(angle, 2).c_str(),
-                fixed_text(lowest_glide_slope_degrees, 1).c_str(),
-                fixed_text(highest_glide_slope_degrees, 1).c_str());
+                ils_keyword(), fixed_text(glide_slope_degrees(ils.glide_slope_value), 2).c_str(),
+                short_text(lowest_glide_slope_degrees).c_str(),
+                short_text(highest_glide_slope_degrees).c_str());
     }
     // A localizer alone may serve an offset approach (LDA, SDF) by design; an ILS with
     // no runway near it serves one that the script leaves to the simulator's scenery.
@@ -321,7 +381,7 @@ void check_ils(const Ils& ils, Diagnostics& diagnostics) {
             "heading is) or the position, or add the runway it serves",
             ils_keyword(), fixed_text(ils.course, 2).c_str(),
             first_row_of(Directive::runway).keyword, metres_text(runway_reach_m).c_str(),
-            fixed_text(end_match_degrees, 0).c_str());
+            short_text(end_match_degrees).c_str());
         return;
     }
     const double turn = turn_degrees(end.heading, ils.course);
@@ -362,7 +422,7 @@ const char* marker_keyword(MarkerKind kind) {
 // How far out before the threshold of the runway end an ILS serves a point stands, in
 // metres along the landing heading.
 double metres_out(const ServedEnd& end, Point point) {
-    return -place_on_line(end.runway->centre, end.heading, point).along - end.runway->half_length_m;
+    return -place_on(end.landing, point).along - end.runway->half_length_m;
 }
 
 // The ILS whose approach the marker lies on, or -1: the one of the smallest distance
@@ -371,9 +431,9 @@ double metres_out(const ServedEnd& end, Point point) {
 int ils_of_marker(const Marker& marker, const std::vector<Ils>& ils, const PointGrid& grid) {
     int best = -1;
     double best_right = 0;
-    visit_near(grid, marker.at, approach_length_m + approach_width_m, [&](int index) {
+    visit_near(grid, marker.at, [&](int index) {
         const Ils& candidate = ils[static_cast<std::size_t>(index)];
-        const LinePlace p = place_on_line(candidate.at, candidate.course, marker.at);
+        const LinePlace p = place_on(candidate.course_line, marker.at);
         if (p.along > 0 || -p.along > approach_length_m || std::fabs(p.right) > approach_width_m)
             return;
         if (candidate.end.runway != nullptr && metres_out(candidate.end, marker.at) < 0) return;
@@ -386,7 +446,7 @@ int ils_of_marker(const Marker& marker, const std::vector<Ils>& ils, const Point
 
 void check_marker(const Marker& marker, const Ils& ils, Diagnostics& diagnostics) {
     const ScriptPlace at = script_place(marker.place);
-    const LinePlace p = place_on_line(ils.at, ils.course, marker.at);
+    const LinePlace p = place_on(ils.course_line, marker.at);
     const std::string ils_text = std::string(ils_keyword()) + " at line " + place_text(ils.place);
     if (std::fabs(p.right) > marker_tolerance_m) {
         script_warning_at_place(diagnostics, WarningKind::approach, at,
@@ -407,8 +467,8 @@ void check_marker(const Marker& marker, const Ils& ils, Diagnostics& diagnostics
         "%s stands %s NM before the threshold of the approach it lies on (%s, %s): %s marker "
         "stands %s to %s NM out; mend its position or its kind",
         marker_keyword(marker.kind), fixed_text(nm, 2).c_str(), ils_text.c_str(),
-        end_text(ils.end).c_str(), band.name, fixed_text(band.nearest_nm, 1).c_str(),
-        fixed_text(band.farthest_nm, 1).c_str());
+        end_text(ils.end).c_str(), band.name, short_text(band.nearest_nm).c_str(),
+        short_text(band.farthest_nm).c_str());
 }
 
 } // namespace
@@ -423,13 +483,15 @@ void check_approaches(const std::vector<SceneryRecord>& records, Diagnostics& di
         runway_points.push_back(runway.centre);
         longest_half_m = std::max(longest_half_m, runway.half_length_m);
     }
-    const PointGrid runway_grid = grid_of(runway_points);
+    const PointGrid runway_grid = grid_of(runway_points, longest_half_m + runway_reach_m);
+    const GlideSlopeBand band{glide_slope_value(lowest_glide_slope_degrees),
+                              glide_slope_value(highest_glide_slope_degrees)};
     for (Ils& ils : a.ils) {
-        ils.end = served_end(ils, a.runways, runway_grid, longest_half_m);
+        ils.end = served_end(ils, a.runways, runway_grid);
         ils_points.push_back(ils.at);
-        check_ils(ils, diagnostics);
+        check_ils(ils, band, diagnostics);
     }
-    const PointGrid ils_grid = grid_of(ils_points);
+    const PointGrid ils_grid = grid_of(ils_points, approach_length_m + approach_width_m);
     for (const Marker& marker : a.markers) {
         const int index = ils_of_marker(marker, a.ils, ils_grid);
         if (index >= 0) check_marker(marker, a.ils[static_cast<std::size_t>(index)], diagnostics);
