@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -428,10 +429,12 @@ double metres_out(const ServedEnd& end, Point point) {
 // The ILS whose approach the marker lies on, or -1: the one of the smallest distance
 // off its course line, of those the marker stands before (and before the threshold of
 // its runway end, when it serves one: a marker beyond serves the other end).
-int ils_of_marker(const Marker& marker, const std::vector<Ils>& ils, const PointGrid& grid) {
+int ils_of_marker(const Marker& marker, const std::vector<Ils>& ils, const PointGrid& grid,
+                  const std::vector<int>& ils_of_point) {
     int best = -1;
     double best_right = 0;
-    visit_near(grid, marker.at, [&](int index) {
+    visit_near(grid, marker.at, [&](int point) {
+        const int index = ils_of_point[static_cast<std::size_t>(point)];
         const Ils& candidate = ils[static_cast<std::size_t>(index)];
         const LinePlace p = place_on(candidate.course_line, marker.at);
         if (p.along > 0 || -p.along > approach_length_m || std::fabs(p.right) > approach_width_m)
@@ -484,16 +487,34 @@ void check_approaches(const std::vector<SceneryRecord>& records, Diagnostics& di
         longest_half_m = std::max(longest_half_m, runway.half_length_m);
     }
     const PointGrid runway_grid = grid_of(runway_points, longest_half_m + runway_reach_m);
-    const GlideSlopeBand band{glide_slope_value(lowest_glide_slope_degrees),
-                              glide_slope_value(highest_glide_slope_degrees)};
-    for (Ils& ils : a.ils) {
+    // ILS of one position and course serve the same end and the same markers: the first
+    // of them stands for the others, so that no pile of them makes the search quadratic.
+    std::vector<int> order(a.ils.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    const auto key = [&](int i) {
+        const Ils& ils = a.ils[static_cast<std::size_t>(i)];
+        return std::make_tuple(ils.at.latitude, ils.at.longitude, ils.course);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return key(x) < key(y); });
+    std::vector<int> ils_of_point;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        Ils& ils = a.ils[static_cast<std::size_t>(order[k])];
+        if (k > 0 && key(order[k - 1]) == key(order[k])) {
+            ils.end = a.ils[static_cast<std::size_t>(ils_of_point.back())].end;
+            continue;
+        }
         ils.end = served_end(ils, a.runways, runway_grid);
         ils_points.push_back(ils.at);
-        check_ils(ils, band, diagnostics);
+        ils_of_point.push_back(order[k]);
     }
+    const GlideSlopeBand band{glide_slope_value(lowest_glide_slope_degrees),
+                              glide_slope_value(highest_glide_slope_degrees)};
+    for (const Ils& ils : a.ils)
+        check_ils(ils, band, diagnostics);
     const PointGrid ils_grid = grid_of(ils_points, approach_length_m + approach_width_m);
     for (const Marker& marker : a.markers) {
-        const int index = ils_of_marker(marker, a.ils, ils_grid);
+        const int index = ils_of_marker(marker, a.ils, ils_grid, ils_of_point);
         if (index >= 0) check_marker(marker, a.ils[static_cast<std::size_t>(index)], diagnostics);
     }
 }
