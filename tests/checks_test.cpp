@@ -633,6 +633,23 @@ TEST(Checks, ApproachesThatLineUp) {
          "script.vsk:5:1: warning: MM stands 2.92 NM before the threshold of the approach it lies "
          "on (ILS at line 4:1, RUNWAY at line 3:1, landing on 90.00): a middle marker stands 0.15 "
          "to 1.6 NM out; mend its position or its kind [-Wapproach]\n"},
+        // Across the 180th meridian: the runway's centre east of it, the touchdown point of
+        // its 27 end and the approach west of it (its outer marker 5 NM out); then with a
+        // course 10 degrees off and an outer marker 0.61 NM out.
+        {"SCENERY 1 -17 -18 -179 179\nLAT_RANGE -18 -17\nRUNWAY 100 -17.75 179.995 6 90 10000 "
+         "150 FF 9 0 0 000 000 0 0 0 0\nILS 23 -17.75 -179.993442 6 0 109.50 192 ITT TEST_27 "
+         "270 3.0\nOM -17.75 -179.903169 6\n",
+         ""},
+        {"SCENERY 1 -17 -18 -179 179\nLAT_RANGE -18 -17\nRUNWAY 100 -17.75 179.995 6 90 10000 "
+         "150 FF 9 0 0 000 000 0 0 0 0\nILS 23 -17.75 -179.993442 6 0 109.50 192 ITT TEST_27 "
+         "280 3.0\nOM -17.75 -179.98 6\n",
+         "script.vsk:4:1: warning: ILS course 280.00 differs by 10.0 degrees from the runway end "
+         "it serves (RUNWAY at line 3:1, landing on 270.00): both are true; a magnetic course "
+         "differs by the variation; mend the course or the runway's heading, unless the "
+         "approach is offset by design [-Wapproach]\nscript.vsk:5:1: warning: OM stands 0.61 NM "
+         "before the threshold of the approach it lies on (ILS at line 4:1, RUNWAY at line 3:1, "
+         "landing on 270.00): an outer marker stands 1.5 to 10 NM out; mend its position or its "
+         "kind [-Wapproach]\n"},
         // No runway near: the ILS serves one of the simulator's own scenery.
         {"SCENERY 1 52 51 1 -1\nLAT_RANGE 51 52\nILS 23 51:28 0.02634 24 0 109.50 192 ITT "
          "TEST_09 140 3.0\nOM 51:28 -0.5 20\n",
