@@ -18,7 +18,7 @@
 namespace {
 
 // The tolerances take in what the real approaches of the world's navaid data show (all
-// but about one in a hundred of their ILS and markers), so that what lies beyond them
+// but one or two in a hundred of their ILS and markers), so that what lies beyond them
 // is most likely a mistake or an approach out of the ordinary by design.
 //
 // An ILS serves the nearest runway end whose heading is within this of its course, and
@@ -62,10 +62,10 @@ constexpr double radians_per_degree = std::numbers::pi / 180.0;
 constexpr double metres_per_degree = mean_earth_radius_m * radians_per_degree;
 constexpr double angle_units_per_degree = 65536.0 / 360.0;
 
-// The sine and cosine of an angle in degrees, to about 1e-11: a few centimetres over
-// an approach. Reduced to within 45 degrees exactly, then two short series of
-// additions and multiplications alone, which every platform rounds alike; far cheaper
-// than the correctly rounded sine, which the records' many directions would feel.
+// The sine and cosine of an angle in degrees, to about 1e-11: far less than a
+// millimetre over an approach. Reduced to within 45 degrees exactly, then two short
+// series of additions and multiplications alone, which every platform rounds alike:
+// the correctly rounded sine would cost more than all the rest of the check.
 struct SinCos {
     double sin;
     double cos;
