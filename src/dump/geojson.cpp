@@ -7,6 +7,7 @@
 #include "dump/field_text.h"
 #include "dump/json_text.h"
 
+#include "fields/geodesy.h"
 #include "fields/real_text.h"
 #include "format/bgl_format.h"
 #include "format/nav_records.h"

@@ -1,4 +1,4 @@
-#include "import/geodesy.h"
+#include "fields/geodesy.h"
 
 #include <cmath>
 #include <numbers>
@@ -24,7 +24,7 @@ double distance_m(GeoPoint from, GeoPoint to) {
     const double dlambda = radians(to.longitude - from.longitude);
     const double s = std::sin(dphi / 2), t = std::sin(dlambda / 2);
     const double h = s * s + std::cos(phi1) * std::cos(phi2) * t * t;
-    return 2.0 * earth_radius_m * std::asin(std::sqrt(h < 1.0 ? h : 1.0));
+    return 2.0 * mean_earth_radius_m * std::asin(std::sqrt(h < 1.0 ? h : 1.0));
 }
 
 double bearing_deg(GeoPoint from, GeoPoint to) {

@@ -7,8 +7,12 @@ struct GeoPoint {
     double longitude;
 };
 
-inline constexpr double earth_radius_m = 6371008.8;
-inline constexpr double metres_per_nm = 1852.0;
+// The globe as the tools take it where they need distances: a sphere of the Earth's
+// mean radius.
+inline constexpr double mean_earth_radius_m = 6371008.8;
+inline constexpr double metres_per_nautical_mile = 1852.0;
+// A degree of a great circle.
+inline constexpr double metres_per_degree = mean_earth_radius_m * 3.141592653589793 / 180.0;
 
 double distance_m(GeoPoint from, GeoPoint to);
 
