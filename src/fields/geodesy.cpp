@@ -1,5 +1,6 @@
 #include "fields/geodesy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -36,6 +37,18 @@ double bearing_deg(GeoPoint from, GeoPoint to) {
     double bearing = degrees(std::atan2(y, x));
     if (bearing < 0) bearing += 360.0;
     return bearing >= 360.0 ? bearing - 360.0 : bearing;
+}
+
+GeoPoint destination(GeoPoint from, double bearing, double metres) {
+    const double d = metres / mean_earth_radius_m;
+    const double b = radians(bearing);
+    const double phi1 = radians(from.latitude);
+    const double sin_phi2 =
+        std::sin(phi1) * std::cos(d) + std::cos(phi1) * std::sin(d) * std::cos(b);
+    const double phi2 = std::asin(std::clamp(sin_phi2, -1.0, 1.0));
+    const double dlambda = std::atan2(std::sin(b) * std::sin(d) * std::cos(phi1),
+                                      std::cos(d) - std::sin(phi1) * sin_phi2);
+    return GeoPoint{degrees(phi2), from.longitude + degrees(dlambda)};
 }
 
 GeoPoint midpoint(GeoPoint a, GeoPoint b) {

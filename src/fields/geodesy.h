@@ -19,6 +19,10 @@ double distance_m(GeoPoint from, GeoPoint to);
 // The initial true bearing from one point to the other, 0 to below 360 degrees.
 double bearing_deg(GeoPoint from, GeoPoint to);
 
+// The point the given metres away from one on the given initial true bearing, along the
+// great circle. Its longitude is left unwrapped, next to the start's.
+GeoPoint destination(GeoPoint from, double bearing_deg, double metres);
+
 // The point halfway along the great circle between the two.
 GeoPoint midpoint(GeoPoint a, GeoPoint b);
 
