@@ -38,7 +38,7 @@ double norm(Vector a) {
 // circle's plane and the meridian's plane at the first point.
 double vector_distance_m(GeoPoint a, GeoPoint b) {
     const Vector u = unit_of(a.latitude, a.longitude), v = unit_of(b.latitude, b.longitude);
-    return std::atan2(norm(cross(u, v)), dot(u, v)) * earth_radius_m;
+    return std::atan2(norm(cross(u, v)), dot(u, v)) * mean_earth_radius_m;
 }
 
 // The bearing of the direction towards the second point in the plane that touches

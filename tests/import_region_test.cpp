@@ -118,7 +118,7 @@ TEST(RegionSelection, NamedAirportsTakeTheNavaidsWithinTheRadius) {
 
 // The radius around an airport as degrees of latitude on the sphere.
 double radius_degrees(double radius_nm) {
-    return radius_nm * metres_per_nm / earth_radius_m * 180.0 / std::numbers::pi;
+    return radius_nm * metres_per_nautical_mile / mean_earth_radius_m * 180.0 / std::numbers::pi;
 }
 
 TEST(RegionSelection, TheLatitudeBandTakesInTheWholeRadiusAndTheBox) {
@@ -179,7 +179,7 @@ TEST(RegionSelection, ARegionPastASectionLimitIsNamed) {
 // The point at the distance and initial bearing from the given one, on the sphere.
 GeoPoint moved(GeoPoint from, double bearing_deg, double distance_m) {
     constexpr double rad = std::numbers::pi / 180.0;
-    const double d = distance_m / earth_radius_m, b = bearing_deg * rad;
+    const double d = distance_m / mean_earth_radius_m, b = bearing_deg * rad;
     const double p1 = from.latitude * rad, l1 = from.longitude * rad;
     const double p2 =
         std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(b));
@@ -197,8 +197,8 @@ bool reach_takes(RegionReach& reach, GeoPoint point) {
 }
 
 TEST(RegionReach, TakesEveryNavaidWithinTheMarginOfTheBoxAndFewBeyond) {
-    const double within_m = (reach_margin_nm - 0.5) * metres_per_nm;
-    const double beyond_m = 3 * reach_margin_nm * metres_per_nm;
+    const double within_m = (reach_margin_nm - 0.5) * metres_per_nautical_mile;
+    const double beyond_m = 3 * reach_margin_nm * metres_per_nautical_mile;
     const struct {
         double south, west, north, east;
         bool every_longitude; // near a pole the grown box takes the whole circle
@@ -240,10 +240,10 @@ TEST(RegionReach, TakesEveryNavaidWithinTheMarginOfTheBoxAndFewBeyond) {
     const GeoPoint far{-33.945, 151.175};
     reach.named = {far};
     for (const double bearing : {0.0, 77.0, 180.0, 300.0}) {
-        EXPECT_TRUE(
-            reach_takes(reach, moved(far, bearing, (20 + reach_margin_nm - 0.5) * metres_per_nm)));
-        EXPECT_FALSE(
-            reach_takes(reach, moved(far, bearing, (20 + reach_margin_nm + 1) * metres_per_nm)));
+        EXPECT_TRUE(reach_takes(
+            reach, moved(far, bearing, (20 + reach_margin_nm - 0.5) * metres_per_nautical_mile)));
+        EXPECT_FALSE(reach_takes(
+            reach, moved(far, bearing, (20 + reach_margin_nm + 1) * metres_per_nautical_mile)));
     }
 }
 

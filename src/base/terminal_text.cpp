@@ -66,3 +66,7 @@ std::string terminal_safe(const char* text) {
     append_terminal_safe(out, text, std::strlen(text));
     return out;
 }
+
+std::string quoted(const char* text) {
+    return "'" + terminal_safe(text) + "'";
+}

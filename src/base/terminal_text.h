@@ -21,3 +21,7 @@ void append_terminal_safe(std::string& out, const char* text, std::size_t length
 
 // The same for a zero-terminated text.
 std::string terminal_safe(const char* text);
+
+// An argument, a path or a code from outside as a message quotes it: between single
+// quotes, made safe for the terminal.
+std::string quoted(const char* text);

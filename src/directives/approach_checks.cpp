@@ -1,6 +1,7 @@
 #include "directives/approach_checks.h"
 
 #include "fields/coordinates.h"
+#include "fields/geodesy.h"
 #include "fields/real_text.h"
 #include "format/directive_table.h"
 #include "format/nav_records.h"
@@ -59,7 +60,6 @@ constexpr MarkerBand marker_bands[] = {
 };
 
 constexpr double radians_per_degree = std::numbers::pi / 180.0;
-constexpr double metres_per_degree = mean_earth_radius_m * radians_per_degree;
 constexpr double angle_units_per_degree = 65536.0 / 360.0;
 
 // The sine and cosine of an angle in degrees, to about 1e-11: far less than a

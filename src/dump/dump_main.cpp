@@ -78,10 +78,6 @@ const char* reason(int error) {
     return error != 0 ? std::strerror(error) : "unknown reason";
 }
 
-std::string quoted(const char* path) {
-    return "'" + terminal_safe(path) + "'";
-}
-
 void report_error(const std::string& message) {
     std::fprintf(stderr, "veskar-dump: error: %s\n", message.c_str());
 }

@@ -7,6 +7,7 @@
 #include "dump/field_text.h"
 #include "dump/json_text.h"
 
+#include "fields/geodesy.h"
 #include "fields/real_text.h"
 #include "format/bgl_format.h"
 #include "format/nav_records.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,8 +26,6 @@ constexpr double approach_length_m = 10.0 * metres_per_nautical_mile;
 
 // About a centimetre on the ground: as fine as a map needs, and more is noise.
 constexpr int coordinate_decimals = 7;
-
-constexpr double radians_per_degree = std::numbers::pi / 180.0;
 
 struct Position {
     double lon = 0.0;
@@ -50,19 +48,11 @@ std::string position_text(Position p) {
     return "[" + number_text(p.lon) + ", " + number_text(p.lat) + "]";
 }
 
-// The point the given metres away on the given true bearing, along the great circle.
-// Its longitude is left unwrapped, next to the start's, so that a line that crosses
-// the 180th meridian can be seen to.
+// The point the given metres away on the given true bearing, its longitude next to the
+// start's, so that a line that crosses the 180th meridian can be seen to.
 Position moved(Position from, double bearing_degrees, double metres) {
-    const double d = metres / mean_earth_radius_m;
-    const double b = bearing_degrees * radians_per_degree;
-    const double phi1 = from.lat * radians_per_degree;
-    const double sin_phi2 =
-        std::sin(phi1) * std::cos(d) + std::cos(phi1) * std::sin(d) * std::cos(b);
-    const double phi2 = std::asin(std::clamp(sin_phi2, -1.0, 1.0));
-    const double dlambda = std::atan2(std::sin(b) * std::sin(d) * std::cos(phi1),
-                                      std::cos(d) - std::sin(phi1) * sin_phi2);
-    return {from.lon + dlambda / radians_per_degree, phi2 / radians_per_degree};
+    const GeoPoint to = destination({from.lat, from.lon}, bearing_degrees, metres);
+    return {to.longitude, to.latitude};
 }
 
 // A longitude that has left -180..180 by a turn, brought back.

@@ -6,6 +6,7 @@
 #include "dump/geojson.h"
 #include "dump/json_text.h"
 
+#include "fields/geodesy.h"
 #include "fields/real_text.h"
 #include "format/units.h"
 
@@ -278,7 +279,7 @@ resize();
 std::string script_units() {
     char foot[real_text_capacity], degree[real_text_capacity];
     format_fixed(foot, metres_per_foot, 6, 0);
-    format_fixed(degree, mean_earth_radius_m * std::numbers::pi / 180.0, 3, 0);
+    format_fixed(degree, metres_per_degree, 3, 0);
     return std::string("const metresPerFoot = ") + foot + ";\nconst metresPerDegree = " + degree +
            ";\n";
 }

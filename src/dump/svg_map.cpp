@@ -4,6 +4,7 @@
 #include "dump/field_text.h"
 #include "dump/taken_areas.h"
 
+#include "fields/geodesy.h"
 #include "fields/real_text.h"
 #include "format/nav_records.h"
 #include "format/units.h"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double metres_per_degree = 111194.93; // a degree of a great circle of the mean Earth
-constexpr double metres_per_nm = 1852.0;
 constexpr double minimum_extent = 10000.0; // metres: the least that a map shows
 constexpr double feather_length = 9000.0;  // metres, from the localizer outwards
 constexpr double position_margin = 3.0;    // metres: a stored position is within 2 m of its own
@@ -1332,7 +1331,7 @@ std::string strip(const View& v, const std::string& grid) {
     std::string out;
     const double y = v.frame.y1 + 28;
     scale_bar(out, {v.frame.x0 + 8, y}, 1000.0 * v.scale, "km");
-    scale_bar(out, {v.frame.x0 + 8, y + 30}, metres_per_nm * v.scale, "NM");
+    scale_bar(out, {v.frame.x0 + 8, y + 30}, metres_per_nautical_mile * v.scale, "NM");
     const std::string latitude = minutes_text(std::llround(v.centre.lat * 60), true, false);
     out +=
         text_at({v.frame.x1, y + 34},

@@ -136,7 +136,7 @@ void choose_nav(AirportPlan& plan, const IlsByAirport& ils) {
     for (const IlsStation* station : found->second) {
         if (station->glide_slope == nullptr ||
             distance_m(plan.reference, position_of(*station->localizer)) >
-                part_reach_nm * metres_per_nm)
+                part_reach_nm * metres_per_nautical_mile)
             continue;
         if (plan.nav[0] == nullptr) {
             plan.nav[0] = station;

@@ -4,8 +4,8 @@
 // and number.
 #pragma once
 
+#include "fields/geodesy.h"
 #include "import/apt_reader.h"
-#include "import/geodesy.h"
 #include "import/stations.h"
 
 #include <string>

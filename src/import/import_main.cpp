@@ -3,8 +3,8 @@
 #include "base/banner.h"
 #include "base/console_window.h"
 #include "base/output_file.h"
-#include "base/platform.h"
 #include "base/path_text.h"
+#include "base/platform.h"
 #include "base/terminal_text.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
@@ -78,12 +78,6 @@ OutputFile* output_in_making = nullptr;
 // Every error, in one form; the text quotes what came from outside through quoted().
 void say_error(const std::string& text) {
     std::fprintf(stderr, "veskar-import: error: %s\n", text.c_str());
-}
-
-// An argument, a path or a code from outside as a message quotes it: control bytes and
-// bytes that are not UTF-8 escaped for the terminal.
-std::string quoted(const char* text) {
-    return "'" + terminal_safe(text) + "'";
 }
 
 // Every allocation that fails ends here, wherever it is made.

@@ -9,9 +9,9 @@
 // glide slope's angle x 100000 + course, a DME's bias.
 #pragma once
 
+#include "fields/geodesy.h"
 #include "import/data_head.h"
 #include "import/data_lines.h"
-#include "import/geodesy.h"
 #include "import/read_problems.h"
 
 #include <cstdint>

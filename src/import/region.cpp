@@ -39,7 +39,7 @@ ScriptPoint point_of(const NavRecord& record) {
 }
 
 bool is_near(GeoPoint a, GeoPoint b, double radius_nm) {
-    return distance_m(a, b) <= radius_nm * metres_per_nm;
+    return distance_m(a, b) <= radius_nm * metres_per_nautical_mile;
 }
 
 RegionBox box_at(ScriptPoint point) {
@@ -211,7 +211,8 @@ WrittenSteps steps_written(const Region& region) {
 // named airport (the cap of a circle on the sphere reaches as far as its radius north
 // and south).
 void take_in_radius(LatitudeBand& band, const std::vector<GeoPoint>& named, double radius_nm) {
-    const double arc_deg = radius_nm * metres_per_nm / earth_radius_m * degrees_per_radian;
+    const double arc_deg =
+        radius_nm * metres_per_nautical_mile / mean_earth_radius_m * degrees_per_radian;
     const auto pole_degrees = static_cast<double>(pole / centiseconds_per_degree);
     for (const GeoPoint& airport : named) {
         const double south = std::fmax(airport.latitude - arc_deg, -pole_degrees);
@@ -279,7 +280,7 @@ std::int64_t centiseconds_above(double degrees) {
 // the grown box, and so no further in longitude than the angle whose sine is the
 // margin's over the cosine of that latitude.
 RegionBox grown_box(const RegionBox& box, double margin_m) {
-    const double arc = margin_m / earth_radius_m;
+    const double arc = margin_m / mean_earth_radius_m;
     const std::int64_t latitude_step = centiseconds_above(arc * degrees_per_radian);
     RegionBox grown = box;
     grown.south = std::max(box.south - latitude_step, -pole);
@@ -354,7 +355,8 @@ Region select_region(const RegionRequest& request, const AptData& airports,
 RegionReach reach_of(const RegionRequest& request) {
     RegionReach reach;
     reach.request = request;
-    if (request.has_box) reach.near_box = grown_box(request.box, reach_margin_nm * metres_per_nm);
+    if (request.has_box)
+        reach.near_box = grown_box(request.box, reach_margin_nm * metres_per_nautical_mile);
     return reach;
 }
 
@@ -380,7 +382,7 @@ bool reach_takes_navaid(void* context, const NavRecord& record) {
     const RegionReach& reach = *static_cast<const RegionReach*>(context);
     const GeoPoint point = position_of(record);
     if (reach.request.has_box && box_holds(reach.near_box, script_point(point))) return true;
-    const double reach_m = (reach.request.radius_nm + reach_margin_nm) * metres_per_nm;
+    const double reach_m = (reach.request.radius_nm + reach_margin_nm) * metres_per_nautical_mile;
     for (const GeoPoint& airport : reach.named)
         if (distance_m(airport, point) <= reach_m) return true;
     return false;

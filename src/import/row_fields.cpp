@@ -4,7 +4,7 @@
 
 namespace {
 
-std::string quoted(std::string_view text) {
+std::string data_quoted(std::string_view text) {
     return "\"" + data_excerpt(text) + "\"";
 }
 
@@ -36,7 +36,7 @@ double bounded_field(RowReading& row, int n, const char* what, double limit) {
 bool code_field(RowReading& row) {
     long code = 0;
     if (!read_integer(field_text(row, 1), &code)) {
-        skip_row(row, "row code " + quoted(field_text(row, 1)) + " is not a number");
+        skip_row(row, "row code " + data_quoted(field_text(row, 1)) + " is not a number");
         return false;
     }
     row.code = static_cast<int>(code);
@@ -52,14 +52,14 @@ void skip_unknown_code(RowReading& row) {
 double decimal_field(RowReading& row, int n, const char* what) {
     double value = 0.0;
     if (row.good && !read_decimal(field_text(row, n), &value))
-        skip_field(row, n, what, quoted(field_text(row, n)) + " is not a number");
+        skip_field(row, n, what, data_quoted(field_text(row, n)) + " is not a number");
     return value;
 }
 
 long integer_field(RowReading& row, int n, const char* what) {
     long value = 0;
     if (row.good && !read_integer(field_text(row, n), &value))
-        skip_field(row, n, what, quoted(field_text(row, n)) + " is not a whole number");
+        skip_field(row, n, what, data_quoted(field_text(row, n)) + " is not a whole number");
     return value;
 }
 

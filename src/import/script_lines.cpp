@@ -1,9 +1,9 @@
 #include "import/script_lines.h"
 
 #include "base/tokens.h"
+#include "fields/geodesy.h"
 #include "fields/real_text.h"
 #include "format/nav_records.h"
-#include "import/geodesy.h"
 
 #include <algorithm>
 #include <charconv>
@@ -163,6 +163,6 @@ std::string real_text(double value, int max_decimals) {
 }
 
 long range_units(double range_nm) {
-    const long units = std::lround(range_nm * metres_per_nm / station_range_unit_m);
+    const long units = std::lround(range_nm * metres_per_nautical_mile / station_range_unit_m);
     return std::clamp(units, 0L, largest_range);
 }

@@ -1,8 +1,8 @@
 #include "import/stations.h"
 
+#include "fields/geodesy.h"
 #include "format/beacon_records.h"
 #include "format/nav_records.h"
-#include "import/geodesy.h"
 
 #include <cmath>
 #include <numbers>
@@ -84,7 +84,8 @@ const NavRecord* part_of(const RowsByKey& rows, const std::string& key, const Na
     const auto found = rows.find(key);
     if (found == rows.end()) return nullptr;
     for (const NavRecord* part : found->second)
-        if (distance_m(position_of(station), position_of(*part)) <= part_reach_nm * metres_per_nm)
+        if (distance_m(position_of(station), position_of(*part)) <=
+            part_reach_nm * metres_per_nautical_mile)
             return part;
     return nullptr;
 }
@@ -94,7 +95,7 @@ const NavRecord* dme_of(PartIndex& index, const NavRecord& vor) {
     const auto found = index.dmes.find(key_of(vor, ""));
     if (found == index.dmes.end()) return nullptr;
     const NavRecord* nearest = nullptr;
-    double nearest_m = dme_match_nm * metres_per_nm;
+    double nearest_m = dme_match_nm * metres_per_nautical_mile;
     for (const NavRecord* dme : found->second) {
         const double d = distance_m(position_of(vor), position_of(*dme));
         if (d <= nearest_m && !index.used[dme]) {
@@ -122,7 +123,10 @@ GeoPoint touchdown_point(const NavRecord& localizer, const NavRecord& glide_slop
     const GeoPoint from = position_of(localizer), antenna = position_of(glide_slope);
     constexpr double radians_per_degree = std::numbers::pi / 180.0;
     const double off_course = (bearing_deg(from, antenna) - localizer.extra) * radians_per_degree;
-    return destination(from, localizer.extra, distance_m(from, antenna) * std::cos(off_course));
+    GeoPoint point =
+        destination(from, localizer.extra, distance_m(from, antenna) * std::cos(off_course));
+    point.longitude = normal_longitude(point.longitude);
+    return point;
 }
 
 // A localizer row of an ILS (code 4) takes its glide slope; one without glide slope

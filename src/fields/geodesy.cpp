@@ -1,5 +1,6 @@
-#include "import/geodesy.h"
+#include "fields/geodesy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -24,7 +25,7 @@ double distance_m(GeoPoint from, GeoPoint to) {
     const double dlambda = radians(to.longitude - from.longitude);
     const double s = std::sin(dphi / 2), t = std::sin(dlambda / 2);
     const double h = s * s + std::cos(phi1) * std::cos(phi2) * t * t;
-    return 2.0 * earth_radius_m * std::asin(std::sqrt(h < 1.0 ? h : 1.0));
+    return 2.0 * mean_earth_radius_m * std::asin(std::sqrt(h < 1.0 ? h : 1.0));
 }
 
 double bearing_deg(GeoPoint from, GeoPoint to) {
@@ -38,6 +39,18 @@ double bearing_deg(GeoPoint from, GeoPoint to) {
     return bearing >= 360.0 ? bearing - 360.0 : bearing;
 }
 
+GeoPoint destination(GeoPoint from, double bearing, double metres) {
+    const double d = metres / mean_earth_radius_m;
+    const double b = radians(bearing);
+    const double phi1 = radians(from.latitude);
+    const double sin_phi2 =
+        std::sin(phi1) * std::cos(d) + std::cos(phi1) * std::sin(d) * std::cos(b);
+    const double phi2 = std::asin(std::clamp(sin_phi2, -1.0, 1.0));
+    const double dlambda = std::atan2(std::sin(b) * std::sin(d) * std::cos(phi1),
+                                      std::cos(d) - std::sin(phi1) * sin_phi2);
+    return GeoPoint{degrees(phi2), from.longitude + degrees(dlambda)};
+}
+
 GeoPoint midpoint(GeoPoint a, GeoPoint b) {
     const double phi1 = radians(a.latitude), phi2 = radians(b.latitude);
     const double lambda1 = radians(a.longitude);
@@ -48,18 +61,6 @@ GeoPoint midpoint(GeoPoint a, GeoPoint b) {
         std::atan2(std::sin(phi1) + std::sin(phi2),
                    std::sqrt((std::cos(phi1) + bx) * (std::cos(phi1) + bx) + by * by));
     const double lambda = lambda1 + std::atan2(by, std::cos(phi1) + bx);
-    return GeoPoint{degrees(phi), normal_longitude(degrees(lambda))};
-}
-
-GeoPoint destination(GeoPoint from, double bearing, double metres) {
-    const double phi1 = radians(from.latitude), theta = radians(bearing);
-    const double delta = metres / earth_radius_m;
-    const double sin_phi =
-        std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta);
-    const double phi = std::asin(sin_phi < -1.0 ? -1.0 : sin_phi > 1.0 ? 1.0 : sin_phi);
-    const double lambda =
-        radians(from.longitude) + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
-                                             std::cos(delta) - std::sin(phi1) * sin_phi);
     return GeoPoint{degrees(phi), normal_longitude(degrees(lambda))};
 }
 

@@ -7,20 +7,24 @@ struct GeoPoint {
     double longitude;
 };
 
-inline constexpr double earth_radius_m = 6371008.8;
-inline constexpr double metres_per_nm = 1852.0;
+// The globe as the tools take it where they need distances: a sphere of the Earth's
+// mean radius.
+inline constexpr double mean_earth_radius_m = 6371008.8;
+inline constexpr double metres_per_nautical_mile = 1852.0;
+// A degree of a great circle.
+inline constexpr double metres_per_degree = mean_earth_radius_m * 3.141592653589793 / 180.0;
 
 double distance_m(GeoPoint from, GeoPoint to);
 
 // The initial true bearing from one point to the other, 0 to below 360 degrees.
 double bearing_deg(GeoPoint from, GeoPoint to);
 
+// The point the given metres away from one on the given initial true bearing, along the
+// great circle. Its longitude is left unwrapped, next to the start's.
+GeoPoint destination(GeoPoint from, double bearing_deg, double metres);
+
 // The point halfway along the great circle between the two.
 GeoPoint midpoint(GeoPoint a, GeoPoint b);
-
-// The point the given metres from a point on the initial true bearing (backwards for
-// negative metres).
-GeoPoint destination(GeoPoint from, double bearing_deg, double metres);
 
 // A longitude brought into -180..180.
 double normal_longitude(double degrees);
