@@ -310,16 +310,18 @@ std::string end_text(const ServedEnd& end) {
            place_text(end.runway->place) + ", landing on " + fixed_text(end.heading, 2);
 }
 
-// The angle of a stored glide slope, to its hundredth: the angle whose value it is,
-// found by halving (the same bits on every platform).
+// The angle of a stored glide slope, to its hundredth: the angle of the sine in the
+// middle of the units that give the stored value, found by Newton's steps (the sine of
+// a glide slope is below a quarter, where four of them leave no error that shows).
 double glide_slope_degrees(std::uint16_t stored) {
-    const double target = static_cast<std::int16_t>(stored) + 0.5;
-    double low = -15.0, high = 31.0;
-    for (int i = 0; i < 60; ++i) {
-        const double middle = (low + high) / 2;
-        (glide_slope_product(middle) < target ? low : high) = middle;
+    const double sine_value = (static_cast<std::int16_t>(stored) + 0.5) / glide_slope_scale;
+    double degrees = sine_value / radians_per_degree;
+    for (int step = 0; step < 4; ++step) {
+        const SinCos v = sin_cos_degrees(degrees);
+        degrees -= (v.sin - sine_value) / (v.cos * radians_per_degree);
     }
-    return low;
+    // The field's degree is 3.1415926535 / 180 radians, a hair short of the true one.
+    return degrees * radians_per_degree / glide_slope_degree;
 }
 
 // The nearest end, of a runway within reach, whose heading is within end_match_degrees
