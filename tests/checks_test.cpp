@@ -252,7 +252,7 @@ const WarningCase warning_cases[] = {
 
 // The checks of each line alone: the scripts here are a line or two, with no SCENERY
 // or LAT_RANGE around their records, which the checks of the whole scenery would tell.
-constexpr const char* line_checks = "--check -W -Wno-bounds";
+constexpr const char* line_checks = "--check -W -Wno-bounds -Wno-radio";
 
 TEST(Checks, EachMistakeGivesItsWarning) {
     for (const WarningCase& c : warning_cases) {

@@ -24,8 +24,9 @@ enum class WarningKind : int {
     encoding,  // bytes that are not printable ASCII
     unused,    // a directive that has no effect
     bounds,    // SCENERY and LAT_RANGE that do not take in the scenery's records
+    radio,     // stations that share a frequency or an ident within reach of each other
 };
-constexpr int warning_kind_count = 7;
+constexpr int warning_kind_count = 8;
 
 // "unread", "range", ...; the kind of a name, or -1 when there is none.
 const char* warning_name(WarningKind kind);

@@ -1,5 +1,6 @@
 #include "directives/scenery_checks.h"
 
+#include "directives/radio_checks.h"
 #include "fields/coordinates.h"
 #include "fields/real_text.h"
 #include "format/record_bytes.h"
@@ -356,6 +357,7 @@ void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive
 
 void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
                        Diagnostics& diagnostics) {
+    check_radios(gathered.records, diagnostics);
     if (!warning_wanted(diagnostics, WarningKind::bounds) || gathered.records.empty()) return;
     std::vector<PlacedPosition> positions;
     positions.reserve(gathered.records.size());

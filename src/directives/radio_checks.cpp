@@ -1,0 +1,265 @@
+#include "directives/radio_checks.h"
+
+#include "fields/coordinates.h"
+#include "fields/geodesy.h"
+#include "fields/real_text.h"
+#include "format/directive_table.h"
+#include "format/nav_records.h"
+#include "format/record_decoding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+enum class RadioKind { vor, ils, ndb };
+
+const char* kind_keyword(RadioKind kind) {
+    return first_row_of(kind == RadioKind::vor   ? Directive::vor
+                        : kind == RadioKind::ils ? Directive::ils
+                                                 : Directive::ndb)
+        .keyword;
+}
+
+// What the checks need of a VOR, ILS or NDB record.
+struct Radio {
+    RadioKind kind;
+    int frequency; // the NAV channel, or for an NDB its packed kHz and tenths above them
+    double latitude;
+    double longitude;
+    double range_m;
+    std::string ident; // up to the first zero byte
+    SourcePlace place;
+};
+
+// NDB frequencies are keyed above the NAV channels, so that one number tells both.
+constexpr int ndb_frequency_base = 1 << 8;
+
+bool is_ndb_frequency(int frequency) {
+    return frequency >= ndb_frequency_base;
+}
+
+std::string frequency_text(int frequency) {
+    char text[32];
+    if (!is_ndb_frequency(frequency)) {
+        const long long hundredths = channel_hundredths(frequency);
+        std::snprintf(text, sizeof text, "%lld.%02lld MHz", hundredths / 100, hundredths % 100);
+    } else {
+        const int packed = (frequency - ndb_frequency_base) >> 4;
+        std::snprintf(text, sizeof text, "%X.%d kHz", static_cast<unsigned>(packed),
+                      (frequency - ndb_frequency_base) & 0xF);
+    }
+    return text;
+}
+
+template <std::size_t width>
+std::string ident_text(const std::array<char, width>& field) {
+    std::string text(field.data(), std::find(field.begin(), field.end(), '\0'));
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
+constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
+
+Radio radio_at(RadioKind kind, int frequency, std::uint8_t range, std::string ident,
+               const SceneryRecord& record, SourcePlace place) {
+    RecordPosition position{};
+    position_of(record, &position);
+    return {kind,
+            frequency,
+            static_cast<double>(position.latitude) / latitude_units_per_degree,
+            static_cast<double>(position.longitude) / longitude_units_per_degree,
+            range * station_range_unit_m,
+            std::move(ident),
+            place};
+}
+
+// The radios in script order; an NDB without a frequency sends nothing to compare.
+std::vector<Radio> radios_of(const std::vector<SceneryRecord>& records) {
+    std::vector<Radio> radios;
+    for (const SceneryRecord& record : records) {
+        if (const auto* s = std::get_if<StationValues>(&record))
+            radios.push_back(radio_at(s->ils ? RadioKind::ils : RadioKind::vor, s->channel,
+                                      s->range, ident_text(s->ident), record, s->place));
+        else if (const auto* n = std::get_if<NdbValues>(&record);
+                 n != nullptr && !is_no_ndb_frequency(n->khz, n->tenths))
+            radios.push_back(radio_at(RadioKind::ndb,
+                                      ndb_frequency_base + (n->khz << 4) + n->tenths, n->range,
+                                      ident_text(n->ident), record, n->place));
+    }
+    return radios;
+}
+
+// The localizers of one airport share a frequency by design, and send one at a time,
+// with the runway in use: the two ends of a runway (their courses about opposite, or
+// some degrees apart for an offset approach), parallel runways, a localizer written for
+// its front and its back course. So do an airport's locator NDBs, out on the approach
+// to each end. Stations this close together are taken as one airport's: the longest
+// runways with their antennas beyond the ends, and a locator some 4 km out before each.
+constexpr double localizer_pair_m = 8000.0;
+constexpr double locator_pair_m = 15000.0;
+
+bool one_airports(const Radio& a, const Radio& b, double distance) {
+    if (a.kind != b.kind) return false;
+    return (a.kind == RadioKind::ils && distance <= localizer_pair_m) ||
+           (a.kind == RadioKind::ndb && distance <= locator_pair_m);
+}
+
+// The two rules, with the reach a station's neighbours are looked for in.
+enum class Rule { frequency, ident };
+
+bool clash(Rule rule, const Radio& a, const Radio& b, double distance) {
+    if (a.range_m <= 0 || b.range_m <= 0 || one_airports(a, b, distance)) return false;
+    if (rule == Rule::frequency) return distance < a.range_m + b.range_m;
+    // The same frequency as well: the first rule speaks of it.
+    return a.frequency != b.frequency && distance < std::min(a.range_m, b.range_m);
+}
+
+// The other station a radio is reported against: the nearest earlier one it clashes
+// with, so that a crowd of them gives one warning for each, not one for each pair.
+struct Clash {
+    std::size_t other = 0;
+    double distance = -1; // none
+};
+
+bool same_group(Rule rule, const Radio& a, const Radio& b) {
+    return rule == Rule::frequency ? a.frequency == b.frequency
+                                   : a.kind == b.kind && a.ident == b.ident;
+}
+
+// The radios of each group (one frequency, or one kind and ident), sorted by latitude,
+// are swept: a latitude apart is at least a degree of a great circle, and no clash
+// reaches beyond the two ranges, so each is compared only with those that near.
+std::vector<Clash> clashes(Rule rule, const std::vector<Radio>& radios) {
+    std::vector<std::size_t> order(radios.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto group_less = [&](std::size_t x, std::size_t y) {
+        const Radio& a = radios[x];
+        const Radio& b = radios[y];
+        if (rule == Rule::frequency) {
+            if (a.frequency != b.frequency) return a.frequency < b.frequency;
+        } else {
+            if (a.kind != b.kind) return a.kind < b.kind;
+            if (a.ident != b.ident) return a.ident < b.ident;
+        }
+        return a.latitude < b.latitude;
+    };
+    std::sort(order.begin(), order.end(), group_less);
+    std::vector<Clash> found(radios.size());
+    std::size_t first = 0;
+    while (first < order.size()) {
+        std::size_t end = first + 1;
+        double widest = radios[order[first]].range_m;
+        while (end < order.size() && same_group(rule, radios[order[first]], radios[order[end]])) {
+            widest = std::max(widest, radios[order[end]].range_m);
+            ++end;
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            const Radio& a = radios[order[i]];
+            const double reach = rule == Rule::frequency ? a.range_m + widest : a.range_m;
+            for (std::size_t j = i + 1; j < end; ++j) {
+                const Radio& b = radios[order[j]];
+                if ((b.latitude - a.latitude) * metres_per_degree >= reach) break;
+                const double distance =
+                    distance_m({a.latitude, a.longitude}, {b.latitude, b.longitude});
+                if (!clash(rule, a, b, distance)) continue;
+                const std::size_t earlier = std::min(order[i], order[j]);
+                Clash& c = found[std::max(order[i], order[j])];
+                if (c.distance < 0 || distance < c.distance ||
+                    (distance == c.distance && earlier < c.other))
+                    c = {earlier, distance};
+            }
+        }
+        first = end;
+    }
+    return found;
+}
+
+std::string km_text(double metres) {
+    char text[real_text_capacity];
+    format_fixed(text, metres / 1000.0, 1, 0);
+    return text;
+}
+
+// The distance in whole units of the range field: ranges within it keep the two apart.
+long range_units_within(double metres) {
+    return static_cast<long>(std::floor(metres / station_range_unit_m));
+}
+
+std::string range_unit_text() {
+    return "units of " + std::to_string(std::lround(station_range_unit_m)) + " m";
+}
+
+std::string station_text(const Radio& r) {
+    std::string text = kind_keyword(r.kind);
+    if (!r.ident.empty()) text += " " + r.ident;
+    return text;
+}
+
+std::string place_text(SourcePlace place) {
+    return "line " + std::to_string(place.line) + ":" + std::to_string(place.column);
+}
+
+long range_units_of(const Radio& r) {
+    return std::lround(r.range_m / station_range_unit_m);
+}
+
+ScriptPlace script_place(SourcePlace place) {
+    return ScriptPlace{static_cast<std::uint64_t>(place.line),
+                       static_cast<std::uint64_t>(place.column)};
+}
+
+void warn_shared_frequency(const Radio& r, const Radio& other, double distance,
+                           Diagnostics& diagnostics) {
+    const bool nav = !is_ndb_frequency(r.frequency);
+    const std::string message =
+        station_text(r) + " on " + frequency_text(r.frequency) + " shares its " +
+        (nav ? "NAV channel" : "frequency") + " with " + station_text(other) + " at " +
+        place_text(other.place) + ", " + km_text(distance) + " km away: their ranges (" +
+        std::to_string(range_units_of(r)) + " and " + std::to_string(range_units_of(other)) + ", " +
+        km_text(r.range_m + other.range_m) +
+        " km together) overlap, and the simulator receives both between them; give one a "
+        "different frequency, or lower the ranges to at most " +
+        std::to_string(range_units_within(distance)) + " together (the distance in " +
+        range_unit_text() + ")";
+    script_warning_at_place(diagnostics, WarningKind::radio, script_place(r.place), "%s",
+                            message.c_str());
+}
+
+void warn_shared_ident(const Radio& r, const Radio& other, double distance,
+                       Diagnostics& diagnostics) {
+    const std::string message =
+        station_text(r) + " on " + frequency_text(r.frequency) + " has the ident of " +
+        station_text(other) + " on " + frequency_text(other.frequency) + " at " +
+        place_text(other.place) + ", " + km_text(distance) +
+        " km away, and each lies within the other's range (" + std::to_string(range_units_of(r)) +
+        " and " + std::to_string(range_units_of(other)) +
+        "): a pilot cannot tell them apart by their ident; give one a different ident, or lower "
+        "the range of one to at most " +
+        std::to_string(range_units_within(distance)) + " (the distance in " + range_unit_text() +
+        ")";
+    script_warning_at_place(diagnostics, WarningKind::radio, script_place(r.place), "%s",
+                            message.c_str());
+}
+
+} // namespace
+
+void check_radios(const std::vector<SceneryRecord>& records, Diagnostics& diagnostics) {
+    if (!warning_wanted(diagnostics, WarningKind::radio)) return;
+    const std::vector<Radio> radios = radios_of(records);
+    const std::vector<Clash> by_frequency = clashes(Rule::frequency, radios);
+    const std::vector<Clash> by_ident = clashes(Rule::ident, radios);
+    for (std::size_t i = 0; i < radios.size(); ++i) {
+        if (by_frequency[i].distance >= 0)
+            warn_shared_frequency(radios[i], radios[by_frequency[i].other],
+                                  by_frequency[i].distance, diagnostics);
+        if (by_ident[i].distance >= 0)
+            warn_shared_ident(radios[i], radios[by_ident[i].other], by_ident[i].distance,
+                              diagnostics);
+    }
+}
