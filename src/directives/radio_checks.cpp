@@ -3,6 +3,7 @@
 #include "fields/coordinates.h"
 #include "fields/geodesy.h"
 #include "fields/real_text.h"
+#include "format/beacon_records.h"
 #include "format/directive_table.h"
 #include "format/nav_records.h"
 #include "format/record_decoding.h"
@@ -94,22 +95,16 @@ std::vector<Radio> radios_of(const std::vector<SceneryRecord>& records) {
     return radios;
 }
 
-// The localizers of one airport share a frequency by design, and send one at a time,
-// with the runway in use: the two ends of a runway (their courses about opposite, or
-// some degrees apart for an offset approach), parallel runways, a localizer written for
-// its front and its back course. So do an airport's locator NDBs, out on the approach
-// to each end. Stations this close together are taken as one airport's: the longest
-// runways with their antennas beyond the ends, and a locator some 4 km out before each.
-constexpr double localizer_pair_m = 8000.0;
-constexpr double locator_pair_m = 15000.0;
-
+// Two localizers, or two locator NDBs, of one airport: they share a frequency, and an
+// ident as often, by design.
 bool one_airports(const Radio& a, const Radio& b, double distance) {
     if (a.kind != b.kind) return false;
-    return (a.kind == RadioKind::ils && distance <= localizer_pair_m) ||
-           (a.kind == RadioKind::ndb && distance <= locator_pair_m);
+    return (a.kind == RadioKind::ils && distance <= one_airport_localizers_m) ||
+           (a.kind == RadioKind::ndb && distance <= one_airport_locators_m);
 }
 
-// The two rules, with the reach a station's neighbours are looked for in.
+// One frequency with overlapping ranges; one kind and ident, each within the other's
+// range.
 enum class Rule { frequency, ident };
 
 bool clash(Rule rule, const Radio& a, const Radio& b, double distance) {
