@@ -209,6 +209,16 @@ ScriptPlace script_place(SourcePlace place) {
                        static_cast<std::uint64_t>(place.column)};
 }
 
+// How to mend a pair: a different frequency or ident, or ranges that keep them apart;
+// two at one place keep apart with no range, and one of them is most likely written
+// twice.
+std::string mend_text(const char* what, const std::string& ranges, double distance) {
+    const long within = range_units_within(distance);
+    if (within == 0) return std::string("give one a different ") + what + ", or leave one out";
+    return std::string("give one a different ") + what + ", or lower " + ranges + " to at most " +
+           std::to_string(within) + " (the distance in " + range_unit_text() + ")";
+}
+
 void warn_shared_frequency(const Radio& r, const Radio& other, double distance,
                            Diagnostics& diagnostics) {
     const bool nav = !is_ndb_frequency(r.frequency);
@@ -218,10 +228,8 @@ void warn_shared_frequency(const Radio& r, const Radio& other, double distance,
         place_text(other.place) + ", " + km_text(distance) + " km away: their ranges (" +
         std::to_string(range_units_of(r)) + " and " + std::to_string(range_units_of(other)) + ", " +
         km_text(r.range_m + other.range_m) +
-        " km together) overlap, and the simulator receives both between them; give one a "
-        "different frequency, or lower the ranges to at most " +
-        std::to_string(range_units_within(distance)) + " together (the distance in " +
-        range_unit_text() + ")";
+        " km together) overlap, and the simulator receives both where they do; " +
+        mend_text("frequency", "the ranges together", distance);
     script_warning_at_place(diagnostics, WarningKind::radio, script_place(r.place), "%s",
                             message.c_str());
 }
@@ -234,10 +242,8 @@ void warn_shared_ident(const Radio& r, const Radio& other, double distance,
         place_text(other.place) + ", " + km_text(distance) +
         " km away, and each lies within the other's range (" + std::to_string(range_units_of(r)) +
         " and " + std::to_string(range_units_of(other)) +
-        "): a pilot cannot tell them apart by their ident; give one a different ident, or lower "
-        "the range of one to at most " +
-        std::to_string(range_units_within(distance)) + " (the distance in " + range_unit_text() +
-        ")";
+        "): a pilot cannot tell them apart by their ident; " +
+        mend_text("ident", "the range of one", distance);
     script_warning_at_place(diagnostics, WarningKind::radio, script_place(r.place), "%s",
                             message.c_str());
 }
