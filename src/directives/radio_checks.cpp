@@ -82,6 +82,7 @@ Radio radio_at(RadioKind kind, int frequency, std::uint8_t range, std::string id
 // The radios in script order; an NDB without a frequency sends nothing to compare.
 std::vector<Radio> radios_of(const std::vector<SceneryRecord>& records) {
     std::vector<Radio> radios;
+    radios.reserve(records.size());
     for (const SceneryRecord& record : records) {
         if (const auto* s = std::get_if<StationValues>(&record))
             radios.push_back(radio_at(s->ils ? RadioKind::ils : RadioKind::vor, s->channel,
@@ -121,50 +122,59 @@ struct Clash {
     double distance = -1; // none
 };
 
-bool same_group(Rule rule, const Radio& a, const Radio& b) {
-    return rule == Rule::frequency ? a.frequency == b.frequency
-                                   : a.kind == b.kind && a.ident == b.ident;
+// A radio's group (its frequency, or its kind and ident) and latitude, to sort by:
+// plain numbers, compared without a look at the radio.
+struct SortKey {
+    std::uint64_t group;
+    double latitude;
+    std::size_t index;
+};
+
+// The kind and the ident's length above its bytes: one number for each kind and ident.
+static_assert(station_ident_width <= 5 && ndb_ident_width <= 5);
+std::uint64_t ident_group(const Radio& r) {
+    std::uint64_t bytes = 0;
+    for (const char c : r.ident)
+        bytes = (bytes << 8) | static_cast<unsigned char>(c);
+    const std::uint64_t kind_and_length =
+        static_cast<std::uint64_t>(r.kind) << 4 | static_cast<std::uint64_t>(r.ident.size());
+    return kind_and_length << 40 | bytes;
 }
 
 // The radios of each group (one frequency, or one kind and ident), sorted by latitude,
 // are swept: a latitude apart is at least a degree of a great circle, and no clash
 // reaches beyond the two ranges, so each is compared only with those that near.
 std::vector<Clash> clashes(Rule rule, const std::vector<Radio>& radios) {
-    std::vector<std::size_t> order(radios.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const auto group_less = [&](std::size_t x, std::size_t y) {
-        const Radio& a = radios[x];
-        const Radio& b = radios[y];
-        if (rule == Rule::frequency) {
-            if (a.frequency != b.frequency) return a.frequency < b.frequency;
-        } else {
-            if (a.kind != b.kind) return a.kind < b.kind;
-            if (a.ident != b.ident) return a.ident < b.ident;
-        }
-        return a.latitude < b.latitude;
-    };
-    std::sort(order.begin(), order.end(), group_less);
+    std::vector<SortKey> order(radios.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Radio& r = radios[i];
+        order[i] = {rule == Rule::frequency ? static_cast<std::uint64_t>(r.frequency)
+                                            : ident_group(r),
+                    r.latitude, i};
+    }
+    std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
+        return a.group != b.group ? a.group < b.group : a.latitude < b.latitude;
+    });
     std::vector<Clash> found(radios.size());
     std::size_t first = 0;
     while (first < order.size()) {
         std::size_t end = first + 1;
-        double widest = radios[order[first]].range_m;
-        while (end < order.size() && same_group(rule, radios[order[first]], radios[order[end]])) {
-            widest = std::max(widest, radios[order[end]].range_m);
+        double widest = radios[order[first].index].range_m;
+        while (end < order.size() && order[end].group == order[first].group) {
+            widest = std::max(widest, radios[order[end].index].range_m);
             ++end;
         }
         for (std::size_t i = first; i < end; ++i) {
-            const Radio& a = radios[order[i]];
+            const Radio& a = radios[order[i].index];
             const double reach = rule == Rule::frequency ? a.range_m + widest : a.range_m;
             for (std::size_t j = i + 1; j < end; ++j) {
-                const Radio& b = radios[order[j]];
+                const Radio& b = radios[order[j].index];
                 if ((b.latitude - a.latitude) * metres_per_degree >= reach) break;
                 const double distance =
                     distance_m({a.latitude, a.longitude}, {b.latitude, b.longitude});
                 if (!clash(rule, a, b, distance)) continue;
-                const std::size_t earlier = std::min(order[i], order[j]);
-                Clash& c = found[std::max(order[i], order[j])];
+                const std::size_t earlier = std::min(order[i].index, order[j].index);
+                Clash& c = found[std::max(order[i].index, order[j].index)];
                 if (c.distance < 0 || distance < c.distance ||
                     (distance == c.distance && earlier < c.other))
                     c = {earlier, distance};
