@@ -285,8 +285,8 @@ TEST(Checks, OneTokenGivesOneWarning) {
     EXPECT_EQ(run_script_with("--check -W -Wno-unread", script, false).errors,
               "script.vsk:1:1: warning: 1 of the 1 positioned record lies outside the SCENERY box "
               "(51 to 52, -1.25 to 0.25): OM at line 3:1; the simulator loads the scenery only "
-              "inside its box; mend the positions, or take the records in with SCENERY 1 0 0 "
-              "-0.46 -0.47 [-Wbounds]\n");
+              "inside its box; mend the positions, or take the records in with SCENERY 1 0.5 "
+              "-0.5 0.04 -0.97 [-Wbounds]\n");
 }
 
 // The runway letter's value is added to the number in front of it, which may be as long
@@ -479,7 +479,7 @@ TEST(Checks, BoundsThatLoad) {
          "script.vsk:2:1: warning: 1 of the 1 positioned record lies outside the SCENERY box (52 "
          "to 53.5, 4 to 5): VOR at line 1:1; the simulator loads the scenery only inside its box; "
          "a longitude's sign may be wrong: west longitudes are negative; mend the positions, or "
-         "take the records in with SCENERY 1 53.34 53.33 -4.75 -4.75 [-Wbounds]\n"},
+         "take the records in with SCENERY 1 53.84 52.83 -4.25 -5.25 [-Wbounds]\n"},
         // A placeholder SCENERY first: the last one counts.
         {"--check -W -Wno-unused",
          "SCENERY 1 1 0 1 0\nVOR 40 53:20 -6:15 0 0 113.60 1 A A\nSCENERY 1 54 53 -6 -7\nLAT_RANGE "
@@ -492,7 +492,7 @@ TEST(Checks, BoundsThatLoad) {
          "swapped; west longitudes are negative (east comes first) [-Wbounds]\nscript.vsk:1:1: "
          "warning: 1 of the 1 positioned record lies outside the SCENERY box (52 to 53, 5 to 4): "
          "VOR at line 2:1; the simulator loads the scenery only inside its box; mend the "
-         "positions, or take the records in with SCENERY 1 52.5 52.5 4.75 4.75 [-Wbounds]\n"},
+         "positions, or take the records in with SCENERY 1 53 52 5.25 4.25 [-Wbounds]\n"},
         // West written positive.
         {"--check -W",
          "SCENERY 1 38:00 37:15 122:00 123:00\nVOR 40 37:37 -122:22 0 0 113.60 1 A A\nLAT_RANGE 37 "
@@ -508,14 +508,22 @@ TEST(Checks, BoundsThatLoad) {
         // No SCENERY, no LAT_RANGE.
         {"--check -W", "VOR 40 52:30 4:45 0 0 113.60 1 A A\n",
          "script.vsk:1:1: warning: no SCENERY bounds: the file's header holds none (all 0), and "
-         "the simulator does not load the scenery; add SCENERY 1 52.5 52.5 4.75 4.75 "
+         "the simulator does not load the scenery; add SCENERY 1 53 52 5.25 4.25 "
          "[-Wbounds]\nscript.vsk:1:1: warning: no LAT_RANGE line: the file's data blocks hold no "
          "latitude band, and the simulator receives no station from them; add LAT_RANGE 52 54 "
+         "[-Wbounds]\n"},
+        // Records either side of the 180th meridian: the box runs across it.
+        {"--check -W",
+         "LAT_RANGE -19 -17\nNDB 23 -17:45 179:30 6 344.5 NN NADI\nNDB 23 -17:30 -179:30 6 345.5 "
+         "NM "
+         "MOALA\n",
+         "script.vsk:1:1: warning: no SCENERY bounds: the file's header holds none (all 0), and "
+         "the simulator does not load the scenery; add SCENERY 1 -17 -18.25 -179 179 "
          "[-Wbounds]\n"},
         // Every bound 0; a band that misses the station.
         {"--check -W", "SCENERY 0 0 0 0 0\nLAT_RANGE 50 51\nVOR 40 52:20 4:45 0 0 113.60 1 A A\n",
          "script.vsk:1:1: warning: no SCENERY bounds: the file's header holds none (all 0), and "
-         "the simulator does not load the scenery; add SCENERY 1 52.34 52.33 4.75 4.75 "
+         "the simulator does not load the scenery; add SCENERY 1 52.84 51.83 5.25 4.25 "
          "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (50 to 51) leaves out 1 of the 1 "
          "positioned record: VOR at line 3:1; the simulator uses the data only inside the band; "
          "set it to LAT_RANGE 51 53 [-Wbounds]\n"},
@@ -526,7 +534,7 @@ TEST(Checks, BoundsThatLoad) {
          "script.vsk:1:1: warning: 4 of the 5 positioned records lie outside the SCENERY box (52 "
          "to 53, 4 to 5): OM at line 4:1, MM at line 5:1, IM at line 6:1 and 1 more; the simulator "
          "loads the scenery only inside its box; a longitude's sign may be wrong: west longitudes "
-         "are negative; mend the positions, or take the records in with SCENERY 1 52.5 50 6 -4.5 "
+         "are negative; mend the positions, or take the records in with SCENERY 1 53 49.5 6.5 -5 "
          "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (52 to 53) leaves out 2 of the 5 "
          "positioned records: OM at line 4:1, NDB at line 7:1; the simulator uses the data only "
          "inside the band; set it to LAT_RANGE 49 54 [-Wbounds]\n"},
@@ -549,7 +557,7 @@ TEST(Checks, BoundsThatLoad) {
          "0 0 0 0 A\nLOC_AREA X\nLOC_AIRPORT 50:15 4:30 0 0 1850 0 0 0 0 B\n",
          "script.vsk:1:1: warning: 1 of the 2 positioned records lies outside the SCENERY box (52 "
          "to 53, 4 to 5): LOC_AIRPORT at line 6:1; the simulator loads the scenery only inside its "
-         "box; mend the positions, or take the records in with SCENERY 1 52.5 50.25 4.5 4.5 "
+         "box; mend the positions, or take the records in with SCENERY 1 53 49.75 5 4 "
          "[-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (52 to 53) leaves out 1 of the 2 "
          "positioned records: LOC_AIRPORT at line 6:1; the simulator uses the data only inside the "
          "band; set it to LAT_RANGE 49 53 [-Wbounds]\n"},

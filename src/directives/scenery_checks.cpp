@@ -159,35 +159,61 @@ bool lie_across_180(const std::vector<PlacedPosition>& positions) {
     return east && west;
 }
 
-// The narrowest arc of longitude that holds every record: 360 less the widest gap
-// between neighbours around the circle. A scenery of records spread wider than 180
-// degrees (all around a pole, say) needs a box as wide.
-double longitude_arc(const std::vector<PlacedPosition>& positions) {
-    std::vector<double> longitudes;
-    longitudes.reserve(positions.size());
-    for (const PlacedPosition& p : positions)
-        longitudes.push_back(p.longitude);
-    std::sort(longitudes.begin(), longitudes.end());
-    double widest_gap = longitudes.front() + 360 - longitudes.back();
-    for (std::size_t i = 1; i < longitudes.size(); ++i)
-        widest_gap = std::max(widest_gap, longitudes[i] - longitudes[i - 1]);
-    return 360 - widest_gap;
-}
-
-// The extent of the records, for the lines that would take them in.
+// The extent of the records, for the lines that would take them in: their latitudes,
+// and the narrowest arc of longitude that holds them, which runs from west to east
+// across the 180th meridian (west > east) where that is the narrower way round.
 struct Extent {
-    double north = -1e9, south = 1e9, east = -1e9, west = 1e9;
+    double north = -90, south = 90, east = -180, west = 180;
 };
 
 Extent extent_of(const std::vector<PlacedPosition>& positions) {
     Extent e;
+    std::vector<double> longitudes;
+    longitudes.reserve(positions.size());
     for (const PlacedPosition& p : positions) {
         e.north = std::max(e.north, p.latitude);
         e.south = std::min(e.south, p.latitude);
-        e.east = std::max(e.east, p.longitude);
-        e.west = std::min(e.west, p.longitude);
+        longitudes.push_back(p.longitude);
+    }
+    std::sort(longitudes.begin(), longitudes.end());
+    e.west = longitudes.front();
+    e.east = longitudes.back();
+    double widest_gap = longitudes.front() + 360 - longitudes.back();
+    for (std::size_t i = 1; i < longitudes.size(); ++i) {
+        if (longitudes[i] - longitudes[i - 1] <= widest_gap) continue;
+        widest_gap = longitudes[i] - longitudes[i - 1];
+        e.west = longitudes[i];
+        e.east = longitudes[i - 1];
     }
     return e;
+}
+
+// The degrees of longitude from the extent's west to its east.
+double arc_of(const Extent& e) {
+    return e.east >= e.west ? e.east - e.west : e.east + 360 - e.west;
+}
+
+// A longitude moved by the given degrees, brought back into -180..180.
+double moved_longitude(double longitude, double degrees) {
+    const double moved = longitude + degrees;
+    return moved > 180 ? moved - 360 : moved < -180 ? moved + 360 : moved;
+}
+
+// The extent with half a degree around it: the box is where the aircraft is when it
+// takes in the scenery, and the stations are received from around their positions.
+Extent padded(const Extent& e) {
+    constexpr double margin = 0.5;
+    Extent p;
+    p.north = std::min(e.north + margin, 90.0);
+    p.south = std::max(e.south - margin, -90.0);
+    if (arc_of(e) + 2 * margin >= 360) {
+        p.west = -180;
+        p.east = 180;
+    } else {
+        p.west = moved_longitude(e.west, -margin);
+        p.east = moved_longitude(e.east, margin);
+    }
+    return p;
 }
 
 // Outward to the next hundredth of a degree, so that the bound takes in the record; a
@@ -200,7 +226,8 @@ std::string down_text(double degrees) {
     return degrees_text(std::floor(degrees * 100 + hair) / 100);
 }
 
-std::string scenery_line_text(const Extent& e) {
+std::string scenery_line_text(const Extent& extent) {
+    const Extent e = padded(extent);
     return "SCENERY 1 " + up_text(e.north) + " " + down_text(e.south) + " " + up_text(e.east) +
            " " + down_text(e.west);
 }
@@ -245,7 +272,8 @@ std::string count_text(std::size_t count, std::size_t of) {
 bool check_box_shape(const BoundsBox& box, const std::vector<PlacedPosition>& positions,
                      Diagnostics& diagnostics, ScriptPlace at) {
     const double width = box.west <= box.east ? box.east - box.west : box.east - box.west + 360;
-    if (width <= 180 || lie_across_180(positions) || longitude_arc(positions) > 180) return false;
+    if (width <= 180 || lie_across_180(positions) || arc_of(extent_of(positions)) > 180)
+        return false;
     const std::string east = degrees_text(box.east), west = degrees_text(box.west);
     if (box.east < box.west)
         script_warning_at_place(
