@@ -127,8 +127,16 @@ struct Clash {
 struct SortKey {
     std::uint64_t group;
     double latitude;
+    double longitude;
     std::size_t index;
 };
+
+// A station is compared with at most this many of its group that follow it in latitude
+// (then longitude), so that the checks take time in proportion to the stations: only a
+// script made to crowd more stations of one frequency or ident into a band of latitude
+// than this, within reach of each other, has a pair passed over, and most of them
+// still warn against the others.
+constexpr std::size_t compared_neighbours = 256;
 
 // The kind and the ident's length above its bytes: one number for each kind and ident.
 static_assert(station_ident_width <= 5 && ndb_ident_width <= 5);
@@ -142,18 +150,19 @@ std::uint64_t ident_group(const Radio& r) {
 }
 
 // The radios of each group (one frequency, or one kind and ident), sorted by latitude,
-// are swept: a latitude apart is at least a degree of a great circle, and no clash
-// reaches beyond the two ranges, so each is compared only with those that near.
+// are swept: a degree of latitude apart is at least a degree of a great circle, and no
+// clash reaches beyond the two ranges, so each is compared only with those that near.
 std::vector<Clash> clashes(Rule rule, const std::vector<Radio>& radios) {
     std::vector<SortKey> order(radios.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Radio& r = radios[i];
         order[i] = {rule == Rule::frequency ? static_cast<std::uint64_t>(r.frequency)
                                             : ident_group(r),
-                    r.latitude, i};
+                    r.latitude, r.longitude, i};
     }
     std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
-        return a.group != b.group ? a.group < b.group : a.latitude < b.latitude;
+        if (a.group != b.group) return a.group < b.group;
+        return a.latitude != b.latitude ? a.latitude < b.latitude : a.longitude < b.longitude;
     });
     std::vector<Clash> found(radios.size());
     std::size_t first = 0;
@@ -167,7 +176,8 @@ std::vector<Clash> clashes(Rule rule, const std::vector<Radio>& radios) {
         for (std::size_t i = first; i < end; ++i) {
             const Radio& a = radios[order[i].index];
             const double reach = rule == Rule::frequency ? a.range_m + widest : a.range_m;
-            for (std::size_t j = i + 1; j < end; ++j) {
+            const std::size_t last = std::min(end, i + 1 + compared_neighbours);
+            for (std::size_t j = i + 1; j < last; ++j) {
                 const Radio& b = radios[order[j].index];
                 if ((b.latitude - a.latitude) * metres_per_degree >= reach) break;
                 const double distance =
