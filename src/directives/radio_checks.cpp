@@ -27,7 +27,7 @@ const char* kind_keyword(RadioKind kind) {
 // What the checks need of a VOR, ILS or NDB record.
 struct Radio {
     RadioKind kind;
-    int frequency; // the NAV channel, or for an NDB its packed kHz and tenths above them
+    int frequency; // the NAV channel, or for an NDB its packed kHz and its tenths above them
     double latitude;
     double longitude;
     double range_m;
@@ -37,6 +37,12 @@ struct Radio {
 
 // NDB frequencies are keyed above the NAV channels, so that one number tells both.
 constexpr int ndb_frequency_base = 1 << 8;
+static_assert(nav_channel_count <= ndb_frequency_base);
+
+// An NDB's frequency: its packed kHz above the tenths' byte.
+int ndb_frequency(const NdbValues& n) {
+    return ndb_frequency_base + (static_cast<int>(n.khz) << 8) + n.tenths;
+}
 
 bool is_ndb_frequency(int frequency) {
     return frequency >= ndb_frequency_base;
@@ -48,9 +54,9 @@ std::string frequency_text(int frequency) {
         const long long hundredths = channel_hundredths(frequency);
         std::snprintf(text, sizeof text, "%lld.%02lld MHz", hundredths / 100, hundredths % 100);
     } else {
-        const int packed = (frequency - ndb_frequency_base) >> 4;
+        const int packed = (frequency - ndb_frequency_base) >> 8;
         std::snprintf(text, sizeof text, "%X.%d kHz", static_cast<unsigned>(packed),
-                      (frequency - ndb_frequency_base) & 0xF);
+                      (frequency - ndb_frequency_base) & 0xFF);
     }
     return text;
 }
@@ -89,8 +95,7 @@ std::vector<Radio> radios_of(const std::vector<SceneryRecord>& records) {
                                       s->range, ident_text(s->ident), record, s->place));
         else if (const auto* n = std::get_if<NdbValues>(&record);
                  n != nullptr && !is_no_ndb_frequency(n->khz, n->tenths))
-            radios.push_back(radio_at(RadioKind::ndb,
-                                      ndb_frequency_base + (n->khz << 4) + n->tenths, n->range,
+            radios.push_back(radio_at(RadioKind::ndb, ndb_frequency(*n), n->range,
                                       ident_text(n->ident), record, n->place));
     }
     return radios;
