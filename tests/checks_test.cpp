@@ -252,7 +252,7 @@ const WarningCase warning_cases[] = {
 
 // The checks of each line alone: the scripts here are a line or two, with no SCENERY
 // or LAT_RANGE around their records, which the checks of the whole scenery would tell.
-constexpr const char* line_checks = "--check -W -Wno-bounds -Wno-approach";
+constexpr const char* line_checks = "--check -W -Wno-bounds -Wno-approach -Wno-radio";
 
 TEST(Checks, EachMistakeGivesItsWarning) {
     for (const WarningCase& c : warning_cases) {
@@ -568,6 +568,98 @@ TEST(Checks, BoundsThatLoad) {
     for (const auto& c : cases) {
         const RunResult run = run_script_with(c.options, c.script, false);
         EXPECT_EQ(run.errors, c.errors) << c.script;
+    }
+    // The warnings speak of the file that is written: the same bytes without them.
+    for (const auto& c : cases)
+        EXPECT_EQ(run_script_with("-W", c.script).output, run_script_with("", c.script).output);
+}
+
+// Radios that can be told apart: each case a few stations, checked with -Wradio alone
+// (the scripts have no SCENERY or LAT_RANGE, which -Wbounds would tell).
+TEST(Checks, RadiosThatCanBeToldApart) {
+    const struct {
+        std::string script;
+        std::string errors;
+    } cases[] = {
+        // Two VORs on one channel whose ranges overlap.
+        {"VOR 40 52:20 4:30 0 0 113.60 1 ABC ALPHA\nVOR 40 52:40 4:40 0 0 113.60 1 DEF DELTA\n",
+         "script.vsk:2:1: warning: VOR DEF on 113.60 MHz shares its NAV channel with VOR ABC at "
+         "line 1:1, 38.7 km away: their ranges (40 and 40, 163.8 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or lower the "
+         "ranges together to at most 18 (the distance in units of 2048 m) [-Wradio]\n"},
+        // The same two, their ranges short of each other.
+        {"VOR 10 52:00 4:30 0 0 113.60 1 ABC ALPHA\nVOR 10 52:30 4:30 0 0 113.60 1 DEF DELTA\n",
+         ""},
+        // A VOR and an ILS share the NAV band: one channel is one section.
+        {"VOR 40 52:20 4:30 0 0 110.30 1 ABC ALPHA\nILS 16 52:22 4:32 0 0 110.30 193 IAA EHAA_27 "
+         "270 3\n",
+         "script.vsk:2:1: warning: ILS IAA on 110.30 MHz shares its NAV channel with VOR ABC at "
+         "line 1:1, 4.3 km away: their ranges (16 and 40, 114.7 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or lower the "
+         "ranges together to at most 2 (the distance in units of 2048 m) [-Wradio]\n"},
+        // The localizers of a runway's two ends share a frequency by design.
+        {"ILS 16 52:30 4:30 0 0 110.30 193 IAA EHAA_27 270 3\nILS 16 52:30 4:33 0 0 110.30 193 IAB "
+         "EHAA_09 90 3\n",
+         ""},
+        // Localizers of two airports 18 km apart on one channel.
+        {"ILS 16 52:30 4:30 0 0 110.30 193 IAA EHAA_27 270 3\nILS 16 52:40 4:30 0 0 110.30 193 IBB "
+         "EHBB_27 270 3\n",
+         "script.vsk:2:1: warning: ILS IBB on 110.30 MHz shares its NAV channel with ILS IAA at "
+         "line 1:1, 18.5 km away: their ranges (16 and 16, 65.5 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or lower the "
+         "ranges together to at most 9 (the distance in units of 2048 m) [-Wradio]\n"},
+        // NDBs: one frequency is the same kHz and tenths; 344.0 is another.
+        {"NDB 23 52:30 4:30 0 344.5 AB ONE\nNDB 23 52:35 4:50 0 344.5 CD TWO\nNDB 23 52:40 4:30 0 "
+         "344.0 EF THREE\n",
+         "script.vsk:2:1: warning: NDB CD on 344.5 kHz shares its frequency with NDB AB at line "
+         "1:1, 24.4 km away: their ranges (23 and 23, 94.2 km together) overlap, and the simulator "
+         "receives both where they do; give one a different frequency, or lower the ranges "
+         "together to at most 11 (the distance in units of 2048 m) [-Wradio]\n"},
+        // An airport's two locators, 6 km apart.
+        {"NDB 23 52:30 4:30 0 344.5 AB ONE\nNDB 23 52:33 4:34 0 344.5 CD TWO\n", ""},
+        // One ident on two VORs within each other's range.
+        {"VOR 40 52:20 4:30 0 0 113.60 1 ABC ALPHA\nVOR 40 52:25 4:30 0 0 114.10 1 ABC ALPHA_TWO\n",
+         "script.vsk:2:1: warning: VOR ABC on 114.10 MHz has the ident of VOR ABC on 113.60 MHz at "
+         "line 1:1, 9.3 km away, and each lies within the other's range (40 and 40): a pilot "
+         "cannot tell them apart by their ident; give one a different ident, or lower the range of "
+         "one to at most 4 (the distance in units of 2048 m) [-Wradio]\n"},
+        // The same, each outside the other's range.
+        {"VOR 5 52:20 4:30 0 0 113.60 1 ABC ALPHA\nVOR 5 52:26:30 4:30 0 0 114.10 1 ABC "
+         "ALPHA_TWO\n",
+         ""},
+        // A crowd on one channel: one warning for each, against the nearest earlier one (the first
+        // line of those as near).
+        {"VOR 40 52:20 4:30 0 0 113.60 1 A A\nVOR 40 52:20 4:30 0 0 113.60 1 B B\nVOR 40 52:20 "
+         "4:30 0 0 113.60 1 C C\n",
+         "script.vsk:2:1: warning: VOR B on 113.60 MHz shares its NAV channel with VOR A at line "
+         "1:1, 0.0 km away: their ranges (40 and 40, 163.8 km together) overlap, and the simulator "
+         "receives both where they do; give one a different frequency, or leave one out "
+         "[-Wradio]\nscript.vsk:3:1: warning: VOR C on 113.60 MHz shares its NAV channel with VOR "
+         "A at line 1:1, 0.0 km away: their ranges (40 and 40, 163.8 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or leave one out "
+         "[-Wradio]\n"},
+        // A station of range 0 is received nowhere.
+        {"VOR 0 52:20 4:30 0 0 113.60 1 ABC ALPHA\nVOR 40 52:20 4:30 0 0 113.60 1 ABC ALPHA\n", ""},
+        // Across the 180th meridian.
+        {"VOR 10 -17:00 179:55 0 0 113.60 1 AB A\nVOR 10 -17:00 -179:55 0 0 113.60 1 CD C\n",
+         "script.vsk:2:1: warning: VOR CD on 113.60 MHz shares its NAV channel with VOR AB at line "
+         "1:1, 17.7 km away: their ranges (10 and 10, 41.0 km together) overlap, and the simulator "
+         "receives both where they do; give one a different frequency, or lower the ranges "
+         "together to at most 8 (the distance in units of 2048 m) [-Wradio]\n"},
+        // A short range beside a long one: the long one reaches it.
+        {"VOR 1 52:00 4:30 0 0 113.60 1 A SHORT\nVOR 100 53:00 4:30 0 0 113.60 1 B LONG\n",
+         "script.vsk:2:1: warning: VOR B on 113.60 MHz shares its NAV channel with VOR A at line "
+         "1:1, 111.2 km away: their ranges (100 and 1, 206.8 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or lower the "
+         "ranges together to at most 54 (the distance in units of 2048 m) [-Wradio]\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with("--check -Wradio", c.script, false);
+        EXPECT_EQ(run.errors, c.errors) << c.script;
+        EXPECT_EQ(run.status, 0) << c.script;
+        EXPECT_EQ(run_script_with("--check -W -Wno-radio", c.script, false).errors.find("-Wradio"),
+                  std::string::npos)
+            << c.script;
     }
     // The warnings speak of the file that is written: the same bytes without them.
     for (const auto& c : cases)

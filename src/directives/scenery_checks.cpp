@@ -1,6 +1,7 @@
 #include "directives/scenery_checks.h"
 
 #include "directives/approach_checks.h"
+#include "directives/radio_checks.h"
 #include "fields/coordinates.h"
 #include "fields/real_text.h"
 #include "format/record_bytes.h"
@@ -383,9 +384,9 @@ void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive
     }
 }
 
-void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
-                       Diagnostics& diagnostics) {
-    check_approaches(gathered.records, diagnostics);
+// The bounds of the file against its records (-Wbounds).
+static void check_bounds(const GatheredScenery& gathered, const FileHeader& header,
+                         Diagnostics& diagnostics) {
     if (!warning_wanted(diagnostics, WarningKind::bounds) || gathered.records.empty()) return;
     std::vector<PlacedPosition> positions;
     positions.reserve(gathered.records.size());
@@ -411,4 +412,11 @@ void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header
         check_outside_box(box, positions, box_is_wrong, diagnostics, at);
     }
     check_band(header, gathered, positions, diagnostics);
+}
+
+void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
+                       Diagnostics& diagnostics) {
+    check_bounds(gathered, header, diagnostics);
+    check_approaches(gathered.records, diagnostics);
+    check_radios(gathered.records, diagnostics);
 }

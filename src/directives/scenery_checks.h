@@ -33,6 +33,8 @@ struct GatheredScenery {
 void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive directive,
                     const Diagnostics& diagnostics, const char* keyword);
 
-// After the last line: the bounds of the file against its records (-Wbounds).
+// After the last line: the bounds of the file against its records (-Wbounds), the
+// approaches against their runways (-Wapproach), the radios against one another
+// (-Wradio).
 void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
                        Diagnostics& diagnostics);

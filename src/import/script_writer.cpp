@@ -4,6 +4,7 @@
 #include "format/beacon_records.h"
 #include "format/nav_records.h"
 #include "import/script_lines.h"
+#include "import/shared_ranges.h"
 #include "import/text_fit.h"
 
 #include <algorithm>
@@ -358,7 +359,7 @@ PositionTexts position_texts(const NavRecord& record) {
     return position_texts(position_of(record), record.elevation_ft);
 }
 
-void put_vors(std::string& out, const Region& region) {
+void put_vors(std::string& out, const Region& region, const StationRanges& ranges) {
     const DirectiveEntry& vor_row = first_row_of(Directive::vor);
     put_group_head(out, {synopsis(vor_row),
                          " var    the magnetic variation the station is aligned to, as the",
@@ -372,17 +373,20 @@ void put_vors(std::string& out, const Region& region) {
         const NavRecord& r = *vor->vor;
         const PositionTexts place = position_texts(r);
         const int flags = (vor->dme ? station_flag_dme : 0) + (vor->tacan ? station_flag_tacan : 0);
-        add_row(table, directive_cells(
-                           vor_row,
-                           {{RecordField::station_range, std::to_string(range_units(r.range_nm))},
-                            {RecordField::station_latitude, place.latitude},
-                            {RecordField::station_longitude, place.longitude},
-                            {RecordField::station_elevation, place.elevation},
-                            {RecordField::station_variation, real_text(r.extra, 3)},
-                            {RecordField::station_channel, mhz_text(r.frequency)},
-                            {RecordField::station_flags, std::to_string(flags)},
-                            {RecordField::station_ident, ident_token(r.ident, station_ident_width)},
-                            {RecordField::station_name, name_token(r.name, station_name_width)}}));
+        const WrittenRange range = range_written(ranges, r);
+        add_row(
+            table,
+            directive_cells(
+                vor_row, {{RecordField::station_range, std::to_string(range.units)},
+                          {RecordField::station_latitude, place.latitude},
+                          {RecordField::station_longitude, place.longitude},
+                          {RecordField::station_elevation, place.elevation},
+                          {RecordField::station_variation, real_text(r.extra, 3)},
+                          {RecordField::station_channel, mhz_text(r.frequency)},
+                          {RecordField::station_flags, std::to_string(flags)},
+                          {RecordField::station_ident, ident_token(r.ident, station_ident_width)},
+                          {RecordField::station_name, name_token(r.name, station_name_width)}}),
+            range.note);
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_vor});
@@ -397,7 +401,7 @@ std::string localizer_note(const IlsStation& ils) {
     return kind + ", its glide slope not in the data: the localizer alone";
 }
 
-void put_ils(std::string& out, const Region& region) {
+void put_ils(std::string& out, const Region& region, const StationRanges& ranges) {
     const DirectiveEntry& ils_row = first_row_of(Directive::ils);
     put_group_head(out, {synopsis(ils_row),
                          " lat lon elev  where the glide path meets the runway: on the",
@@ -418,10 +422,13 @@ void put_ils(std::string& out, const Region& region) {
         const int flags = station_flag_localizer +
                           (has_glide_slope ? station_flag_glide_slope : 0) +
                           (ils->dme != nullptr ? station_flag_dme : 0);
+        const WrittenRange range = range_written(ranges, r);
+        std::string note = has_glide_slope ? "" : localizer_note(*ils);
+        if (!range.note.empty()) note += (note.empty() ? "" : "; ") + range.note;
         add_row(
             table,
             directive_cells(
-                ils_row, {{RecordField::station_range, std::to_string(range_units(r.range_nm))},
+                ils_row, {{RecordField::station_range, std::to_string(range.units)},
                           {RecordField::station_latitude, place.latitude},
                           {RecordField::station_longitude, place.longitude},
                           {RecordField::station_elevation, place.elevation},
@@ -433,29 +440,31 @@ void put_ils(std::string& out, const Region& region) {
                           {RecordField::ils_course, real_text(r.extra, 3)},
                           {RecordField::ils_glide_slope,
                            has_glide_slope ? real_text(ils->glide_slope_deg, 2) : "0"}}),
-            has_glide_slope ? "" : localizer_note(*ils));
+            note);
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_localizer, nav_localizer_alone});
     if (region.ils.empty()) out += "! (no ILS in the region)\n";
 }
 
-void put_ndbs(std::string& out, const Region& region) {
+void put_ndbs(std::string& out, const Region& region, const StationRanges& ranges) {
     const DirectiveEntry& ndb_row = first_row_of(Directive::ndb);
     put_group_head(out, {synopsis(ndb_row), " freq  kHz"});
     Table table;
     add_row(table, heading_cells(ndb_row));
     for (const NavRecord* r : region.ndbs) {
         const PositionTexts place = position_texts(*r);
+        const WrittenRange range = range_written(ranges, *r);
         add_row(table,
                 directive_cells(ndb_row,
-                                {{RecordField::ndb_range, std::to_string(range_units(r->range_nm))},
+                                {{RecordField::ndb_range, std::to_string(range.units)},
                                  {RecordField::ndb_latitude, place.latitude},
                                  {RecordField::ndb_longitude, place.longitude},
                                  {RecordField::ndb_elevation, place.elevation},
                                  {RecordField::ndb_frequency, std::to_string(r->frequency) + ".0"},
                                  {RecordField::ndb_ident, ident_token(r->ident, ndb_ident_width)},
-                                 {RecordField::ndb_name, name_token(r->name, ndb_name_width)}}));
+                                 {RecordField::ndb_name, name_token(r->name, ndb_name_width)}}),
+                range.note);
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_ndb});
@@ -509,9 +518,10 @@ std::string region_script(const Region& region, const ScriptOrigin& origin) {
     put_bounds(out, region);
     put_area(out, origin);
     put_airports(out, region);
-    put_vors(out, region);
-    put_ils(out, region);
-    put_ndbs(out, region);
+    const StationRanges ranges = written_ranges(region);
+    put_vors(out, region, ranges);
+    put_ils(out, region, ranges);
+    put_ndbs(out, region, ranges);
     put_markers(out, region);
     if (region.lone_dmes > 0)
         put_wrapped(out, "\n! ",
