@@ -186,10 +186,15 @@ std::size_t at_most(const char* token, std::size_t limit) {
 // line, whose slots it fills in place.
 VESKAR_ALWAYS_INLINE TokenReading read_token(ParameterKind kind, const char* token) {
     switch (kind) {
-    case ParameterKind::latitude:
+    case ParameterKind::latitude: {
+        const CoordinateReading coordinate = read_latitude(token);
+        return TokenReading{coordinate.position.length, 0, coordinate.units,
+                            coordinate.position.degrees};
+    }
     case ParameterKind::longitude: {
-        const PositionReading position = read_position(token);
-        return TokenReading{position.length, 0, 0, position.degrees};
+        const CoordinateReading coordinate = read_longitude(token);
+        return TokenReading{coordinate.position.length, 0, coordinate.units,
+                            coordinate.position.degrees};
     }
     case ParameterKind::integer:
     case ParameterKind::runway_number:
@@ -884,22 +889,25 @@ std::string lookalike_message(const LookalikeCharacter& character, unsigned byte
                    column, byte, character.name, character.effect);
 }
 
-// Eight bytes at a time, the bytes that need no look: printable ASCII other than "!".
-// A byte is flagged when it is below a blank, "!", DEL or above it; each test may also
-// flag a byte above one it flags rightly, never below, so that the lowest flag is the
-// first byte that needs a look, where the byte loop takes over.
-std::size_t plain_text_length(const char* raw, std::size_t length) {
+bool is_printable_ascii(unsigned char byte) {
+    return byte >= ' ' && byte < 0x7F;
+}
+
+// From the byte at i on, the first that is not printable ASCII (a tab among them), or
+// length: eight bytes at a time, then one by one. In a word, the top bit of b - 0x20
+// marks a byte b below a blank and that of b + 1 marks DEL, for b below 0x80, whose own
+// top bit marks the rest. A borrow or a carry runs only upward from a byte that is
+// marked itself, so that the lowest mark is right.
+std::size_t first_unprintable(const char* raw, std::size_t i, std::size_t length) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
-    std::size_t i = 0;
     for (; i + 8 <= length; i += 8) {
         const std::uint64_t word = word_at(raw + i);
-        const std::uint64_t below_blank = (word - ones * 0x20) & ~word;
-        const std::uint64_t bang = ((word ^ (ones * '!')) - ones) & ~(word ^ (ones * '!'));
-        const std::uint64_t del = ((word ^ (ones * 0x7F)) - ones) & ~(word ^ (ones * 0x7F));
-        const std::uint64_t flags = (below_blank | bang | del | word) & highs;
-        if (flags != 0) return i + static_cast<std::size_t>(std::countr_zero(flags) / 8);
+        const std::uint64_t marks = ((word - ones * 0x20) | (word + ones) | word) & highs;
+        if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) / 8);
     }
+    while (i < length && is_printable_ascii(static_cast<unsigned char>(raw[i])))
+        ++i;
     return i;
 }
 
@@ -911,27 +919,28 @@ void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t leng
     if (!warning_wanted(diagnostics, WarningKind::encoding) ||
         diagnostics.line.split_start == nullptr)
         return;
-    std::size_t i = plain_text_length(raw, length);
-    for (; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(raw[i]);
-        if (byte == '!') return;
-        if (byte == '\t' || (byte >= ' ' && byte < 0x7F)) continue;
-        const char* at = diagnostics.line.split_start + i;
-        const unsigned long column = place_of(diagnostics, at).column;
-        const auto next = i + 1 < length ? static_cast<unsigned char>(raw[i + 1]) : 0u;
-        std::string message;
-        if (byte == 0)
-            message = text_of("byte 0x00 at column %lu ends the line: the rest of it is not read",
-                              column);
-        else if (byte < ' ' || byte == 0x7F)
-            message = text_of("byte 0x%02X at column %lu is a control character", byte, column);
-        else if (const LookalikeCharacter* character = lookalike_at(byte, next))
-            message = lookalike_message(*character, byte, column);
-        else
-            message = text_of("byte 0x%02X at column %lu is not ASCII", byte, column);
-        report(diagnostics, WarningKind::encoding, at, message);
-        return;
-    }
+    const auto* comment = static_cast<const char*>(std::memchr(raw, '!', length));
+    const std::size_t compiled =
+        comment != nullptr ? static_cast<std::size_t>(comment - raw) : length;
+    std::size_t i = first_unprintable(raw, 0, compiled);
+    while (i < compiled && raw[i] == '\t')
+        i = first_unprintable(raw, i + 1, compiled);
+    if (i == compiled) return;
+    const auto byte = static_cast<unsigned char>(raw[i]);
+    const char* at = diagnostics.line.split_start + i;
+    const unsigned long column = place_of(diagnostics, at).column;
+    const auto next = i + 1 < length ? static_cast<unsigned char>(raw[i + 1]) : 0u;
+    std::string message;
+    if (byte == 0)
+        message =
+            text_of("byte 0x00 at column %lu ends the line: the rest of it is not read", column);
+    else if (byte < ' ' || byte == 0x7F)
+        message = text_of("byte 0x%02X at column %lu is a control character", byte, column);
+    else if (const LookalikeCharacter* character = lookalike_at(byte, next))
+        message = lookalike_message(*character, byte, column);
+    else
+        message = text_of("byte 0x%02X at column %lu is not ASCII", byte, column);
+    report(diagnostics, WarningKind::encoding, at, message);
 }
 
 void check_directive(CheckState& state, Diagnostics& diagnostics, int row_index,
