@@ -9,6 +9,8 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -46,22 +48,32 @@ MarkerKind marker_kind_of(std::uint8_t type) {
                                                : MarkerKind::outer;
 }
 
+// A record decoded, with the place of its line.
+template <class Values>
+void keep(std::vector<SceneryRecord>& records, Values values, SourcePlace place) {
+    values.place = place;
+    records.emplace_back(std::in_place_type<Values>, std::move(values));
+}
+
 // The record that a handler of the directive appended at p, size bytes, to the section.
-SceneryRecord decoded_record(Directive directive, int section, const std::uint8_t* p, int size) {
-    switch (directive) {
+void keep_decoded(std::vector<SceneryRecord>& records, const WrittenRecord& written,
+                  const std::uint8_t* p) {
+    switch (written.directive) {
     case Directive::airport:
-        return decode_airport(p);
+        return keep(records, decode_airport(p), written.place);
     case Directive::runway:
-        return decode_runway_block(p);
+        return keep(records, decode_runway_block(p), written.place);
     case Directive::vor:
     case Directive::ils:
-        return decode_station(p, *p == ils_record_type, section - nav_first_section);
+        return keep(records,
+                    decode_station(p, *p == ils_record_type, written.section - nav_first_section),
+                    written.place);
     case Directive::atis:
-        return decode_atis(p, size);
+        return keep(records, decode_atis(p, written.size), written.place);
     case Directive::ndb:
-        return decode_ndb(p);
+        return keep(records, decode_ndb(p), written.place);
     default:
-        return decode_marker(p, marker_kind_of(*p));
+        return keep(records, decode_marker(p, marker_kind_of(*p)), written.place);
     }
 }
 
@@ -70,10 +82,6 @@ SourcePlace source_place(ScriptPlace place) {
         return static_cast<int>(std::min<std::uint64_t>(n, INT_MAX));
     };
     return SourcePlace{clamp(place.line), clamp(place.column)};
-}
-
-void set_place(SceneryRecord& record, SourcePlace place) {
-    std::visit([place](auto& values) { values.place = place; }, record);
 }
 
 SourcePlace place_of_record(const SceneryRecord& record) {
@@ -328,11 +336,10 @@ void check_band(const FileHeader& header, const GatheredScenery& gathered,
 } // namespace
 
 void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive directive,
-                    const Diagnostics& diagnostics, const char* keyword) {
-    if (directive == Directive::scenery)
-        gathered.scenery_place = source_place(place_of(diagnostics, keyword));
-    if (directive == Directive::lat_range)
-        gathered.lat_range_place = source_place(place_of(diagnostics, keyword));
+                    const Diagnostics& diagnostics) {
+    const ScriptPlace place = diagnostics.line.keyword_place;
+    if (directive == Directive::scenery) gathered.scenery_place = source_place(place);
+    if (directive == Directive::lat_range) gathered.lat_range_place = source_place(place);
     WrittenSections span = sections_of(directive);
     if (directive == Directive::vor || directive == Directive::ils) {
         if (gathered.station_section < 0) return; // the station was not written
@@ -343,15 +350,22 @@ void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive
         const std::uint16_t length = sections.table[section].length;
         std::uint16_t& seen = gathered.seen[section];
         if (length == seen) continue;
-        const std::uint8_t* p = sections.table[section].data + seen;
-        const int size = length - seen;
+        const WrittenRecord written{static_cast<std::uint8_t>(section), directive, seen,
+                                    static_cast<std::uint16_t>(length - seen), source_place(place)};
         seen = length;
-        sections.table[section].last_line = diagnostics.line.keyword_place;
+        sections.table[section].last_line = place;
         if (directive == Directive::area) return; // an area has no position
-        gathered.records.push_back(decoded_record(directive, section, p, size));
-        set_place(gathered.records.back(), source_place(place_of(diagnostics, keyword)));
+        gathered.written.push_back(written);
         return; // a line writes one record
     }
+}
+
+void decode_gathered(GatheredScenery& gathered, const SectionStore& sections) {
+    gathered.records.reserve(gathered.records.size() + gathered.written.size());
+    for (const WrittenRecord& written : gathered.written)
+        keep_decoded(gathered.records, written,
+                     sections.table[written.section].data + written.offset);
+    gathered.written.clear();
 }
 
 void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
