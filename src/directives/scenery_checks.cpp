@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -48,11 +49,13 @@ MarkerKind marker_kind_of(std::uint8_t type) {
                                                : MarkerKind::outer;
 }
 
-// A record decoded, with the place of its line.
+// A record decoded, built in place with the place of its line.
 template <class Values>
-void keep(std::vector<SceneryRecord>& records, Values values, SourcePlace place) {
-    values.place = place;
-    records.emplace_back(std::in_place_type<Values>, std::move(values));
+void keep(std::vector<SceneryRecord>& records, Values&& values, SourcePlace place) {
+    using Kind = std::remove_cvref_t<Values>;
+    SceneryRecord& record =
+        records.emplace_back(std::in_place_type<Kind>, std::forward<Values>(values));
+    std::get_if<Kind>(&record)->place = place;
 }
 
 // The record that a handler of the directive appended at p, size bytes, to the section.
@@ -118,12 +121,11 @@ std::string degrees_text(double degrees, int decimals = 4) {
     return shown == "-0" ? "0" : shown;
 }
 
-// A position in degrees, and where its line stood.
+// A position in degrees, and its record (whose line a message names).
 struct PlacedPosition {
     double latitude;
     double longitude;
-    SourcePlace place;
-    const char* keyword;
+    const SceneryRecord* record;
 };
 
 // The SCENERY box as the header holds it, in degrees: east is the first longitude.
@@ -235,9 +237,9 @@ std::string named_list(const std::vector<const PlacedPosition*>& records) {
     const std::size_t shown = std::min<std::size_t>(records.size(), named_records);
     for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0) list += ", ";
-        list += records[i]->keyword;
-        list += " at line " + std::to_string(records[i]->place.line) + ":" +
-                std::to_string(records[i]->place.column);
+        const SourcePlace place = place_of_record(*records[i]->record);
+        list += keyword_of(*records[i]->record);
+        list += " at line " + std::to_string(place.line) + ":" + std::to_string(place.column);
     }
     if (records.size() > shown) list += " and " + std::to_string(records.size() - shown) + " more";
     return list;
@@ -308,12 +310,11 @@ bool inside_band(const RangePrefixValues& band, double latitude) {
 
 void check_band(const FileHeader& header, const GatheredScenery& gathered,
                 const std::vector<PlacedPosition>& positions, Diagnostics& diagnostics) {
-    const Extent extent = extent_of(positions);
     if (header.range_prefix.bytes[prefix_record_type] != range_record_type) {
         script_warning_at_place(diagnostics, WarningKind::bounds, top_of_script,
                                 "no LAT_RANGE line: the file's data blocks hold no latitude band, "
                                 "and the simulator receives no station from them; add %s",
-                                lat_range_line_text(extent).c_str());
+                                lat_range_line_text(extent_of(positions)).c_str());
         return;
     }
     const RangePrefixValues band = decode_range_prefix(header.range_prefix.bytes);
@@ -330,7 +331,7 @@ void check_band(const FileHeader& header, const GatheredScenery& gathered,
         // The limits to a hundredth, as they were most likely written.
         degrees_text(band.south * step, 2).c_str(), degrees_text(band.north * step, 2).c_str(),
         count_text(outside.size(), positions.size()).c_str(), named_list(outside).c_str(),
-        lat_range_line_text(extent).c_str());
+        lat_range_line_text(extent_of(positions)).c_str());
 }
 
 } // namespace
@@ -378,7 +379,7 @@ void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header
         if (!position_of(record, &position)) continue;
         positions.push_back({static_cast<double>(position.latitude) / latitude_units_per_degree,
                              static_cast<double>(position.longitude) / longitude_units_per_degree,
-                             place_of_record(record), keyword_of(record)});
+                             &record});
     }
     if (positions.empty()) return;
     const BoundsBox box = box_of(header);

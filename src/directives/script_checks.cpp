@@ -571,11 +571,12 @@ bool check_glide_slope(Diagnostics& diagnostics, const Parameter& parameter, con
                           truncate_real(product), stored));
 }
 
-// A name or identifier longer than its field.
-bool check_text_width(Diagnostics& diagnostics, const Parameter& parameter, const char* token) {
+// A name or identifier longer than its field (its reading's length is the token's).
+bool check_text_width(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                      const TokenReading& reading) {
     if (!warning_wanted(diagnostics, WarningKind::truncated)) return false;
     const std::size_t width = static_cast<std::size_t>(parameter.width);
-    if (std::strlen(token) <= width) return false;
+    if (reading.length <= width) return false;
     return report(diagnostics, WarningKind::truncated, token + width,
                   text_of("%s \"%s\" is cut to %lu characters: \"%s\"", parameter.noun, token,
                           static_cast<unsigned long>(width), std::string(token, width).c_str()));
@@ -583,10 +584,11 @@ bool check_text_width(Diagnostics& diagnostics, const Parameter& parameter, cons
 
 // A "!" right behind the last token starts a comment: a name or a message that goes on
 // behind it is cut there.
-bool check_glued_comment(Diagnostics& diagnostics, const Parameter& parameter, const char* token) {
+bool check_glued_comment(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                         const TokenReading& reading) {
     if (!warning_wanted(diagnostics, WarningKind::truncated) || diagnostics.line.raw == nullptr)
         return false;
-    const char* end = token + std::strlen(token);
+    const char* end = token + reading.length;
     const auto at = static_cast<std::size_t>(end - diagnostics.line.split_start);
     if (at >= diagnostics.line.length || diagnostics.line.raw[at] != '!') return false;
     return report(diagnostics, WarningKind::truncated, end,
@@ -719,11 +721,14 @@ void check_parameter(const CheckState& state, Diagnostics& diagnostics, Directiv
                      const LineReadings& readings, int k) {
     const char* token = tokens.token[k];
     const TokenReading& reading = readings.of[k];
-    if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(readings, k)) return;
-    // A token read whole leaves nothing unread, but for the digits of RUNWAY.
+    // A token read whole leaves nothing unread, but for the digits of RUNWAY; nor does a
+    // VASI angle that is not read at all (its value is not checked either).
     const bool read_whole =
         token[reading.length] == '\0' && parameter.kind != ParameterKind::digits;
-    if (!read_whole && check_unread(diagnostics, parameter, token, reading)) return;
+    if (!read_whole) {
+        if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(readings, k)) return;
+        if (check_unread(diagnostics, parameter, token, reading)) return;
+    }
     switch (parameter.kind) {
     case ParameterKind::latitude:
     case ParameterKind::longitude:
@@ -758,14 +763,15 @@ void check_parameter(const CheckState& state, Diagnostics& diagnostics, Directiv
         check_com_frequency(diagnostics, parameter, token);
         return;
     case ParameterKind::ident:
-        check_text_width(diagnostics, parameter, token);
+        check_text_width(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::name:
-        if (k == tokens.count - 1 && check_glued_comment(diagnostics, parameter, token)) return;
-        check_text_width(diagnostics, parameter, token);
+        if (k == tokens.count - 1 && check_glued_comment(diagnostics, parameter, token, reading))
+            return;
+        check_text_width(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::message:
-        check_glued_comment(diagnostics, parameter, token);
+        check_glued_comment(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::real:
     case ParameterKind::vasi_angle:
@@ -893,18 +899,32 @@ bool is_printable_ascii(unsigned char byte) {
     return byte >= ' ' && byte < 0x7F;
 }
 
-// From the byte at i on, the first that is not printable ASCII (a tab among them), or
-// length: eight bytes at a time, then one by one. In a word, the top bit of b - 0x20
+// The top bit of each byte of the word that is not printable ASCII: that of b - 0x20
 // marks a byte b below a blank and that of b + 1 marks DEL, for b below 0x80, whose own
 // top bit marks the rest. A borrow or a carry runs only upward from a byte that is
 // marked itself, so that the lowest mark is right.
-std::size_t first_unprintable(const char* raw, std::size_t i, std::size_t length) {
+std::uint64_t unprintable_marks(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
-    for (; i + 8 <= length; i += 8) {
-        const std::uint64_t word = word_at(raw + i);
-        const std::uint64_t marks = ((word - ones * 0x20) | (word + ones) | word) & highs;
-        if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+    return ((word - ones * 0x20) | (word + ones) | word) & highs;
+}
+
+std::size_t first_marked(std::size_t i, std::uint64_t marks) {
+    return i + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+}
+
+// From the byte at i on, the first that is not printable ASCII (a tab among them), or
+// length: sixteen bytes at a time, then eight, then one by one.
+std::size_t first_unprintable(const char* raw, std::size_t i, std::size_t length) {
+    for (; i + 16 <= length; i += 16) {
+        const std::uint64_t low = unprintable_marks(word_at(raw + i));
+        const std::uint64_t high = unprintable_marks(word_at(raw + i + 8));
+        if ((low | high) != 0) return low != 0 ? first_marked(i, low) : first_marked(i + 8, high);
+    }
+    if (i + 8 <= length) {
+        const std::uint64_t marks = unprintable_marks(word_at(raw + i));
+        if (marks != 0) return first_marked(i, marks);
+        i += 8;
     }
     while (i < length && is_printable_ascii(static_cast<unsigned char>(raw[i])))
         ++i;
