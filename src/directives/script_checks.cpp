@@ -914,8 +914,11 @@ std::size_t first_marked(std::size_t i, std::uint64_t marks) {
 }
 
 // From the byte at i on, the first that is not printable ASCII (a tab among them), or
-// length: sixteen bytes at a time, then eight, then one by one.
+// length: sixteen bytes at a time, then eight, then the last eight bytes of the text,
+// the marks of those already looked at left out (they are printable, so that no borrow
+// or carry runs from them); a text shorter than a word one byte at a time.
 std::size_t first_unprintable(const char* raw, std::size_t i, std::size_t length) {
+    const std::size_t from = i;
     for (; i + 16 <= length; i += 16) {
         const std::uint64_t low = unprintable_marks(word_at(raw + i));
         const std::uint64_t high = unprintable_marks(word_at(raw + i + 8));
@@ -925,6 +928,12 @@ std::size_t first_unprintable(const char* raw, std::size_t i, std::size_t length
         const std::uint64_t marks = unprintable_marks(word_at(raw + i));
         if (marks != 0) return first_marked(i, marks);
         i += 8;
+    }
+    if (i < length && length >= from + 8) {
+        const std::size_t last = length - 8; // below i by 1 to 7 bytes, not below from
+        const std::uint64_t marks =
+            unprintable_marks(word_at(raw + last)) & (~std::uint64_t{0} << (8 * (i - last)));
+        return marks != 0 ? first_marked(last, marks) : length;
     }
     while (i < length && is_printable_ascii(static_cast<unsigned char>(raw[i])))
         ++i;
