@@ -233,6 +233,16 @@ VESKAR_ALWAYS_INLINE TokenReading read_token(ParameterKind kind, const char* tok
     return TokenReading{std::strlen(token), 0, 0, 0.0};
 }
 
+// A parameter of a line, read: a glide slope's value is its field's bits, found through
+// the cache, for the check and the handler.
+VESKAR_ALWAYS_INLINE TokenReading read_parameter(ParameterKind kind, const char* token,
+                                                 GlideSlopeCache& glide_slope) {
+    TokenReading reading = read_token(kind, token);
+    if (kind == ParameterKind::glide_slope)
+        reading.value = glide_slope_of(glide_slope, reading.real).value;
+    return reading;
+}
+
 bool is_hemisphere_letter(char c) {
     c = ascii_upper(c);
     return c == 'N' || c == 'S' || c == 'E' || c == 'W';
@@ -858,6 +868,8 @@ void report_synth_without_block(CheckState& state, Diagnostics& diagnostics) {
 }
 
 // Only an accepted SYNTH line (section 1..6) opens an entry; a refused one changes nothing.
+// Its level is looked at before the other parameters are read.
+static_assert(parameter_token(Directive::synth, "level") == 1);
 bool opens_an_entry(const LineReadings& readings) {
     const std::int32_t section = signed_in(
         synth_level_field, bits_of(readings.of[parameter_token(Directive::synth, "level")].value));
@@ -972,27 +984,35 @@ void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t leng
     report(diagnostics, WarningKind::encoding, at, message);
 }
 
+// Every directive has a parameter: the first is read before the loop over the others.
+constexpr bool every_directive_has_a_parameter() {
+    for (const DirectiveEntry& entry : directive_table)
+        if (entry.parameter_count < 1) return false;
+    return true;
+}
+static_assert(every_directive_has_a_parameter());
+
 void check_directive(CheckState& state, Diagnostics& diagnostics, int row_index,
                      const TokenTable& tokens, LineReadings& readings) {
     const DirectiveRow* row = &check_table.rows[row_index];
     if (tokens.count != row->count + 1) return;
     const Parameter* parameters = check_table.parameters + row->first;
-    for (int k = 1; k <= row->count; ++k)
-        readings.of[k] = read_token(parameters[k - 1].kind, tokens.token[k]);
-    if (row->directive == Directive::ils) {
-        // The glide slope as its field takes it, for the check and the handler.
-        TokenReading& slope = readings.of[parameter_token(Directive::ils, "slope")];
-        slope.value = glide_slope_of(state.glide_slope, slope.real).value;
-    }
     if (row->directive == Directive::scenery)
         check_given_again(diagnostics, tokens, row->keyword, &state.scenery_line);
     if (row->directive == Directive::lat_range)
         check_given_again(diagnostics, tokens, row->keyword, &state.lat_range_line);
-    // The SYNTH before is done with: its warning comes ahead of this line's own.
+    // Each parameter is read, then checked, in turn: a check looks at no later one.
+    int k = 1;
+    readings.of[k] = read_parameter(parameters[0].kind, tokens.token[k], state.glide_slope);
+    // The SYNTH before is done with: its warning comes ahead of this line's own, once
+    // the level (the first parameter) shows that the line opens an entry.
     const bool new_entry = row->directive == Directive::synth && opens_an_entry(readings);
     if (new_entry) report_synth_without_block(state, diagnostics);
-    for (int k = 1; k <= row->count; ++k)
+    for (;;) {
         check_parameter(state, diagnostics, row->directive, parameters[k - 1], tokens, readings, k);
+        if (++k > row->count) break;
+        readings.of[k] = read_parameter(parameters[k - 1].kind, tokens.token[k], state.glide_slope);
+    }
     switch (row->directive) {
     case Directive::scenery:
         check_scenery(state, diagnostics, tokens, readings);
