@@ -336,6 +336,14 @@ void check_band(const FileHeader& header, const GatheredScenery& gathered,
 
 } // namespace
 
+void decode_gathered(GatheredScenery& gathered, const SectionStore& sections) {
+    gathered.records.reserve(gathered.records.size() + gathered.written.size());
+    for (const WrittenRecord& written : gathered.written)
+        keep_decoded(gathered.records, written,
+                     sections.table[written.section].data + written.offset);
+    gathered.written.clear();
+}
+
 void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive directive,
                     const Diagnostics& diagnostics) {
     const ScriptPlace place = diagnostics.line.keyword_place;
@@ -359,14 +367,6 @@ void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive
         gathered.written.push_back(written);
         return; // a line writes one record
     }
-}
-
-void decode_gathered(GatheredScenery& gathered, const SectionStore& sections) {
-    gathered.records.reserve(gathered.records.size() + gathered.written.size());
-    for (const WrittenRecord& written : gathered.written)
-        keep_decoded(gathered.records, written,
-                     sections.table[written.section].data + written.offset);
-    gathered.written.clear();
 }
 
 void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
