@@ -241,6 +241,9 @@ const WarningCase warning_cases[] = {
     {"LOC_AREA MALM\xC3\x96 ! Malm\xC3\xB6 in the comment is not looked at\n", 1, 14, "encoding",
      "byte 0xC3 at column 14 is not ASCII"},
     {"LOC_AREA ONE\x01TWO\n", 1, 13, "encoding", "byte 0x01 at column 13 is a control character"},
+    // The last bytes of a line, behind the words looked at whole.
+    {"LOC_AREA ABCDEFG\x01\n", 1, 17, "encoding", "byte 0x01 at column 17 is a control character"},
+    {"LOC_AREA ABC\x7F\n", 1, 13, "encoding", "byte 0x7F at column 13 is a control character"},
 
     // unused, at the line of the directive that has no effect
     {"SCENERY 1 53:00 51:00 0:15 -1:15\nSCENERY 1 52:00 51:00 0:15 -1:15\n", 2, 1, "unused",
@@ -412,6 +415,7 @@ TEST(Checks, CorrectScriptsGiveNoWarning) {
         // encoding: tabs, and any byte at all in a comment
         "LOC_AREA\tUNITED_KINGDOM\t! Gro\xC3\x9F"
         "britannien\n",
+        "LOC_AREA\t UK\n", // a blank right behind a tab, near the end of the line
         // unused: every SYNTH with its blocks
         "SYNTH 1 7\nBLOCK 1 0 0 0 1\nSYNTH 2 3\nBLOCK 1 0 0 0 1\nSYNTH 1 9\nBLOCK 1 0 0 0 1\n",
     };

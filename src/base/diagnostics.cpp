@@ -323,7 +323,8 @@ void diagnostic_note(Diagnostics& diagnostics, const char* format, ...) {
 }
 
 void flush_line_diagnostics(Diagnostics& diagnostics) {
-    write_pending(diagnostics);
+    // Most lines have none.
+    if (!diagnostics.pending.empty()) write_pending(diagnostics);
 }
 
 namespace {

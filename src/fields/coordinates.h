@@ -48,3 +48,12 @@ struct PositionReading {
     std::size_t length;
 };
 PositionReading read_position(const char* token);
+
+// A coordinate token read once, for a line that is both checked and compiled: the units
+// of parse_latitude or parse_longitude, and the position of read_position.
+struct CoordinateReading {
+    std::int32_t units;
+    PositionReading position;
+};
+CoordinateReading read_latitude(const char* token);
+CoordinateReading read_longitude(const char* token);
