@@ -565,4 +565,53 @@ TEST(Checks, BoundsThatLoad) {
         EXPECT_EQ(run_script_with("-W", c.script).output, run_script_with("", c.script).output);
 }
 
+// The runways of a scenery against their headings, their pair and their airport.
+TEST(Checks, RunwaysThatAgree) {
+    const std::string bounds = "SCENERY 1 53 52 -6 -7\nLAT_RANGE 52 54\n";
+    const struct {
+        std::string lines;
+        std::string errors;
+    } cases[] = {
+        // 09L north of 09R, numbers 9 degrees of variation off: clean.
+        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
+         "RUNWAY 100 52:30:20 -6:30 0 81 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
+         "RUNWAY 100 52:29:40 -6:30 0 81 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+         ""},
+        // A number from the other end: 31 on 145.9.
+        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
+         "RUNWAY 100 52:30 -6:30 0 145.9 9000 150 FF 31 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 31 on a true heading of 145.9: its number is 164 degrees "
+         "from the heading, the number of its other end; a runway's number is its magnetic "
+         "heading in tens of degrees, for the end the heading looks from; mend the heading or "
+         "the number (15 fits the heading) [-Wrunway]\n"},
+        // 40 degrees off, beyond any variation.
+        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
+         "RUNWAY 100 52:30 -6:30 0 50 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 09R on a true heading of 50: its number is 40 degrees "
+         "from the heading; a runway's number is its magnetic heading in tens of degrees, for "
+         "the end the heading looks from; mend the heading or the number (05R fits the heading) "
+         "[-Wrunway]\n"},
+        // Looking east, 09L south of 09R: the letters the other way round.
+        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
+         "RUNWAY 100 52:29:40 -6:30 0 90 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
+         "RUNWAY 100 52:30:20 -6:30 0 90 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+         "script.vsk:5:1: warning: runway 09R stands 1236 m to the left of runway 09L at line "
+         "4:1, looking along the heading 90: L is the left one of a pair; swap the letters or "
+         "the positions [-Wrunway]\n"},
+        // The airport 15 km from its only runway; the other airport has none.
+        {"LOC_AIRPORT 52:38 -6:30 0 0 1850 0 0 0 0 A\n"
+         "RUNWAY 100 52:30 -6:30 0 90 9000 150 FF 9 0 0 000 000 2 3 2 3\n"
+         "LOC_AIRPORT 52:50 -6:30 0 0 1850 0 0 0 0 B\n",
+         "script.vsk:3:1: warning: airport stands 14.8 km from the nearest of its runways "
+         "(RUNWAY at line 4:1): an airport's reference point lies among its runways; mend its "
+         "position or theirs [-Wrunway]\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with("--check -W", bounds + c.lines, false);
+        EXPECT_EQ(run.errors, c.errors) << c.lines;
+        EXPECT_EQ(run_script_with("--check -W -Wno-runway", bounds + c.lines, false).errors, "")
+            << c.lines;
+    }
+}
+
 } // namespace

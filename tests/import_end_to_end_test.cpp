@@ -259,8 +259,9 @@ std::vector<std::string> runway_numbers(const std::string& script) {
 
 TEST(ImportEndToEnd, RunwayNumbersOfEveryFormCompileClean) {
     const fs::path where = test_folder();
-    // Leverkusen's runway heads 150.53 degrees true; the others head east.
+    // Leverkusen's runway heads 150.53 degrees true, 04S about 40; the others head east.
     const char* const leverkusen = "51.0 7.0 0 0 0 0 0 0 %s 50.9913 7.0078102 0 0 0 0 0 0\n";
+    const char* const north_east = "51.0 7.0 0 0 0 0 0 0 %s 51.01033 7.01378 0 0 0 0 0 0\n";
     const char* const east = "51.0 7.0 0 0 0 0 0 0 %s 51.0 7.02 0 0 0 0 0 0\n";
     const struct {
         const char* first;
@@ -268,7 +269,7 @@ TEST(ImportEndToEnd, RunwayNumbersOfEveryFormCompileClean) {
         const char* row;
     } rows[] = {
         {"15", "33", leverkusen}, {"015", "033", leverkusen}, {"150", "330", leverkusen},
-        {"09L", "27R", east},     {"09C", "27C", east},       {"04S", "22S", east},
+        {"09L", "27R", east},     {"09C", "27C", east},       {"04S", "22S", north_east},
         {"N", "S", east},         {"xx", "xx", east},         {"H1", "H2", east},
         {"009", "027", east},     {"0009", "0027", east},
     };

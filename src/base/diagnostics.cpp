@@ -24,7 +24,7 @@
 namespace {
 
 constexpr const char* warning_names[warning_kind_count] = {
-    "unread", "range", "truncated", "frequency", "encoding", "unused", "bounds",
+    "unread", "range", "truncated", "frequency", "encoding", "unused", "bounds", "runway",
 };
 
 std::string formatted(const char* format, std::va_list args) {

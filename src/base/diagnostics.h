@@ -24,8 +24,9 @@ enum class WarningKind : int {
     encoding,  // bytes that are not printable ASCII
     unused,    // a directive that has no effect
     bounds,    // SCENERY and LAT_RANGE that do not take in the scenery's records
+    runway,    // runways that disagree with their headings, their pair or their airport
 };
-constexpr int warning_kind_count = 7;
+constexpr int warning_kind_count = 8;
 
 // "unread", "range", ...; the kind of a name, or -1 when there is none.
 const char* warning_name(WarningKind kind);

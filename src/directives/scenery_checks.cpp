@@ -1,5 +1,7 @@
 #include "directives/scenery_checks.h"
 
+#include "directives/runway_checks.h"
+
 #include "fields/coordinates.h"
 #include "fields/real_text.h"
 #include "format/record_bytes.h"
@@ -348,8 +350,10 @@ void gather_written(GatheredScenery& gathered, const SectionStore& sections, Dir
     }
 }
 
-void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
-                       Diagnostics& diagnostics) {
+namespace {
+
+void check_bounds(const GatheredScenery& gathered, const FileHeader& header,
+                  Diagnostics& diagnostics) {
     if (!warning_wanted(diagnostics, WarningKind::bounds) || gathered.records.empty()) return;
     std::vector<PlacedPosition> positions;
     positions.reserve(gathered.records.size());
@@ -375,4 +379,12 @@ void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header
         check_outside_box(box, positions, box_is_wrong, diagnostics, at);
     }
     check_band(header, gathered, positions, diagnostics);
+}
+
+} // namespace
+
+void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
+                       Diagnostics& diagnostics) {
+    check_bounds(gathered, header, diagnostics);
+    check_runways(gathered.records, diagnostics);
 }
