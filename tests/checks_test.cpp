@@ -584,10 +584,13 @@ TEST(Checks, RunwaysThatAgree) {
          "from the heading, the number of its other end; a runway's number is its magnetic "
          "heading in tens of degrees, for the end the heading looks from; mend the heading or "
          "the number (15 fits the heading) [-Wrunway]\n"},
-        // 40 degrees off, beyond any variation.
+        // 45 degrees off, beyond any variation; 39 off is still taken.
         {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
-         "RUNWAY 100 52:30 -6:30 0 50 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
-         "script.vsk:4:1: warning: runway 09R on a true heading of 50: its number is 40 degrees "
+         "RUNWAY 100 52:30 -6:30 0 51 9000 150 FF 9 0 0 000 000 2 3 2 3\n",
+         ""},
+        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
+         "RUNWAY 100 52:30 -6:30 0 45 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 09R on a true heading of 45: its number is 45 degrees "
          "from the heading; a runway's number is its magnetic heading in tens of degrees, for "
          "the end the heading looks from; mend the heading or the number (05R fits the heading) "
          "[-Wrunway]\n"},

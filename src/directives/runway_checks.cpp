@@ -18,8 +18,9 @@ constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 constexpr double metres_per_degree = mean_earth_radius_m * pi / 180.0;
 
 // A runway's number is its magnetic heading in tens of degrees, and the record holds the
-// true heading: magnetic variation stays within this almost everywhere people fly.
-constexpr double number_tolerance_degrees = 30.0;
+// true heading: magnetic variation, a number not yet moved with it and the rounding stay
+// within this wherever the fields are not polar (Alaska's reach 38).
+constexpr double number_tolerance_degrees = 40.0;
 // Nearer the poles the variation grows beyond that, and polar fields are numbered by a
 // grid: their numbers are not judged.
 constexpr double number_judged_latitude = 70.0;
