@@ -320,8 +320,10 @@ void run_line(CompileState& run, const std::string& line) {
     const CommandEntry* row = find_command(tokens.token[0]);
     ASSERT_NE(row, nullptr) << line;
     ASSERT_EQ(tokens.count, row->parameter_count + 1) << line;
-    check_directive(run.checks, run.diagnostics, static_cast<int>(row - command_table), tokens);
-    row->handler(tokens, run);
+    LineReadings readings;
+    check_directive(run.checks, run.diagnostics, static_cast<int>(row - command_table), tokens,
+                    readings);
+    checked_handlers.of[row - command_table](CheckedLine{tokens, readings}, run);
 }
 
 class CheckFields : public ::testing::Test {

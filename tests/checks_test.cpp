@@ -438,6 +438,7 @@ TEST(Checks, ExamplesGiveNoWarning) {
     int examples = 0;
     for (const auto& entry :
          std::filesystem::directory_iterator(std::string(VESKAR_SOURCE_DIR) + "/examples")) {
+        if (entry.path().extension() != ".vsk") continue;
         const RunResult run = run_script_with("-W", read_file(entry.path().string()));
         EXPECT_EQ(run.errors, "") << entry.path();
         EXPECT_EQ(run.status, 0) << entry.path();

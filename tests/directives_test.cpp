@@ -42,6 +42,33 @@ Bytes text_bytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
+// ---- Lines read by the checks
+
+// Under -W the checks read each parameter and the handler takes their readings: the
+// records must be those of the plain compile, for numbers written in every way.
+TEST(CheckedLines, GiveTheRecordsOfThePlainCompile) {
+    const char* const scripts[] = {
+        "SCENERY 0x1F 47.5e0 -0:30 4:52 -122:21:30\nLAT_RANGE -0'30 47:30:00.5\n",
+        "LOC_AREA SOMEWHERE_WITH_A_LONG_NAME\n"
+        "LOC_AIRPORT 47:30 -122 123.456 359.99 1850 0x950 -5 +0950z 400 NAME\n",
+        "RUNWAY 100 50:08:36.56 1:49:54.81 -67 21.71e1 4098 75 FF 0x12 70000 -1 123 4567 1 3.5 "
+        "0 9\n",
+        "RUNWAY 1 0 0 0 0 0 0 0 0 0 0 0 0 127 2.75d0 128 3\n",
+        "VOR 40x 47:30 90 1400 -2.5 110.30 1 ABC LAKE\n"
+        "ILS 0x10 47:30 -90 -14 2E1 109.35 193 IXYZ RWY 359.5 3.25\n",
+        "NDB 25 47:30 90 1400 344.5 XY NAME\nNDB -1 0 0 0 1A.9 XY N\n",
+        "IM 47 8 -3\nMM 47:1 8:2 70000\nOM -47 -8 1e2\n",
+        "ATIS 7 47:30 8 126.85 1 -2 300 0x4 HELLO_%a%B\n",
+        "SYNTH 2 7\nBLOCK 100 1F 2 ABCD 200\nSYNTH 2x 9\nBLOCK -1 0x 0 0 1.5\n",
+    };
+    for (const char* script : scripts) {
+        const RunResult plain = run_script_with("", script);
+        const RunResult checked = run_script_with("-W", script);
+        EXPECT_FALSE(plain.output.empty()) << script;
+        EXPECT_EQ(checked.output, plain.output) << script;
+    }
+}
+
 // ---- SCENERY and LAT_RANGE
 
 TEST(Scenery, FillsTheHeaderBounds) {

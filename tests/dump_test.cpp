@@ -717,7 +717,7 @@ TEST(DumpCommandLine, StatusesAndMessages) {
          ""},
         {"--svg", "DUMP --svg good.bgl", 0, svg_map(files.good_image, map_of("good.bgl")), ""},
         {"--geojson", "DUMP --geojson good.bgl", 0, geojson_text(files.good_image), ""},
-        {"--html", "DUMP --html good.bgl", 0, html_page_text(files.good_image), ""},
+        {"--html", "DUMP --html good.bgl", 0, html_page_text(files.good_image, "good.bgl"), ""},
         {"the last view counts", "DUMP --svg --json good.bgl", 0, json_text(files.good_image), ""},
         {"a damaged file", "DUMP damaged.bgl", 1, listing_text(files.damaged_image),
          damaged_problems},

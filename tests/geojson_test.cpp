@@ -179,6 +179,12 @@ TEST(HtmlPage, RunsLabelsZoomsAndShowsTheObjectClicked) {
     if (!have("node")) GTEST_SKIP() << "no node to run the page's script with";
     const std::string folder = scratch_folder();
     write_file(folder + "/fiji.vsk", date_line_script);
+    // Without its area the page is titled by the file's name.
+    std::string no_area = date_line_script;
+    const std::size_t area_line = no_area.find("LOC_AREA");
+    ASSERT_NE(area_line, std::string::npos);
+    no_area.erase(area_line, no_area.find('\n', area_line) + 1 - area_line);
+    write_file(folder + "/unnamed.vsk", no_area);
     const std::string examples = std::string(VESKAR_SOURCE_DIR) + "/examples/";
     const struct {
         const char* name;
@@ -192,6 +198,9 @@ TEST(HtmlPage, RunsLabelsZoomsAndShowsTheObjectClicked) {
         {"fiji", folder + "/fiji.vsk",
          R"({"title": "FIJI - scenery map", "labels": ["DATELINE FIELD"], "zoomed": ["IDL 109.10"],
              "shown": ["DATELINE FIELD", "nav_1_mhz", "none"]})"},
+        {"unnamed", folder + "/unnamed.vsk",
+         R"({"title": "unnamed.bgl - scenery map", "labels": ["DATELINE FIELD"],
+             "zoomed": ["IDL 109.10"], "shown": ["DATELINE FIELD", "nav_1_mhz", "none"]})"},
     };
     for (const auto& c : cases) {
         const std::string bgl = folder + "/" + c.name + ".bgl";

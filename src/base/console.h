@@ -5,16 +5,11 @@
 // before the process ends. A run owns its console (in its Diagnostics).
 #pragma once
 
+#include "base/formatted_text.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-
-#if defined(__GNUC__) || defined(__clang__)
-#define VESKAR_PRINTF(format_index, first_arg)                                                     \
-    __attribute__((format(printf, format_index, first_arg)))
-#else
-#define VESKAR_PRINTF(format_index, first_arg)
-#endif
 
 struct Console {
     char text[1 << 15];

@@ -1,6 +1,7 @@
 #include "base/diagnostics.h"
 
 #include "base/console_window.h"
+#include "base/formatted_text.h"
 #include "base/terminal_text.h"
 
 #include <algorithm>
@@ -26,18 +27,6 @@ namespace {
 constexpr const char* warning_names[warning_kind_count] = {
     "unread", "range", "truncated", "frequency", "encoding", "unused", "bounds", "runway",
 };
-
-std::string formatted(const char* format, std::va_list args) {
-    std::va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, again);
-    va_end(again);
-    if (length <= 0) return std::string();
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.pop_back();
-    return text;
-}
 
 bool in_current_line(const Diagnostics& diagnostics, const char* character) {
     return character != nullptr && diagnostics.line.raw != nullptr &&
@@ -217,7 +206,7 @@ void report_error(Diagnostics& diagnostics, const char* character, const char* c
 // so that standard output and standard error stay in order on one terminal.
 std::string counted_warning(Diagnostics& diagnostics, const char* format, std::va_list args) {
     ++diagnostics.counts.warnings;
-    std::string message = formatted(format, args);
+    std::string message = formatted_text(format, args);
     console_flush(diagnostics.console);
     return message;
 }
@@ -264,7 +253,7 @@ void wait_for_enter(Diagnostics& diagnostics) {
 void script_error(Diagnostics& diagnostics, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    const std::string message = formatted_text(format, args);
     va_end(args);
     report_error(diagnostics, nullptr, message.c_str(), message);
 }
@@ -272,7 +261,7 @@ void script_error(Diagnostics& diagnostics, const char* format, ...) {
 void script_error_at(Diagnostics& diagnostics, const char* character, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    const std::string message = formatted_text(format, args);
     va_end(args);
     report_error(diagnostics, character, message.c_str(), message);
 }
@@ -281,7 +270,7 @@ void script_error_detailed(Diagnostics& diagnostics, const char* character,
                            const char* console_message, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    const std::string message = formatted_text(format, args);
     va_end(args);
     report_error(diagnostics, character, console_message, message);
 }
@@ -289,7 +278,7 @@ void script_error_detailed(Diagnostics& diagnostics, const char* character,
 void script_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    const std::string message = formatted_text(format, args);
     va_end(args);
     ++diagnostics.counts.errors;
     if (diagnostics.settings.to_stderr) {
@@ -324,7 +313,7 @@ void diagnostic_note(Diagnostics& diagnostics, const char* format, ...) {
     if (!diagnostics.settings.to_stderr || !diagnostics.last_place_known) return;
     std::va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    const std::string message = formatted_text(format, args);
     va_end(args);
     std::string text = located_text(diagnostics, diagnostics.last_place, "note", message, nullptr);
     if (diagnostics.last_is_pending)
@@ -376,38 +365,43 @@ void fatal_error(Diagnostics& diagnostics, const char* format, ...) {
     end_on_fatal_error(diagnostics, message);
 }
 
-void fatal_error_detailed(Diagnostics& diagnostics, const char* character,
-                          const char* console_message, const char* format, ...) {
+// A fatal error's placed form, written by write where diagnostics go to standard
+// error, then the console's report and the end of the run.
+template <class Write>
+[[noreturn]] static void end_on_placed_fatal_error(Diagnostics& diagnostics,
+                                                   const char* console_message, Write write) {
     ++diagnostics.counts.errors;
     if (diagnostics.settings.to_stderr) {
-        char message[1024];
-        std::va_list args;
-        va_start(args, format);
-        std::vsnprintf(message, sizeof message, format, args);
-        va_end(args);
         console_flush(diagnostics.console);
-        write_at_character(diagnostics,
-                           character != nullptr ? character : first_token_of_line(diagnostics),
-                           "error", message, nullptr);
+        write();
         write_pending(diagnostics);
     }
     end_on_fatal_error(diagnostics, console_message);
 }
 
+void fatal_error_detailed(Diagnostics& diagnostics, const char* character,
+                          const char* console_message, const char* format, ...) {
+    char message[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    const char* at = character != nullptr ? character : first_token_of_line(diagnostics);
+    end_on_placed_fatal_error(diagnostics, console_message, [&] {
+        write_at_character(diagnostics, at, "error", message, nullptr);
+    });
+}
+
 void fatal_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const char* console_message,
                           const char* format, ...) {
-    ++diagnostics.counts.errors;
-    if (diagnostics.settings.to_stderr) {
-        char message[1024];
-        std::va_list args;
-        va_start(args, format);
-        std::vsnprintf(message, sizeof message, format, args);
-        va_end(args);
-        console_flush(diagnostics.console);
+    char message[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    end_on_placed_fatal_error(diagnostics, console_message, [&] {
         write_located(diagnostics, place, "error", message, nullptr);
-        write_pending(diagnostics);
-    }
-    end_on_fatal_error(diagnostics, console_message);
+    });
 }
 
 #ifdef VESKAR_REPLACEABLE_EXIT

@@ -56,22 +56,31 @@ int code_message(Diagnostics& diagnostics, char* text, std::uint8_t* out) {
     return length;
 }
 
+consteval int atis_token(const char* name) {
+    return parameter_token(Directive::atis, name);
+}
+
 } // namespace
 
-void handle_atis(const TokenTable& tokens, CompileState& run) {
+template <class Line>
+void handle_atis(const Line& line, CompileState& run) {
     std::uint8_t record[atis_head_size + atis_message_limit + 1] = {};
     put_u8(record + atis_type, atis_record_type);
-    put_u16(record + atis_frequency, packed_frequency(tokens.token[4]));
-    put_coord24(record + atis_latitude, parse_latitude(tokens.token[2]));
-    put_coord24(record + atis_longitude, parse_longitude(tokens.token[3]));
-    const std::int32_t taken = signed_in(atis_taken_field, bits_of(parse_integer(tokens.token[1])));
+    put_u16(record + atis_frequency, packed_frequency(token_at(line, atis_token("freq"))));
+    put_coord24(record + atis_latitude, parse_latitude(token_at(line, atis_token("lat"))));
+    put_coord24(record + atis_longitude, parse_longitude(token_at(line, atis_token("lon"))));
+    const std::int32_t taken =
+        signed_in(atis_taken_field, bits_of(integer_at(line, atis_token("p1"))));
     put_field(record + atis_half, atis_half_field, bits_of(atis_half_of(taken)));
     for (int k = 0; k < 4; ++k)
         put_field(record + atis_small_1 + k, atis_small_field,
-                  bits_of(parse_integer(tokens.token[5 + k])));
+                  bits_of(integer_at(line, atis_token("p5") + k)));
     const int message_length =
-        code_message(run.diagnostics, tokens.token[9], record + atis_message);
+        code_message(run.diagnostics, token_at(line, atis_token("message")), record + atis_message);
     const int size = atis_record_size(message_length);
     put_u16(record + atis_length, static_cast<std::uint32_t>(size));
     section_append(run.sections, run.diagnostics, atis_section, record, size);
 }
+
+template void handle_atis(const TokenTable&, CompileState&);
+template void handle_atis(const CheckedLine&, CompileState&);

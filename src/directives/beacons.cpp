@@ -19,26 +19,38 @@ int tenths_of(const char* frequency) {
     return point == nullptr ? 0 : digit_value(point[1]);
 }
 
+consteval int ndb_token(const char* name) {
+    return parameter_token(Directive::ndb, name);
+}
+consteval int marker_token(const char* name) {
+    return parameter_token(Directive::marker, name);
+}
+
 } // namespace
 
-void handle_ndb(const TokenTable& tokens, CompileState& run) {
+template <class Line>
+void handle_ndb(const Line& line, CompileState& run) {
     std::uint8_t record[ndb_size] = {};
     put_u8(record + ndb_type, ndb_record_type);
-    put_field(record + ndb_khz, ndb_khz_field, bits_of(parse_hex(tokens.token[5])));
-    put_u8(record + ndb_tenths, static_cast<std::uint32_t>(tenths_of(tokens.token[5])));
-    put_coord24(record + ndb_latitude, parse_latitude(tokens.token[2]));
-    put_coord24(record + ndb_longitude, parse_longitude(tokens.token[3]));
-    put_field(record + ndb_elevation, ndb_elevation_field, bits_of(parse_integer(tokens.token[4])));
-    put_field(record + ndb_range, ndb_range_field, bits_of(parse_integer(tokens.token[1])));
-    fill_text_field(record + ndb_ident, tokens.token[6], ndb_ident_width,
+    put_field(record + ndb_khz, ndb_khz_field, bits_of(hex_at(line, ndb_token("freq"))));
+    put_u8(record + ndb_tenths,
+           static_cast<std::uint32_t>(tenths_of(token_at(line, ndb_token("freq")))));
+    put_coord24(record + ndb_latitude, parse_latitude(token_at(line, ndb_token("lat"))));
+    put_coord24(record + ndb_longitude, parse_longitude(token_at(line, ndb_token("lon"))));
+    put_field(record + ndb_elevation, ndb_elevation_field,
+              bits_of(integer_at(line, ndb_token("elev"))));
+    put_field(record + ndb_range, ndb_range_field, bits_of(integer_at(line, ndb_token("range"))));
+    fill_text_field(record + ndb_ident, token_at(line, ndb_token("ident")), ndb_ident_width,
                     TextFieldKind::ident_field);
-    fill_text_field(record + ndb_name, tokens.token[7], ndb_name_width, TextFieldKind::name_field);
+    fill_text_field(record + ndb_name, token_at(line, ndb_token("name")), ndb_name_width,
+                    TextFieldKind::name_field);
     section_append(run.sections, run.diagnostics, ndb_section, record, ndb_size);
 }
 
-void handle_marker(const TokenTable& tokens, CompileState& run) {
+template <class Line>
+void handle_marker(const Line& line, CompileState& run) {
     std::uint8_t kind = 0;
-    switch (tokens.token[0][0]) {
+    switch (token_at(line, 0)[0]) { // the keyword
     case 'I':
     case 'i':
         kind = inner_marker_record_type;
@@ -57,9 +69,14 @@ void handle_marker(const TokenTable& tokens, CompileState& run) {
     std::uint8_t record[marker_size] = {};
     put_u8(record + marker_type, kind);
     put_u8(record + marker_length, marker_size);
-    put_coord24(record + marker_latitude, parse_latitude(tokens.token[1]));
-    put_coord24(record + marker_longitude, parse_longitude(tokens.token[2]));
+    put_coord24(record + marker_latitude, parse_latitude(token_at(line, marker_token("lat"))));
+    put_coord24(record + marker_longitude, parse_longitude(token_at(line, marker_token("lon"))));
     put_field(record + marker_elevation, marker_elevation_field,
-              bits_of(parse_integer(tokens.token[3])));
+              bits_of(integer_at(line, marker_token("elev"))));
     section_append(run.sections, run.diagnostics, marker_section, record, marker_size);
 }
+
+template void handle_ndb(const TokenTable&, CompileState&);
+template void handle_ndb(const CheckedLine&, CompileState&);
+template void handle_marker(const TokenTable&, CompileState&);
+template void handle_marker(const CheckedLine&, CompileState&);

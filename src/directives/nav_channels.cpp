@@ -20,21 +20,30 @@
 
 namespace {
 
+consteval int vor_token(const char* name) {
+    return parameter_token(Directive::vor, name);
+}
+consteval int ils_token(const char* name) {
+    return parameter_token(Directive::ils, name);
+}
+
 // The fields that a VOR and an ILS record share.
-VESKAR_ALWAYS_INLINE void fill_station(const TokenTable& tokens, std::uint8_t* record,
-                                       std::uint8_t type) {
-    char* const* token = tokens.token;
+template <class Line>
+VESKAR_ALWAYS_INLINE void fill_station(const Line& line, std::uint8_t* record, std::uint8_t type) {
     put_u8(record + station_type, type);
-    put_field(record + station_range, station_range_field, bits_of(parse_integer(token[1])));
-    put_u16(record + station_variation, parse_angle(token[5]));
-    put_field(record + station_flags, station_flags_field, bits_of(parse_integer(token[7])));
-    put_coord24(record + station_latitude, parse_latitude(token[2]));
-    put_coord24(record + station_longitude, parse_longitude(token[3]));
+    put_field(record + station_range, station_range_field,
+              bits_of(integer_at(line, vor_token("range"))));
+    put_u16(record + station_variation, angle_at(line, vor_token("var")));
+    put_field(record + station_flags, station_flags_field,
+              bits_of(integer_at(line, vor_token("flags"))));
+    put_coord24(record + station_latitude, parse_latitude(token_at(line, vor_token("lat"))));
+    put_coord24(record + station_longitude, parse_longitude(token_at(line, vor_token("lon"))));
     put_field(record + station_elevation, station_elevation_field,
-              bits_of(parse_integer(token[4])));
-    fill_text_field(record + station_ident, token[8], station_ident_width,
+              bits_of(integer_at(line, vor_token("elev"))));
+    fill_text_field(record + station_ident, token_at(line, vor_token("ident")), station_ident_width,
                     TextFieldKind::ident_field);
-    fill_text_field(record + station_name, token[9], station_name_width, TextFieldKind::name_field);
+    fill_text_field(record + station_name, token_at(line, vor_token("name")), station_name_width,
+                    TextFieldKind::name_field);
 }
 
 // The channel as the trace line shows it: the product truncated toward zero, held to
@@ -92,35 +101,50 @@ VESKAR_ALWAYS_INLINE int station_channel(Diagnostics& diagnostics, const char* f
     return channel;
 }
 
-// The glide-slope field's bits, with the last angle and its bits kept.
-std::uint16_t glide_slope_of_line(GlideSlopeCache& cache, double degrees) {
-    if (!cache.known || degrees != cache.degrees) {
-        cache.value = glide_slope_value(degrees);
-        cache.degrees = degrees;
-        cache.known = true;
-    }
-    return cache.value;
+// The glide-slope field's bits: through the run's cache in a plain compile, as the
+// checks found them when they read the line.
+std::uint16_t glide_slope_bits(const TokenTable& line, CompileState& run) {
+    const double degrees = real_at(line, ils_token("slope"));
+    return glide_slope_of(run.directives.glide_slope, degrees).value;
+}
+std::uint16_t glide_slope_bits(const CheckedLine& line, CompileState&) {
+    return static_cast<std::uint16_t>(line.readings.of[ils_token("slope")].value);
+}
+
+// The channel section a station went into, for the checks' gathering to read: only a
+// checked line has it kept.
+void note_station_section(const TokenTable&, CompileState&, int) {}
+void note_station_section(const CheckedLine&, CompileState& run, int section) {
+    run.gathered.station_section = section;
 }
 
 } // namespace
 
-void handle_vor(const TokenTable& tokens, CompileState& run) {
+template <class Line>
+void handle_vor(const Line& line, CompileState& run) {
     std::uint8_t record[vor_size] = {};
-    fill_station(tokens, record, vor_record_type);
-    const int channel = station_channel(run.diagnostics, tokens.token[6]);
-    if (channel >= 0)
-        section_append(run.sections, run.diagnostics, channel_section(channel), record, vor_size);
+    fill_station(line, record, vor_record_type);
+    const int channel = station_channel(run.diagnostics, token_at(line, vor_token("freq")));
+    if (channel < 0) return;
+    section_append(run.sections, run.diagnostics, channel_section(channel), record, vor_size);
+    note_station_section(line, run, channel_section(channel));
 }
 
-void handle_ils(const TokenTable& tokens, CompileState& run) {
+template <class Line>
+void handle_ils(const Line& line, CompileState& run) {
     std::uint8_t record[ils_size] = {};
-    fill_station(tokens, record, ils_record_type);
-    put_u16(record + ils_course, parse_angle(tokens.token[10]));
+    fill_station(line, record, ils_record_type);
+    put_u16(record + ils_course, angle_at(line, ils_token("course")));
     std::memcpy(record + ils_position_copy, record + station_position_first,
                 station_position_bytes);
-    put_field(record + ils_glide_slope, ils_glide_slope_field,
-              glide_slope_of_line(run.directives.glide_slope, parse_real(tokens.token[11])));
-    const int channel = station_channel(run.diagnostics, tokens.token[6]);
-    if (channel >= 0)
-        section_append(run.sections, run.diagnostics, channel_section(channel), record, ils_size);
+    put_field(record + ils_glide_slope, ils_glide_slope_field, glide_slope_bits(line, run));
+    const int channel = station_channel(run.diagnostics, token_at(line, ils_token("freq")));
+    if (channel < 0) return;
+    section_append(run.sections, run.diagnostics, channel_section(channel), record, ils_size);
+    note_station_section(line, run, channel_section(channel));
 }
+
+template void handle_vor(const TokenTable&, CompileState&);
+template void handle_vor(const CheckedLine&, CompileState&);
+template void handle_ils(const TokenTable&, CompileState&);
+template void handle_ils(const CheckedLine&, CompileState&);

@@ -8,20 +8,42 @@
 #include "format/record_bytes.h"
 #include "image/scenery_writer.h"
 
-void handle_scenery(const TokenTable& tokens, CompileState& run) {
+namespace {
+consteval int scenery_token(const char* name) {
+    return parameter_token(Directive::scenery, name);
+}
+consteval int lat_range_token(const char* name) {
+    return parameter_token(Directive::lat_range, name);
+}
+} // namespace
+
+template <class Line>
+void handle_scenery(const Line& line, CompileState& run) {
     std::uint8_t* header = run.header.scenery.bytes;
     put_field(header + header_scenery_word, header_scenery_word_field,
-              bits_of(parse_hex(tokens.token[1])));
-    put_u32(header + header_latitude_1, bits_of(metre_form(parse_latitude(tokens.token[2]))));
-    put_u32(header + header_latitude_2, bits_of(metre_form(parse_latitude(tokens.token[3]))));
-    put_u32(header + header_longitude_1, bits_of(parse_longitude(tokens.token[4])));
-    put_u32(header + header_longitude_2, bits_of(parse_longitude(tokens.token[5])));
+              bits_of(hex_at(line, scenery_token("world"))));
+    put_u32(header + header_latitude_1,
+            bits_of(metre_form(parse_latitude(token_at(line, scenery_token("north"))))));
+    put_u32(header + header_latitude_2,
+            bits_of(metre_form(parse_latitude(token_at(line, scenery_token("south"))))));
+    put_u32(header + header_longitude_1,
+            bits_of(parse_longitude(token_at(line, scenery_token("east")))));
+    put_u32(header + header_longitude_2,
+            bits_of(parse_longitude(token_at(line, scenery_token("west")))));
 }
 
-void handle_lat_range(const TokenTable& tokens, CompileState& run) {
+template <class Line>
+void handle_lat_range(const Line& line, CompileState& run) {
     std::uint8_t* prefix = run.header.range_prefix.bytes;
     put_u8(prefix + prefix_record_type, range_record_type);
-    put_u16(prefix + prefix_latitude_high_1, high_word_form(parse_latitude(tokens.token[1])));
-    put_u16(prefix + prefix_latitude_high_2, high_word_form(parse_latitude(tokens.token[2])));
+    put_u16(prefix + prefix_latitude_high_1,
+            high_word_form(parse_latitude(token_at(line, lat_range_token("south")))));
+    put_u16(prefix + prefix_latitude_high_2,
+            high_word_form(parse_latitude(token_at(line, lat_range_token("north")))));
     put_u32(prefix + prefix_data_offset, prefix_size);
 }
+
+template void handle_scenery(const TokenTable&, CompileState&);
+template void handle_scenery(const CheckedLine&, CompileState&);
+template void handle_lat_range(const TokenTable&, CompileState&);
+template void handle_lat_range(const CheckedLine&, CompileState&);

@@ -329,13 +329,18 @@ void check_band(const FileHeader& header, const GatheredScenery& gathered,
 
 } // namespace
 
-void gather_written(GatheredScenery& gathered, const SectionStore& sections, Directive directive,
+void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive directive,
                     const Diagnostics& diagnostics, const char* keyword) {
     if (directive == Directive::scenery)
         gathered.scenery_place = source_place(place_of(diagnostics, keyword));
     if (directive == Directive::lat_range)
         gathered.lat_range_place = source_place(place_of(diagnostics, keyword));
-    const WrittenSections span = sections_of(directive);
+    WrittenSections span = sections_of(directive);
+    if (directive == Directive::vor || directive == Directive::ils) {
+        if (gathered.station_section < 0) return; // the station was not written
+        span = {gathered.station_section, 1};
+        gathered.station_section = -1;
+    }
     for (int section = span.first; section < span.first + span.count; ++section) {
         const std::uint16_t length = sections.table[section].length;
         std::uint16_t& seen = gathered.seen[section];
@@ -343,6 +348,7 @@ void gather_written(GatheredScenery& gathered, const SectionStore& sections, Dir
         const std::uint8_t* p = sections.table[section].data + seen;
         const int size = length - seen;
         seen = length;
+        sections.table[section].last_line = diagnostics.line.keyword_place;
         if (directive == Directive::area) return; // an area has no position
         gathered.records.push_back(decoded_record(directive, section, p, size));
         set_place(gathered.records.back(), source_place(place_of(diagnostics, keyword)));

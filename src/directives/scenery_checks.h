@@ -22,12 +22,15 @@ struct GatheredScenery {
     // The length of each section behind the last line gathered: what a handler appends
     // lies beyond it.
     std::uint16_t seen[section_count] = {};
+    // The channel section the line's VOR or ILS went into, -1 for none: set by its
+    // handler, so that the gathering looks at that section alone.
+    int station_section = -1;
 };
 
 // Behind the handler of a directive line whose keyword is at keyword: the record it
 // appended, decoded and kept with the line's place; the place of a SCENERY or
 // LAT_RANGE line.
-void gather_written(GatheredScenery& gathered, const SectionStore& sections, Directive directive,
+void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive directive,
                     const Diagnostics& diagnostics, const char* keyword);
 
 // After the last line: the bounds of the file against its records (-Wbounds).

@@ -6,8 +6,11 @@
 // still speak.
 #include "directives/script_checks.h"
 
+#include "base/always_inline.h"
 #include "base/ascii.h"
+#include "base/bytes.h"
 #include "base/diagnostics.h"
+#include "base/formatted_text.h"
 #include "fields/coordinates.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
@@ -21,6 +24,7 @@
 #include "format/runway_block.h"
 #include "format/synth_records.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -128,22 +132,6 @@ constexpr CheckTable check_table = [] {
     return table;
 }();
 
-std::string text_of(const char* format, ...) VESKAR_PRINTF(1, 2);
-
-std::string text_of(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, again);
-    va_end(again);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
-    text.pop_back();
-    return text;
-}
-
 // Reports the message when its kind is wanted, and says whether it was.
 bool report(Diagnostics& diagnostics, WarningKind kind, const char* at,
             const std::string& message) {
@@ -174,21 +162,6 @@ std::string coordinate_read(const char* token, std::size_t read) {
     return read_part(token, read);
 }
 
-// What the conversion of a parameter made of its token, as the checks judge it.
-struct TokenReading {
-    std::size_t length; // the characters the conversion reads
-    std::size_t whole;  // an NDB frequency: the hexadecimal digits of the whole kHz
-    std::int32_t value; // a decimal or hexadecimal number as converted
-    double real;        // a real number, a frequency, or a coordinate's degrees
-};
-
-constexpr int longest_parameter_list() {
-    int longest = 0;
-    for (const DirectiveEntry& entry : directive_table)
-        if (entry.parameter_count > longest) longest = entry.parameter_count;
-    return longest;
-}
-
 // An NDB frequency: the hexadecimal digits of the whole kHz, then the point and the one
 // tenths digit behind it.
 TokenReading ndb_frequency_reading(const char* token) {
@@ -209,8 +182,9 @@ std::size_t at_most(const char* token, std::size_t limit) {
     return length;
 }
 
-// The token read by the conversion of its kind, once.
-TokenReading read_token(ParameterKind kind, const char* token) {
+// The token read by the conversion of its kind, once; inline in the loop that reads a
+// line, whose slots it fills in place.
+VESKAR_ALWAYS_INLINE TokenReading read_token(ParameterKind kind, const char* token) {
     switch (kind) {
     case ParameterKind::latitude:
     case ParameterKind::longitude: {
@@ -571,16 +545,15 @@ bool check_altitude(Diagnostics& diagnostics, const Parameter& parameter, const 
 // ILS: 131072 times the sine of the glide slope, truncated toward zero, in 16 bits of
 // either sign; an angle with no sine (an infinity) is stored as 0.
 bool check_glide_slope(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
-                       const TokenReading& reading) {
+                       const TokenReading& reading, const GlideSlopeCache& slope) {
     if (!warning_wanted(diagnostics, WarningKind::truncated)) return false;
-    const double degrees = reading.real;
-    const double product = glide_slope_product(degrees);
+    const double product = slope.product;
     const IntegerField field = parameter.number;
     const double lowest = static_cast<double>(lowest_of(field));
     const double beyond = static_cast<double>(highest_of(field)) + 1.0;
     if (product > lowest - 1.0 && product < beyond) return false;
     const std::string shown(token, reading.length);
-    const unsigned stored = glide_slope_value(degrees);
+    const unsigned stored = slope.value;
     if (std::isnan(product))
         return report(diagnostics, WarningKind::truncated, token,
                       text_of("%s %s is no angle that has a sine: it is stored as %u",
@@ -636,14 +609,14 @@ bool check_station_frequency(Diagnostics& diagnostics, const Parameter& paramete
     const bool localizer_channel = is_localizer_channel(channel);
     if (directive == Directive::vor && localizer_channel)
         return report(diagnostics, WarningKind::frequency, token,
-                      text_of("VOR frequency %s is a localizer channel: below 112.00 MHz, VORs "
-                              "have even tenths and localizers odd tenths",
-                              shown.c_str()));
+                      text_of("VOR frequency %s is a localizer channel: below %s, VORs have "
+                              "even tenths and localizers odd tenths",
+                              shown.c_str(), vor_band_text));
     if (directive == Directive::ils && !localizer_channel)
         return report(diagnostics, WarningKind::frequency, token,
-                      text_of("ILS frequency %s is a VOR channel: localizers are on 108.10 to "
-                              "111.95 MHz with odd tenths",
-                              shown.c_str()));
+                      text_of("ILS frequency %s is a VOR channel: localizers are on %s with odd "
+                              "tenths",
+                              shown.c_str(), localizer_band_text));
     return false;
 }
 
@@ -673,7 +646,7 @@ bool in_ndb_band(const char* token, std::size_t whole, int tenths) {
     return in_tenths >= lowest_ndb_tenths && in_tenths <= highest_ndb_tenths;
 }
 
-// NDB: the whole kHz written in decimal digits, in the band of 190 to 1750 kHz.
+// NDB: the whole kHz written in decimal digits, in the NDB band.
 bool check_ndb_frequency(Diagnostics& diagnostics, const char* token, const TokenReading& reading) {
     if (!warning_wanted(diagnostics, WarningKind::frequency)) return false;
     const std::size_t whole = reading.whole;
@@ -732,18 +705,13 @@ bool check_packed_frequency(Diagnostics& diagnostics, const Parameter& parameter
 }
 
 // A VASI angle is read only when the count before it is 1..127.
-// The readings of a line's parameters, 1 the first (the keyword has none).
-struct LineReadings {
-    TokenReading of[longest_parameter_list() + 1];
-};
-
-// A VASI angle is read only when the count before it is 1..127.
 bool angle_is_read(const LineReadings& readings, int k) {
     return stores_vasi(bits_of(readings.of[k - 1].value));
 }
 
-void check_parameter(Diagnostics& diagnostics, Directive directive, const Parameter& parameter,
-                     const TokenTable& tokens, const LineReadings& readings, int k) {
+void check_parameter(const CheckState& state, Diagnostics& diagnostics, Directive directive,
+                     const Parameter& parameter, const TokenTable& tokens,
+                     const LineReadings& readings, int k) {
     const char* token = tokens.token[k];
     const TokenReading& reading = readings.of[k];
     if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(readings, k)) return;
@@ -773,7 +741,7 @@ void check_parameter(Diagnostics& diagnostics, Directive directive, const Parame
         check_altitude(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::glide_slope:
-        check_glide_slope(diagnostics, parameter, token, reading);
+        check_glide_slope(diagnostics, parameter, token, reading, state.glide_slope);
         return;
     case ParameterKind::station_frequency:
         check_station_frequency(diagnostics, parameter, directive, token, reading);
@@ -917,19 +885,20 @@ std::string lookalike_message(const LookalikeCharacter& character, unsigned byte
 }
 
 // Eight bytes at a time, the bytes that need no look: printable ASCII other than "!".
-// A word is passed over when none of its bytes is below a blank, "!", DEL or above it;
-// the first word that holds one (a tab, say) is left to the byte loop.
+// A byte is flagged when it is below a blank, "!", DEL or above it; each test may also
+// flag a byte above one it flags rightly, never below, so that the lowest flag is the
+// first byte that needs a look, where the byte loop takes over.
 std::size_t plain_text_length(const char* raw, std::size_t length) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
     std::size_t i = 0;
     for (; i + 8 <= length; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, raw + i, 8);
+        const std::uint64_t word = word_at(raw + i);
         const std::uint64_t below_blank = (word - ones * 0x20) & ~word;
         const std::uint64_t bang = ((word ^ (ones * '!')) - ones) & ~(word ^ (ones * '!'));
         const std::uint64_t del = ((word ^ (ones * 0x7F)) - ones) & ~(word ^ (ones * 0x7F));
-        if (((below_blank | bang | del) & highs) != 0 || (word & highs) != 0) break;
+        const std::uint64_t flags = (below_blank | bang | del | word) & highs;
+        if (flags != 0) return i + static_cast<std::size_t>(std::countr_zero(flags) / 8);
     }
     return i;
 }
@@ -966,13 +935,17 @@ void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t leng
 }
 
 void check_directive(CheckState& state, Diagnostics& diagnostics, int row_index,
-                     const TokenTable& tokens) {
+                     const TokenTable& tokens, LineReadings& readings) {
     const DirectiveRow* row = &check_table.rows[row_index];
     if (tokens.count != row->count + 1) return;
     const Parameter* parameters = check_table.parameters + row->first;
-    LineReadings readings{};
     for (int k = 1; k <= row->count; ++k)
         readings.of[k] = read_token(parameters[k - 1].kind, tokens.token[k]);
+    if (row->directive == Directive::ils) {
+        // The glide slope as its field takes it, for the check and the handler.
+        TokenReading& slope = readings.of[parameter_token(Directive::ils, "slope")];
+        slope.value = glide_slope_of(state.glide_slope, slope.real).value;
+    }
     if (row->directive == Directive::scenery)
         check_given_again(diagnostics, tokens, row->keyword, &state.scenery_line);
     if (row->directive == Directive::lat_range)
@@ -981,7 +954,7 @@ void check_directive(CheckState& state, Diagnostics& diagnostics, int row_index,
     const bool new_entry = row->directive == Directive::synth && opens_an_entry(readings);
     if (new_entry) report_synth_without_block(state, diagnostics);
     for (int k = 1; k <= row->count; ++k)
-        check_parameter(diagnostics, row->directive, parameters[k - 1], tokens, readings, k);
+        check_parameter(state, diagnostics, row->directive, parameters[k - 1], tokens, readings, k);
     switch (row->directive) {
     case Directive::scenery:
         check_scenery(state, diagnostics, tokens, readings);

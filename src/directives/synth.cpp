@@ -41,19 +41,29 @@ void insert_synth_header(CompileState& run, int section, std::uint8_t* header) {
     std::memcpy(data + p, header, synth_header_size);
 }
 
+consteval int synth_token(const char* name) {
+    return parameter_token(Directive::synth, name);
+}
+consteval int block_token(const char* name) {
+    return parameter_token(Directive::block, name);
+}
+
 } // namespace
 
-void handle_synth(const TokenTable& tokens, CompileState& run) {
+template <class Line>
+void handle_synth(const Line& line, CompileState& run) {
     const std::int32_t section =
-        signed_in(synth_level_field, bits_of(parse_integer(tokens.token[1])));
+        signed_in(synth_level_field, bits_of(integer_at(line, synth_token("level"))));
     if (section < first_synth_section || section > last_synth_section) {
-        script_error_at(run.diagnostics, tokens.token[1], "Synth section number must be 1..6");
+        script_error_at(run.diagnostics, token_at(line, synth_token("level")),
+                        "Synth section number must be 1..6");
         return;
     }
     run.directives.current_synth_section = section;
     std::uint8_t header[synth_header_size] = {};
     put_u8(header + synth_type, synth_record_type);
-    put_field(header + synth_value, synth_value_field, bits_of(parse_integer(tokens.token[2])));
+    put_field(header + synth_value, synth_value_field,
+              bits_of(integer_at(line, synth_token("row"))));
     if (!section_in_use(run.sections, section)) {
         put_u32(header + synth_data_offset, synth_header_size + 1);
         section_append(run.sections, run.diagnostics, section, header, synth_header_size);
@@ -63,19 +73,28 @@ void handle_synth(const TokenTable& tokens, CompileState& run) {
     insert_synth_header(run, section, header);
 }
 
-void handle_block(const TokenTable& tokens, CompileState& run) {
+template <class Line>
+void handle_block(const Line& line, CompileState& run) {
     std::uint8_t record[block_size] = {};
     put_u8(record + block_type, block_record_type);
-    put_field(record + block_column, block_column_field, bits_of(parse_integer(tokens.token[1])));
-    put_field(record + block_seed_low, block_seed_field, bits_of(parse_hex(tokens.token[2])));
-    put_field(record + block_seed_high, block_seed_field, bits_of(parse_hex(tokens.token[3])));
-    put_field(record + block_class, block_class_field, bits_of(parse_hex(tokens.token[4])));
+    put_field(record + block_column, block_column_field,
+              bits_of(integer_at(line, block_token("column"))));
+    put_field(record + block_seed_low, block_seed_field,
+              bits_of(hex_at(line, block_token("seed_low"))));
+    put_field(record + block_seed_high, block_seed_field,
+              bits_of(hex_at(line, block_token("seed_high"))));
+    put_field(record + block_class, block_class_field, bits_of(hex_at(line, block_token("class"))));
     put_field(record + block_altitude, block_altitude_field,
-              bits_of(parse_integer(tokens.token[5])));
+              bits_of(integer_at(line, block_token("altitude"))));
     // Such a block would belong to no entry; it goes to the section that is never
     // written, and the user is told.
     if (run.directives.current_synth_section == 0)
-        script_error_at(run.diagnostics, tokens.token[0], "BLOCK needs a SYNTH line before it");
+        script_error_at(run.diagnostics, token_at(line, 0), "BLOCK needs a SYNTH line before it");
     section_append(run.sections, run.diagnostics, run.directives.current_synth_section, record,
                    block_size);
 }
+
+template void handle_synth(const TokenTable&, CompileState&);
+template void handle_synth(const CheckedLine&, CompileState&);
+template void handle_block(const TokenTable&, CompileState&);
+template void handle_block(const CheckedLine&, CompileState&);

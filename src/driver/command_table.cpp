@@ -10,45 +10,47 @@ namespace {
 
 // Reached only for a directive that has no handler below: a call of it cannot be
 // evaluated when the table is built, so such a directive does not build.
-DirectiveHandler no_handler_for_the_directive() {
+template <class Line>
+void (*no_handler_for_the_directive())(const Line&, CompileState&) {
     return nullptr;
 }
 
-// The handler of each directive.
-constexpr DirectiveHandler handler_of(Directive directive) {
+// The handler of each directive, for the kind of line.
+template <class Line>
+constexpr void (*handler_of(Directive directive))(const Line&, CompileState&) {
     switch (directive) {
     case Directive::scenery:
-        return handle_scenery;
+        return handle_scenery<Line>;
     case Directive::lat_range:
-        return handle_lat_range;
+        return handle_lat_range<Line>;
     case Directive::area:
-        return handle_loc_area;
+        return handle_loc_area<Line>;
     case Directive::airport:
-        return handle_loc_airport;
+        return handle_loc_airport<Line>;
     case Directive::runway:
-        return handle_runway;
+        return handle_runway<Line>;
     case Directive::vor:
-        return handle_vor;
+        return handle_vor<Line>;
     case Directive::ils:
-        return handle_ils;
+        return handle_ils<Line>;
     case Directive::atis:
-        return handle_atis;
+        return handle_atis<Line>;
     case Directive::ndb:
-        return handle_ndb;
+        return handle_ndb<Line>;
     case Directive::marker:
-        return handle_marker;
+        return handle_marker<Line>;
     case Directive::synth:
-        return handle_synth;
+        return handle_synth<Line>;
     case Directive::block:
-        return handle_block;
+        return handle_block<Line>;
     }
-    return no_handler_for_the_directive();
+    return no_handler_for_the_directive<Line>();
 }
 
 constexpr CommandEntry entry_of(int k) {
     return CommandEntry{directive_table[k].keyword,
                         static_cast<std::int16_t>(directive_table[k].parameter_count),
-                        handler_of(directive_table[k].directive)};
+                        handler_of<TokenTable>(directive_table[k].directive)};
 }
 
 } // namespace
@@ -59,6 +61,14 @@ constexpr CommandEntry command_table[command_count] = {
     entry_of(0), entry_of(1), entry_of(2), entry_of(3),  entry_of(4),  entry_of(5),  entry_of(6),
     entry_of(7), entry_of(8), entry_of(9), entry_of(10), entry_of(11), entry_of(12), entry_of(13),
 };
+
+// In the same order, each row's filled from the language table.
+constexpr CheckedHandlerTable checked_handlers = [] {
+    CheckedHandlerTable table{};
+    for (int k = 0; k < command_count; ++k)
+        table.of[k] = handler_of<CheckedLine>(directive_table[k].directive);
+    return table;
+}();
 
 namespace {
 

@@ -8,17 +8,26 @@
 #include <cstdint>
 
 struct CompileState;
+struct CheckedLine;
 
 using DirectiveHandler = void (*)(const TokenTable& tokens, CompileState& run);
+using CheckedHandler = void (*)(const CheckedLine& line, CompileState& run);
 
 struct CommandEntry {
     const char* keyword;
     std::int16_t parameter_count; // tokens behind the keyword
-    DirectiveHandler handler;
+    DirectiveHandler handler;     // converts the tokens
 };
 
 constexpr int command_count = directive_count;
 extern const CommandEntry command_table[command_count];
+
+// The handler of each row for a line whose checks have read it, which takes their
+// readings; a table of its own, so that the rows that find_command reads stay small.
+struct CheckedHandlerTable {
+    CheckedHandler of[command_count];
+};
+extern const CheckedHandlerTable checked_handlers;
 
 // The row whose keyword equals the text, ASCII letters compared without regard to
 // case; nullptr when there is none. The text is read eight bytes at a time: the 8

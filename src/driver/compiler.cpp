@@ -133,16 +133,16 @@ VESKAR_ALWAYS_INLINE static bool carry_out(CompileRun& run, const TokenTable& to
     CompileState& compile = run.compile;
     if (tokens.count != row->parameter_count + 1) {
         report_parameter_count(compile.diagnostics, tokens, *row);
+    } else if (checked) {
+        // The checks read each parameter once; the handler takes their readings.
+        const auto index = static_cast<int>(row - command_table);
+        LineReadings readings;
+        check_directive(compile.checks, compile.diagnostics, index, tokens, readings);
+        checked_handlers.of[index](CheckedLine{tokens, readings}, compile);
+        gather_written(compile.gathered, compile.sections, directive_table[index].directive,
+                       compile.diagnostics, tokens.token[0]);
     } else {
-        if (checked) {
-            const int index = static_cast<int>(row - command_table);
-            check_directive(compile.checks, compile.diagnostics, index, tokens);
-            row->handler(tokens, compile);
-            gather_written(compile.gathered, compile.sections, directive_table[index].directive,
-                           compile.diagnostics, tokens.token[0]);
-        } else {
-            row->handler(tokens, compile);
-        }
+        row->handler(tokens, compile);
     }
     return true;
 }

@@ -312,7 +312,7 @@ void write_view(const Options& options, const BglImage& image, ViewOut& out, int
         write_geojson(image, out);
         break;
     case Mode::html:
-        write_html_page(image, out);
+        write_html_page(image, out, options.map.file_name);
         break;
     }
 }

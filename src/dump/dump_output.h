@@ -62,7 +62,11 @@ void write_geojson(const BglImage& image, ViewOut& out);
 
 // One self-contained HTML page that draws the GeoJSON with pan and zoom, and shows an
 // object's values when it is pointed at or clicked.
-void write_html_page(const BglImage& image, ViewOut& out);
+// The kind of the feature of an ILS's approach: "ILS approach".
+std::string ils_approach_kind();
+
+// A page titled by the first LOC_AREA name, else by the file's base name.
+void write_html_page(const BglImage& image, ViewOut& out, const std::string& file_name = "");
 
 // Each view whole, as text.
 std::string listing_text(const BglImage& image);
@@ -70,4 +74,4 @@ std::string json_text(const BglImage& image);
 std::string script_text(const BglImage& image, int* unreproducible);
 std::string svg_map(const BglImage& image, const MapOptions& options = {});
 std::string geojson_text(const BglImage& image);
-std::string html_page_text(const BglImage& image);
+std::string html_page_text(const BglImage& image, const std::string& file_name = "");

@@ -259,12 +259,21 @@ std::string record_feature(const Record& r) {
                        field_properties(r.directive, shown_fields(r)) + range_property(r));
 }
 
+} // namespace
+
+std::string ils_approach_kind() {
+    return std::string(record_keyword(RecordKind::ils)) + " approach";
+}
+
+namespace {
+
 // The approach of an ILS: from the localizer out along the reverse of its course.
 std::string approach_feature(const Record& r, const StationValues& v) {
     const Position station = coord24_position(v.latitude, v.longitude);
     const double course = angle_field_degrees(v.course);
     return feature(line_geometry(station, moved(station, course + 180.0, approach_length_m)),
-                   "\"kind\": \"ILS approach\", \"section\": " + std::to_string(r.section) +
+                   "\"kind\": " + json_string(ils_approach_kind()) +
+                       ", \"section\": " + std::to_string(r.section) +
                        ", \"offset\": " + std::to_string(r.offset) + ", \"ident\": " +
                        json_string(stored_text({v.ident.data(), v.ident.size()})) +
                        ", \"name\": " + json_string(stored_text({v.name.data(), v.name.size()})) +
@@ -275,7 +284,8 @@ std::string approach_feature(const Record& r, const StationValues& v) {
 std::string bounds_feature(const SceneryHeaderValues& h) {
     return feature(bounds_geometry(metre_form_degrees(h.south), full_degrees(h.west, false),
                                    metre_form_degrees(h.north), full_degrees(h.east, false)),
-                   "\"kind\": \"SCENERY\", \"section\": null, \"offset\": 0" +
+                   "\"kind\": " + json_string(first_row_of(Directive::scenery).keyword) +
+                       ", \"section\": null, \"offset\": 0" +
                        field_properties(nullptr, shown_fields(h)));
 }
 

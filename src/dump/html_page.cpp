@@ -4,6 +4,7 @@
 // is pointed at or clicked.
 #include "dump/dump_output.h"
 #include "dump/geojson.h"
+#include "dump/json_text.h"
 
 #include "fields/real_text.h"
 #include "format/units.h"
@@ -56,23 +57,23 @@ const panel = document.getElementById("record");
 // Label priority and colour of each kind; the lower the rank, the sooner its label is
 // placed.
 const styles = {
-  "LOC_AIRPORT": { rank: 0, colour: "#1a4fa0", radius: 6 },
-  "VOR": { rank: 1, colour: "#0b7a3b", radius: 5 },
-  "ILS": { rank: 2, colour: "#a0307a", radius: 4 },
-  "ILS approach": { rank: 2, colour: "#a0307a" },
-  "NDB": { rank: 3, colour: "#8a5a00", radius: 4 },
-  "OM": { rank: 4, colour: "#3060c0", radius: 3 },
-  "MM": { rank: 4, colour: "#c08000", radius: 3 },
-  "IM": { rank: 4, colour: "#c03030", radius: 3 },
-  "ATIS": { rank: 5, colour: "#606060", radius: 3 },
-  "RUNWAY": { rank: 6, colour: "#303030" },
-  "SCENERY": { rank: 7, colour: "#d04040" },
+  [kind.airport]: { rank: 0, colour: "#1a4fa0", radius: 6 },
+  [kind.vor]: { rank: 1, colour: "#0b7a3b", radius: 5 },
+  [kind.ils]: { rank: 2, colour: "#a0307a", radius: 4 },
+  [kind.approach]: { rank: 2, colour: "#a0307a" },
+  [kind.ndb]: { rank: 3, colour: "#8a5a00", radius: 4 },
+  [kind.outer]: { rank: 4, colour: "#3060c0", radius: 3 },
+  [kind.middle]: { rank: 4, colour: "#c08000", radius: 3 },
+  [kind.inner]: { rank: 4, colour: "#c03030", radius: 3 },
+  [kind.atis]: { rank: 5, colour: "#606060", radius: 3 },
+  [kind.runway]: { rank: 6, colour: "#303030" },
+  [kind.scenery]: { rank: 7, colour: "#d04040" },
 };
 const styleOf = kind => styles[kind] || { rank: 8, colour: "#000", radius: 3 };
 
 const features = scenery.features.filter(f => f.geometry !== null);
-const area = scenery.features.find(f => f.properties.kind === "LOC_AREA");
-const title = area && area.properties.name ? area.properties.name : "Scenery";
+const area = scenery.features.find(f => f.properties.kind === kind.area);
+const title = area && area.properties.name ? area.properties.name : fileName || "Scenery";
 document.getElementById("title").textContent = title;
 document.title = title + " - scenery map";
 
@@ -135,10 +136,10 @@ function labelOf(s) {
   const frequency = p.frequency_mhz != null ? p.frequency_mhz.toFixed(2)
                   : p.frequency_khz != null ? p.frequency_khz.toFixed(1) : "";
   switch (s.kind) {
-  case "LOC_AIRPORT": return p.name || "";
-  case "VOR": case "ILS": case "NDB": return [p.ident, frequency].filter(t => t).join(" ");
-  case "OM": case "MM": case "IM": return s.kind;
-  case "ATIS": return frequency ? "ATIS " + frequency : "ATIS";
+  case kind.airport: return p.name || "";
+  case kind.vor: case kind.ils: case kind.ndb: return [p.ident, frequency].filter(t => t).join(" ");
+  case kind.outer: case kind.middle: case kind.inner: return s.kind;
+  case kind.atis: return frequency ? kind.atis + " " + frequency : kind.atis;
   }
   return "";
 }
@@ -151,7 +152,7 @@ function draw() {
   for (const s of order) {
     context.strokeStyle = s.style.colour;
     context.fillStyle = s.style.colour;
-    if (s.kind === "SCENERY") {
+    if (s.kind === kind.scenery) {
       context.setLineDash([8, 5]); context.lineWidth = 2;
       for (const part of s.parts) {
         context.beginPath();
@@ -163,14 +164,14 @@ function draw() {
       const [x, y] = screen(s.parts[0][0]);
       context.beginPath();
       context.arc(x, y, s.style.radius, 0, 2 * Math.PI);
-      if (s.kind === "LOC_AIRPORT" || s.kind === "VOR") { context.lineWidth = 2; context.stroke(); }
+      if (s.kind === kind.airport || s.kind === kind.vor) { context.lineWidth = 2; context.stroke(); }
       else context.fill();
     } else {
-      const width = s.kind === "RUNWAY"
+      const width = s.kind === kind.runway
         ? Math.max(2, s.feature.properties.width_ft * metresPerFoot * scale / metresPerDegree)
         : 1.5;
       context.lineWidth = width;
-      if (s.kind === "ILS approach") context.setLineDash([6, 4]);
+      if (s.kind === kind.approach) context.setLineDash([6, 4]);
       for (const part of s.parts) {
         context.beginPath();
         part.map(screen).forEach(([x, y], i) => i ? context.lineTo(x, y) : context.moveTo(x, y));
@@ -213,7 +214,7 @@ function distanceToSegment(px, py, [ax, ay], [bx, by]) {
 function objectAt(px, py) {
   let best = null, bestDistance = 8;
   for (const s of shapes) {
-    if (s.kind === "SCENERY") continue;
+    if (s.kind === kind.scenery) continue;
     let d = Infinity;
     if (s.point) { const [x, y] = screen(s.parts[0][0]); d = Math.hypot(px - x, py - y) - 2; }
     else for (const part of s.parts)
@@ -282,10 +283,47 @@ std::string script_units() {
            ";\n";
 }
 
+// The file's base name, the title of a scenery without an area; as a JSON string in
+// which no "<" can end the script.
+std::string script_file_name(const std::string& file_name) {
+    const std::size_t folder = file_name.find_last_of("/\\");
+    std::string name =
+        json_string(folder == std::string::npos ? file_name : file_name.substr(folder + 1));
+    for (std::size_t at = name.find('<'); at != std::string::npos; at = name.find('<', at))
+        name.replace(at, 1, "\\u003c");
+    return "const fileName = " + name + ";\n";
+}
+
+// The kinds of the features by the keywords that make them, from the language table,
+// and the kind of an ILS's approach, as the GeoJSON document names them.
+std::string script_kinds() {
+    const struct {
+        const char* name;
+        const char* keyword;
+    } kinds[] = {
+        {"scenery", first_row_of(Directive::scenery).keyword},
+        {"area", record_keyword(RecordKind::area)},
+        {"airport", record_keyword(RecordKind::airport)},
+        {"runway", record_keyword(RecordKind::runway)},
+        {"vor", record_keyword(RecordKind::vor)},
+        {"ils", record_keyword(RecordKind::ils)},
+        {"atis", record_keyword(RecordKind::atis)},
+        {"ndb", record_keyword(RecordKind::ndb)},
+        {"inner", record_keyword(RecordKind::inner_marker)},
+        {"middle", record_keyword(RecordKind::middle_marker)},
+        {"outer", record_keyword(RecordKind::outer_marker)},
+    };
+    std::string text = "const kind = {";
+    for (const auto& k : kinds)
+        text += std::string(k.name) + ": " + json_string(k.keyword) + ", ";
+    return text + "approach: " + json_string(ils_approach_kind()) + "};\n";
+}
+
 } // namespace
 
-void write_html_page(const BglImage& image, ViewOut& out) {
+void write_html_page(const BglImage& image, ViewOut& out, const std::string& file_name) {
     out.text += page_head;
     write_geojson_document(image, out, true);
-    out.text += script_start + script_units() + page_script;
+    out.text +=
+        script_start + script_units() + script_kinds() + script_file_name(file_name) + page_script;
 }

@@ -66,8 +66,8 @@ std::string geojson_text(const BglImage& image) {
     return out.text;
 }
 
-std::string html_page_text(const BglImage& image) {
+std::string html_page_text(const BglImage& image, const std::string& file_name) {
     ViewOut out;
-    write_html_page(image, out);
+    write_html_page(image, out, file_name);
     return out.text;
 }

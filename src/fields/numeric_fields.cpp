@@ -98,10 +98,17 @@ RealReading read_frequency(const char* token) {
                           : RealReading{value, static_cast<std::size_t>(end - token)};
 }
 
-std::uint16_t parse_angle(const char* token) {
-    const double degrees = real_of(token);
+static inline std::uint16_t angle_units(double degrees) {
     const double units = degrees * 65536.0 * 0.002777777777777778;
     return static_cast<std::uint16_t>(truncate_real(units));
+}
+
+std::uint16_t parse_angle(const char* token) {
+    return angle_units(real_of(token));
+}
+
+std::uint16_t angle_of_degrees(double degrees) {
+    return angle_units(degrees);
 }
 
 std::int32_t truncate_real(double value) {

@@ -20,6 +20,8 @@ double parse_real(const char* token);
 
 // Degrees to a 16-bit angle, 65536 to the full circle, truncated toward zero.
 std::uint16_t parse_angle(const char* token);
+// The same for degrees already read (parse_real's value).
+std::uint16_t angle_of_degrees(double degrees);
 
 // Truncation toward zero, keeping the low 32 bits of the integer. Beyond 64 bits the
 // wrap simply continues (the low 32 bits of the exact integer part); an infinity or a

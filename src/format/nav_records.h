@@ -91,6 +91,15 @@ inline constexpr bool is_localizer_channel(int channel) {
     return channel < shared_channels && (channel / 2) % 10 % 2 == 1;
 }
 
+// The localizers' channels and the first channel that only VORs have, as the messages
+// name them.
+inline constexpr const char* localizer_band_text = "108.10 to 111.95 MHz";
+inline constexpr const char* vor_band_text = "112.00 MHz";
+static_assert(channel_hundredths(shared_channels) == 11200);
+static_assert(is_localizer_channel(2) && channel_hundredths(2) == 10810);
+static_assert(is_localizer_channel(shared_channels - 1) &&
+              channel_hundredths(shared_channels - 1) == 11195);
+
 // The glide slope is stored as 131072 times the sine of its angle, in 16 bits of
 // either sign (up to about 30 degrees, down to about -14).
 inline constexpr IntegerField ils_glide_slope_field{16, FieldSign::either};

@@ -22,9 +22,9 @@ struct SectionBuffer {
     std::uint8_t* data;     // null until the first append
     std::uint16_t length;   // bytes held
     std::uint16_t capacity; // bytes it may hold, a multiple of 1024
-    // The keyword of the line that appended last, in a run that places its
-    // diagnostics: the line that left no room for the closing bytes, once the script
-    // has been read.
+    // The keyword of the line that appended last, kept by the checks (a run that checks
+    // follows what each line writes): the line that left no room for the closing
+    // bytes, once the script has been read. Line 0 in a run that does not check.
     ScriptPlace last_line;
 };
 
@@ -65,7 +65,6 @@ inline void section_append(SectionStore& store, Diagnostics& diagnostics, int se
     if (buffer.data == nullptr) section_start(store, diagnostics, section);
     if (buffer.length + count > buffer.capacity)
         section_reserve(store, diagnostics, section, count);
-    if (diagnostics.line.raw != nullptr) buffer.last_line = diagnostics.line.keyword_place;
     std::memcpy(buffer.data + buffer.length, bytes, static_cast<std::size_t>(count));
     buffer.length = static_cast<std::uint16_t>(buffer.length + count);
 }

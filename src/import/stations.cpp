@@ -172,7 +172,8 @@ std::string vor_frequency_fault(long hundredths) {
     const int channel = channel_of(hundredths, &fault);
     if (channel < 0) return fault;
     if (is_localizer_channel(channel))
-        return mhz_text(hundredths) + " MHz is a localizer channel (odd tenths below 112.00 MHz)";
+        return mhz_text(hundredths) + " MHz is a localizer channel (odd tenths below " +
+               vor_band_text + ")";
     return "";
 }
 
@@ -181,15 +182,16 @@ std::string localizer_frequency_fault(long hundredths) {
     const int channel = channel_of(hundredths, &fault);
     if (channel < 0) return fault;
     if (!is_localizer_channel(channel))
-        return mhz_text(hundredths) +
-               " MHz is no localizer channel (108.10 to 111.95 MHz, odd tenths)";
+        return mhz_text(hundredths) + " MHz is no localizer channel (" + localizer_band_text +
+               ", odd tenths)";
     return "";
 }
 
 std::string ndb_frequency_fault(long khz) {
     if (khz <= 0) return "it has no frequency in the data";
     if (khz < lowest_ndb_khz || khz > highest_ndb_khz)
-        return std::to_string(khz) + " kHz is outside the NDB band (190 to 1750 kHz)";
+        return std::to_string(khz) + " kHz is outside the NDB band (" +
+               std::to_string(lowest_ndb_khz) + " to " + std::to_string(highest_ndb_khz) + " kHz)";
     return "";
 }
 

@@ -5,6 +5,9 @@
 "   VESKAR_SOURCE_DIR=... VESKAR_PROGRAM=.../VESKAR vim -es -N -u NONE -i NONE -S syntax_test.vim
 
 let s:source_dir = $VESKAR_SOURCE_DIR
+" The files are opened where they lie, in the source tree: no swap file beside them,
+" which other tests, running at the same time, would find there.
+set noswapfile
 let s:test_dir = s:source_dir . '/tests/editors'
 let g:veskar_program = $VESKAR_PROGRAM
 let s:table = json_decode(join(readfile(s:test_dir . '/cases.json'), "\n"))
