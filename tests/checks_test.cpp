@@ -566,44 +566,56 @@ TEST(Checks, BoundsThatLoad) {
         EXPECT_EQ(run_script_with("-W", c.script).output, run_script_with("", c.script).output);
 }
 
-// The runways of a scenery against their headings, their pair and their airport.
+// The runways of a scenery against their headings, their pair and their airport: Madrid
+// (40.5 degrees north, where a number stands within 30 degrees of its true heading),
+// Dublin (52.5, within 40) and Svalbard (78, not judged).
 TEST(Checks, RunwaysThatAgree) {
-    const std::string bounds = "SCENERY 1 53 52 -6 -7\nLAT_RANGE 52 54\n";
+    const std::string madrid = "SCENERY 1 41 40 -3 -4\nLAT_RANGE 40 42\n"
+                               "LOC_AIRPORT 40:30 -3:30 0 0 1850 0 0 0 0 A\n";
+    const std::string dublin = "SCENERY 1 53 52 -6 -7\nLAT_RANGE 52 54\n"
+                               "LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n";
+    const std::string svalbard = "SCENERY 1 79 77 16 15\nLAT_RANGE 77 79\n"
+                                 "LOC_AIRPORT 78:15 15:30 0 0 1850 0 0 0 0 A\n";
+    const std::string ending = " 9000 150 FF ";
     const struct {
         std::string lines;
         std::string errors;
     } cases[] = {
         // 09L north of 09R, numbers 9 degrees of variation off: clean.
-        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
-         "RUNWAY 100 52:30:20 -6:30 0 81 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
-         "RUNWAY 100 52:29:40 -6:30 0 81 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+        {dublin + "RUNWAY 100 52:30:20 -6:30 0 81 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
+                  "RUNWAY 100 52:29:40 -6:30 0 81 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
          ""},
-        // A number from the other end: 31 on 145.9.
-        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
-         "RUNWAY 100 52:30 -6:30 0 145.9 9000 150 FF 31 0 0 000 000 2 3 2 3\n",
-         "script.vsk:4:1: warning: runway 31 on a true heading of 145.9: its number is 164 degrees "
-         "from the heading, the number of its other end; a runway's number is its magnetic "
-         "heading in tens of degrees, for the end the heading looks from; mend the heading or "
-         "the number (15 fits the heading) [-Wrunway]\n"},
-        // 45 degrees off, beyond any variation; 39 off is still taken.
-        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
-         "RUNWAY 100 52:30 -6:30 0 51 9000 150 FF 9 0 0 000 000 2 3 2 3\n",
-         ""},
-        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
-         "RUNWAY 100 52:30 -6:30 0 45 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+        // 30 degrees off is taken at Madrid, 36 is not; at Dublin 36 is taken, 45 not.
+        {madrid + "RUNWAY 100 40:30 -3:30 0 90" + ending + "12 0 0 000 000 2 3 2 3\n", ""},
+        {madrid + "RUNWAY 100 40:30 -3:30 0 94" + ending + "13 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 13 on a true heading of 94: its number is 36 degrees "
+         "from the heading, more than the 30 that magnetic variation reaches at its latitude; a "
+         "runway's number is its magnetic heading in tens of degrees, for the end the heading "
+         "looks from; write 09 (the number of the heading) or mend the heading [-Wrunway]\n"},
+        {dublin + "RUNWAY 100 52:30 -6:30 0 94" + ending + "13 0 0 000 000 2 3 2 3\n", ""},
+        {dublin + "RUNWAY 100 52:30 -6:30 0 45" + ending + "137 0 0 000 000 2 3 2 3\n",
          "script.vsk:4:1: warning: runway 09R on a true heading of 45: its number is 45 degrees "
-         "from the heading; a runway's number is its magnetic heading in tens of degrees, for "
-         "the end the heading looks from; mend the heading or the number (05R fits the heading) "
-         "[-Wrunway]\n"},
+         "from the heading, more than the 40 that magnetic variation reaches at its latitude; a "
+         "runway's number is its magnetic heading in tens of degrees, for the end the heading "
+         "looks from; write 05R (the number of the heading) or mend the heading [-Wrunway]\n"},
+        // A number of the other end: 31L on 145.9 is this end's 13R.
+        {madrid + "RUNWAY 100 40:30 -3:30 0 145.9" + ending + "95 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 31L on a true heading of 145.9: its number is 164 "
+         "degrees from the heading, more than the 30 that magnetic variation reaches at its "
+         "latitude, and it is the number of the other end; a runway's number is its magnetic "
+         "heading in tens of degrees, for the end the heading looks from; write 13R (the number "
+         "of this end) or mend the heading [-Wrunway]\n"},
+        // Poleward of 70 degrees the numbers are not judged.
+        {svalbard + "RUNWAY 100 78:15 15:30 0 200" + ending + "9 0 0 000 000 2 3 2 3\n", ""},
         // Looking east, 09L south of 09R: the letters the other way round.
-        {"LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n"
-         "RUNWAY 100 52:29:40 -6:30 0 90 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
-         "RUNWAY 100 52:30:20 -6:30 0 90 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+        {dublin + "RUNWAY 100 52:29:40 -6:30 0 90 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
+                  "RUNWAY 100 52:30:20 -6:30 0 90 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
          "script.vsk:5:1: warning: runway 09R stands 1236 m to the left of runway 09L at line "
          "4:1, looking along the heading 90: L is the left one of a pair; swap the letters or "
          "the positions [-Wrunway]\n"},
         // The airport 15 km from its only runway; the other airport has none.
-        {"LOC_AIRPORT 52:38 -6:30 0 0 1850 0 0 0 0 A\n"
+        {"SCENERY 1 53 52 -6 -7\nLAT_RANGE 52 54\n"
+         "LOC_AIRPORT 52:38 -6:30 0 0 1850 0 0 0 0 A\n"
          "RUNWAY 100 52:30 -6:30 0 90 9000 150 FF 9 0 0 000 000 2 3 2 3\n"
          "LOC_AIRPORT 52:50 -6:30 0 0 1850 0 0 0 0 B\n",
          "script.vsk:3:1: warning: airport stands 14.8 km from the nearest of its runways "
@@ -611,10 +623,9 @@ TEST(Checks, RunwaysThatAgree) {
          "position or theirs [-Wrunway]\n"},
     };
     for (const auto& c : cases) {
-        const RunResult run = run_script_with("--check -W", bounds + c.lines, false);
+        const RunResult run = run_script_with("--check -W", c.lines, false);
         EXPECT_EQ(run.errors, c.errors) << c.lines;
-        EXPECT_EQ(run_script_with("--check -W -Wno-runway", bounds + c.lines, false).errors, "")
-            << c.lines;
+        EXPECT_EQ(run_script_with("--check -W -Wno-runway", c.lines, false).errors, "") << c.lines;
     }
 }
 

@@ -118,14 +118,27 @@ struct NumberCase {
 };
 
 TEST(RunwayGeometry, NumbersWithTheirLetters) {
-    // The runway heads east (about 90 degrees) where the number is worked out.
+    // The runway heads east (about 90 degrees) where the number is worked out; the
+    // others head as their number says.
+    const GeoPoint west{47, 7.99}, north{47.01, 8}, north_east{47.007, 8.01};
+    const struct {
+        GeoPoint towards;
+        NumberCase number;
+    } heading_as_numbered[] = {
+        {west, {"27R", 27 + 128, ""}},
+        {north, {"36C", 36 + 192, ""}},
+        {north, {"1", 1, ""}},
+        {north_east, {"04S", 4, "the letter \"S\" of 04S has no place in the field"}},
+    };
+    for (const auto& c : heading_as_numbered) {
+        const RunwayPlan plan = plan_runway(runway_between(c.number.written, {47, 8}, c.towards));
+        EXPECT_EQ(plan.number_byte, c.number.byte) << c.number.written;
+        EXPECT_EQ(plan.note, c.number.note) << c.number.written;
+        EXPECT_EQ(plan.rewrite, "") << c.number.written;
+    }
     const NumberCase cases[] = {
         {"09", 9, ""},
         {"09L", 9 + 64, ""},
-        {"27R", 27 + 128, ""},
-        {"36C", 36 + 192, ""},
-        {"1", 1, ""},
-        {"04S", 4, "the letter \"S\" of 04S has no place in the field"},
         {"xxx", 9, "number 9 from the heading, the data gives \"xxx\""},
         {"00", 9, "number 9 from the heading, the data gives \"00\""},
         {"45", 9, "number 9 from the heading, the data gives \"45\""},

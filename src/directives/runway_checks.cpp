@@ -1,9 +1,11 @@
 #include "directives/runway_checks.h"
 
 #include "fields/coordinates.h"
+#include "fields/numeric_fields.h"
 #include "fields/real_text.h"
 #include "format/record_decoding.h"
 #include "format/runway_block.h"
+#include "format/runway_numbers.h"
 #include "format/units.h"
 
 #include <algorithm>
@@ -17,20 +19,9 @@ constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
 constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 constexpr double metres_per_degree = mean_earth_radius_m * pi / 180.0;
 
-// A runway's number is its magnetic heading in tens of degrees, and the record holds the
-// true heading: magnetic variation, a number not yet moved with it and the rounding stay
-// within this wherever the fields are not polar (Alaska's reach 38).
-constexpr double number_tolerance_degrees = 40.0;
-// Nearer the poles the variation grows beyond that, and polar fields are numbered by a
-// grid: their numbers are not judged.
-constexpr double number_judged_latitude = 70.0;
 // An airport's reference point lies among its runways; the nearest runway of a large
 // airport is a few kilometres from it.
 constexpr double airport_reach_m = 10000.0;
-// The runways of one pair stand side by side, at most a few kilometres apart, and
-// some hundred metres across their heading.
-constexpr double pair_reach_m = 5000.0;
-constexpr double pair_least_offset_m = 30.0;
 
 struct Place {
     double latitude;  // degrees
@@ -63,16 +54,6 @@ double distance_m(Place a, Place b) {
     return std::hypot(d.east, d.north);
 }
 
-double heading_degrees(std::uint16_t heading) {
-    return heading * 360.0 / 65536.0;
-}
-
-// The angle between two headings, 0 to 180.
-double angle_between(double a, double b) {
-    const double d = std::fabs(std::fmod(a - b, 360.0));
-    return d > 180 ? 360 - d : d;
-}
-
 std::string number_text(double value, int decimals) {
     char text[real_text_capacity];
     format_fixed(text, value, decimals, 0);
@@ -83,16 +64,6 @@ std::string number_text(double value, int decimals) {
         if (shown.back() == '.') shown.pop_back();
     }
     return shown;
-}
-
-// The number a heading gives: tens of degrees, 36 for north.
-int number_of_heading(double degrees) {
-    const int number = static_cast<int>(std::lround(degrees / degrees_per_runway_number));
-    return number == 0 ? highest_runway_number : number > highest_runway_number ? 1 : number;
-}
-
-std::string designator_text(RunwayDesignator d) {
-    return (d.number < 10 ? "0" : "") + std::to_string(d.number) + runway_side_letter(d.side);
 }
 
 ScriptPlace script_place(SourcePlace place) {
@@ -110,30 +81,39 @@ struct PlacedRunway {
     Place place;
 };
 
+// A number more than the reach from the heading: the number of the other end when the
+// end's numbers are swapped (what the heading supports is then this end's, the other
+// end's of the one written), else the number of the heading, with the runway's letter.
 void check_number(const PlacedRunway& runway, Diagnostics& diagnostics) {
     if (!is_runway_number(runway.designator.number)) return; // reported on its line
-    if (std::fabs(runway.place.latitude) > number_judged_latitude) return;
-    const double heading = heading_degrees(runway.values->heading);
-    const double off = angle_between(runway.designator.number * degrees_per_runway_number, heading);
-    if (off <= number_tolerance_degrees) return;
-    const RunwayDesignator fitting{number_of_heading(heading), runway.designator.side};
-    const bool reversed = off >= 180 - number_tolerance_degrees;
+    if (!runway_number_judged(runway.place.latitude)) return;
+    const double heading = degrees_of_angle(runway.values->heading);
+    const double reach = runway_number_reach_at(runway.place.latitude);
+    const double off = runway_number_offset_deg(runway.designator.number, heading);
+    if (off <= reach) return;
+    const RunwayDesignator opposite = opposite_designator(runway.designator);
+    const bool swapped = runway_number_offset_deg(opposite.number, heading) <= reach;
+    const RunwayDesignator fitting =
+        swapped ? opposite
+                : RunwayDesignator{runway_number_of_heading(heading), runway.designator.side};
     script_warning_at_place(
         diagnostics, WarningKind::runway, script_place(runway.values->place),
-        "runway %s on a true heading of %s: its number is %s degrees from the heading%s; a "
-        "runway's number is its magnetic heading in tens of degrees, for the end the heading "
-        "looks from; mend the heading or the number (%s fits the heading)",
+        "runway %s on a true heading of %s: its number is %s degrees from the heading, more "
+        "than the %s that magnetic variation reaches at its latitude%s; a runway's number is "
+        "its magnetic heading in tens of degrees, for the end the heading looks from; write %s "
+        "(%s) or mend the heading",
         designator_text(runway.designator).c_str(), number_text(heading, 2).c_str(),
-        number_text(off, 0).c_str(), reversed ? ", the number of its other end" : "",
-        designator_text(fitting).c_str());
+        number_text(off, 0).c_str(), number_text(reach, 0).c_str(),
+        swapped ? ", and it is the number of the other end" : "", designator_text(fitting).c_str(),
+        swapped ? "the number of this end" : "the number of the heading");
 }
 
 // The heading that the runway's number is of: its record's, or the other end's when the
 // number is of that end (reported on its own).
 double numbered_heading(const PlacedRunway& runway) {
-    const double heading = heading_degrees(runway.values->heading);
+    const double heading = degrees_of_angle(runway.values->heading);
     if (!is_runway_number(runway.designator.number)) return heading;
-    const double off = angle_between(runway.designator.number * degrees_per_runway_number, heading);
+    const double off = runway_number_offset_deg(runway.designator.number, heading);
     return off > 90 ? std::fmod(heading + 180, 360) : heading;
 }
 
@@ -142,7 +122,7 @@ void check_pairs(std::vector<PlacedRunway> runways, Diagnostics& diagnostics) {
     std::sort(runways.begin(), runways.end(), [](const PlacedRunway& a, const PlacedRunway& b) {
         return a.place.latitude < b.place.latitude;
     });
-    const double reach_degrees = pair_reach_m / metres_per_degree;
+    const double reach_degrees = runway_pair_reach_m / metres_per_degree;
     for (std::size_t i = 0; i < runways.size(); ++i) {
         const PlacedRunway& left = runways[i];
         if (left.designator.side != RunwaySide::left) continue;
@@ -155,12 +135,12 @@ void check_pairs(std::vector<PlacedRunway> runways, Diagnostics& diagnostics) {
             const PlacedRunway& right = *it;
             if (right.designator.side != RunwaySide::right ||
                 right.designator.number != left.designator.number ||
-                distance_m(left.place, right.place) > pair_reach_m)
+                distance_m(left.place, right.place) > runway_pair_reach_m)
                 continue;
             const double h = numbered_heading(left) * pi / 180.0;
             const Offset d = offset_between(left.place, right.place);
             const double rightward = d.east * std::cos(h) - d.north * std::sin(h);
-            if (rightward >= -pair_least_offset_m) continue;
+            if (rightward >= -runway_pair_least_offset_m) continue;
             const SourcePlace later =
                 std::max(left.values->place, right.values->place,
                          [](SourcePlace a, SourcePlace b) { return a.line < b.line; });

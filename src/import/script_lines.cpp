@@ -23,9 +23,11 @@ const char* const rule = "! ----------------------------------------------------
 const char* const double_rule =
     "! =====================================================================";
 
-void add_row(Table& table, std::vector<std::string> cells, std::string note) {
+void add_row(Table& table, std::vector<std::string> cells, std::string note,
+             std::string lines_after) {
     table.rows.push_back(std::move(cells));
     table.notes.push_back(std::move(note));
+    table.lines_after.push_back(std::move(lines_after));
 }
 
 void put_table(std::string& out, const Table& table) {
@@ -49,6 +51,7 @@ void put_table(std::string& out, const Table& table) {
             line.pop_back();
         out += line;
         out += '\n';
+        out += table.lines_after[r];
     }
 }
 
@@ -149,6 +152,10 @@ std::string coordinate_text(std::int64_t centiseconds) {
         *p++ = static_cast<char>('0' + parts[k] % 10);
     }
     return std::string(text, p);
+}
+
+std::string heading_text(double degrees) {
+    return real_text(degrees, 2);
 }
 
 std::string real_text(double value, int max_decimals) {

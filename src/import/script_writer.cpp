@@ -45,10 +45,6 @@ std::string metres_text(double feet) {
     return std::to_string(metres_of_feet(feet));
 }
 
-std::string heading_text(double degrees) {
-    return real_text(degrees, 2);
-}
-
 // What the region was asked to be, in words.
 std::string region_text(const RegionRequest& request) {
     std::string text;
@@ -218,6 +214,11 @@ std::string airport_comment(const AirportPlan& plan) {
     return text;
 }
 
+// "runway 09L/27R", as the data names its ends.
+std::string runway_ends(const LandRunway& runway) {
+    return "runway " + ascii_text(runway.ends[0].number) + "/" + ascii_text(runway.ends[1].number);
+}
+
 long whole_course(double course) {
     const long whole = std::lround(course) % 360;
     return whole < 0 ? whole + 360 : whole;
@@ -256,6 +257,10 @@ void put_airport(std::string& out, const AirportPlan& plan) {
     for (const RunwayPlan& r : plan.runways) {
         if (!r.fault.empty()) continue;
         const ScriptPoint centre = script_point(r.centre);
+        std::string rewritten;
+        if (!r.rewrite.empty())
+            put_wrapped(rewritten, "! rewritten: ", runway_ends(*r.runway) + ": " + r.rewrite,
+                        "!   ");
         add_row(runways,
                 directive_cells(first_row_of(Directive::runway),
                                 {{RecordField::position_power, "100"},
@@ -275,15 +280,12 @@ void put_airport(std::string& out, const AirportPlan& plan) {
                                  {RecordField::group_1_angle, "0"},
                                  {RecordField::group_2_count, "0"},
                                  {RecordField::group_2_angle, "0"}}),
-                runway_note(r));
+                runway_note(r), rewritten);
     }
     put_table(out, runways);
     for (const RunwayPlan& r : plan.runways)
         if (!r.fault.empty())
-            put_wrapped(out, "! left out: ",
-                        "runway " + ascii_text(r.runway->ends[0].number) + "/" +
-                            ascii_text(r.runway->ends[1].number) + ": " + r.fault,
-                        "!   ");
+            put_wrapped(out, "! left out: ", runway_ends(*r.runway) + ": " + r.fault, "!   ");
 }
 
 void put_airports(std::string& out, const Region& region) {
