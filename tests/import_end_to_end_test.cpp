@@ -296,6 +296,48 @@ TEST(ImportEndToEnd, RunwayNumbersOfEveryFormCompileClean) {
               std::string::npos);
 }
 
+// Lognes as the data gives it: both runways numbered from the end the heading runs to.
+// The script writes them as the positions say, says so behind each, and checks clean;
+// each rewrite is a warning at its data line, which -q leaves out.
+TEST(ImportEndToEnd, RunwaysThatDisagreeWithTheirEndsAreWrittenAsThePositionsSay) {
+    const fs::path where = test_folder();
+    put_file(where / "apt.dat",
+             apt_head + "1 354 0 0 LFPL Lognes Emerainville\n"
+                        "100 20 1 0 0.25 0 0 0 08R 48.8231 2.6358 0 0 0 0 0 0 26L 48.8217 "
+                        "2.6216 0 0 0 0 0 0\n"
+                        "100 20 1 0 0.25 0 0 0 08L 48.8246 2.6350 0 0 0 0 0 0 26R 48.8236 "
+                        "2.6250 0 0 0 0 0 0\n99\n");
+    put_file(where / "nav.dat", nav_head + "99\n");
+    const std::string notices =
+        "apt.dat:4: warning: runway 08R/26L of LFPL: 08R is 179 degrees from the true heading "
+        "261.49 from its end to the other: the data gives each end the other's number; written "
+        "as 26L\n"
+        "apt.dat:5: warning: runway 08L/26R of LFPL: 08L is 179 degrees from the true heading "
+        "261.37 from its end to the other: the data gives each end the other's number; written "
+        "as 26R\n";
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --airport LFPL", where);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.err, notices);
+    expect_compiles_clean(import.out, 1 + 2);
+    EXPECT_EQ(runway_numbers(import.out),
+              (std::vector<std::string>{"90 08R/26L asphalt", "154 08L/26R asphalt"}));
+    EXPECT_NE(import.out.find("  ! 08R/26L asphalt; data codes: markings 0/0, approach lights "
+                              "0/0, edge lights 0\n"
+                              "! rewritten: runway 08R/26L: 08R is 179 degrees from the true "
+                              "heading\n"
+                              "!   261.49 from its end to the other: the data gives each end the\n"
+                              "!   other's number; written as 26L\n"
+                              "RUNWAY "),
+              std::string::npos);
+    const ProgramRun quiet =
+        run(VESKAR_IMPORT_EXECUTABLE, "-q --nav nav.dat --apt apt.dat --airport LFPL", where);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out.substr(quiet.out.find("!  Region:")),
+              import.out.substr(import.out.find("!  Region:")));
+}
+
 TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {
     const fs::path where = test_folder();
     const std::string odd = "data cycle 2099.01" + std::string(300, '7') + "\x1e\x01 \xff" +

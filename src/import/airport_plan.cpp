@@ -133,8 +133,7 @@ void number_from_positions(RunwayPlan& plan, RunwayDesignator written, double st
                              " from its end to the other";
     if (opposite_off <= reach) {
         join_rewrite(plan, said + ": the data gives each end the other's number; written as " +
-                               designator_text(opposite) + ", " + whole_text(opposite_off) +
-                               " degrees from the heading");
+                               designator_text(opposite));
         plan.number_byte = opposite.number + runway_side_value(opposite.side);
         return;
     }
