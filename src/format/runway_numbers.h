@@ -35,7 +35,9 @@ inline double runway_number_reach_at(double latitude_deg) {
 
 // The angle between the number's direction and the true heading, 0 to 180 degrees.
 inline double runway_number_offset_deg(int number, double heading_deg) {
-    return std::fabs(std::remainder(number * degrees_per_runway_number - heading_deg, 360.0));
+    const double turn =
+        std::fabs(std::fmod(number * degrees_per_runway_number - heading_deg, 360.0));
+    return turn > 180 ? 360 - turn : turn;
 }
 
 // The number of a true heading of 0 to 360 degrees; north is the highest.
