@@ -587,6 +587,8 @@ TEST(Checks, RunwaysThatAgree) {
          ""},
         // 30 degrees off is taken at Madrid, 36 is not; at Dublin 36 is taken, 45 not.
         {madrid + "RUNWAY 100 40:30 -3:30 0 90" + ending + "12 0 0 000 000 2 3 2 3\n", ""},
+        // 50 is stored a step below 50 degrees: 08 is still 30 off.
+        {madrid + "RUNWAY 100 40:30 -3:30 0 50" + ending + "8 0 0 000 000 2 3 2 3\n", ""},
         {madrid + "RUNWAY 100 40:30 -3:30 0 94" + ending + "13 0 0 000 000 2 3 2 3\n",
          "script.vsk:4:1: warning: runway 13 on a true heading of 94: its number is 36 degrees "
          "from the heading, more than the 30 that magnetic variation reaches at its latitude; a "

@@ -238,6 +238,9 @@ TEST(RunwayGeometry, NumbersTheEndsDisagreeWithAreWrittenAsThePositionsSay) {
          "more than magnetic variation reaches (30 degrees at its latitude): written as 08, "
          "the number of the heading"},
         {"12", {64, -147}, {64.001, -146.979}, 12, 83.79, ""},
+        // Kleinsee's 08 heads 50.0, which VESKAR stores a step below: 30 degrees off is
+        // still within reach.
+        {"08", {-29.69541736, 17.08805572}, {-29.68674264, 17.09995628}, 8, 50.0, ""},
         // Poleward of 70 degrees the number stands as the data gives it.
         {"27", {78, 15}, {78, 15.05}, 27, 90.0, ""},
         // A pad no longer than it is wide gives no heading: its number's is written.

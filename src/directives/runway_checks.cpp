@@ -88,11 +88,12 @@ void check_number(const PlacedRunway& runway, Diagnostics& diagnostics) {
     if (!is_runway_number(runway.designator.number)) return; // reported on its line
     if (!runway_number_judged(runway.place.latitude)) return;
     const double heading = degrees_of_angle(runway.values->heading);
-    const double reach = runway_number_reach_at(runway.place.latitude);
+    const double latitude = runway.place.latitude;
+    if (runway_number_agrees(runway.designator.number, heading, latitude)) return;
+    const double reach = runway_number_reach_at(latitude);
     const double off = runway_number_offset_deg(runway.designator.number, heading);
-    if (off <= reach) return;
     const RunwayDesignator opposite = opposite_designator(runway.designator);
-    const bool swapped = runway_number_offset_deg(opposite.number, heading) <= reach;
+    const bool swapped = runway_number_agrees(opposite.number, heading, latitude);
     const RunwayDesignator fitting =
         swapped ? opposite
                 : RunwayDesignator{runway_number_of_heading(heading), runway.designator.side};

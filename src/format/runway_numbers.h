@@ -40,6 +40,15 @@ inline double runway_number_offset_deg(int number, double heading_deg) {
     return turn > 180 ? 360 - turn : turn;
 }
 
+// Whether the number points within the reach of the heading at this latitude. The
+// heading is stored in steps of 1/65536 of a circle, truncated: a number at the reach of
+// the heading written may lie a step beyond it as stored, and is taken.
+inline bool runway_number_agrees(int number, double heading_deg, double latitude_deg) {
+    constexpr double heading_step_deg = 360.0 / 65536.0;
+    return runway_number_offset_deg(number, heading_deg) <=
+           runway_number_reach_at(latitude_deg) + heading_step_deg;
+}
+
 // The number of a true heading of 0 to 360 degrees; north is the highest.
 inline int runway_number_of_heading(double heading_deg) {
     const int number = static_cast<int>(std::lround(heading_deg / degrees_per_runway_number)) %

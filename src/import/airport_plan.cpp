@@ -24,8 +24,7 @@ bool is_digit(char c) {
 
 // Whether the number points within the magnetic variation of the runway's true heading.
 bool agrees_with_heading(int number, const RunwayPlan& plan) {
-    return runway_number_offset_deg(number, plan.heading_deg) <=
-           runway_number_reach_at(plan.centre.latitude);
+    return runway_number_agrees(number, plan.heading_deg, plan.centre.latitude);
 }
 
 void join_note(RunwayPlan& plan, const std::string& text) {
@@ -125,13 +124,14 @@ void heading_from_number(RunwayPlan& plan, RunwayDesignator written, double off)
 // heading and position agree. Otherwise the number of the heading is written with the
 // runway's letter, as for a number that can't be read.
 void number_from_positions(RunwayPlan& plan, RunwayDesignator written, double stored_heading,
-                           double off, double reach) {
+                           double off) {
+    const double reach = runway_number_reach_at(plan.centre.latitude);
     const RunwayDesignator opposite = opposite_designator(written);
     const double opposite_off = runway_number_offset_deg(opposite.number, stored_heading);
     const std::string said = designator_text(written) + " is " + whole_text(off) +
                              " degrees from the true heading " + heading_text(plan.heading_deg) +
                              " from its end to the other";
-    if (opposite_off <= reach) {
+    if (runway_number_agrees(opposite.number, stored_heading, plan.centre.latitude)) {
         join_rewrite(plan, said + ": the data gives each end the other's number; written as " +
                                designator_text(opposite));
         plan.number_byte = opposite.number + runway_side_value(opposite.side);
@@ -152,13 +152,12 @@ void agree_with_positions(RunwayPlan& plan) {
         !runway_number_judged(plan.centre.latitude))
         return;
     const double stored = degrees_of_angle(parse_angle(heading_text(plan.heading_deg).c_str()));
-    const double reach = runway_number_reach_at(plan.centre.latitude);
+    if (runway_number_agrees(written.number, stored, plan.centre.latitude)) return;
     const double off = runway_number_offset_deg(written.number, stored);
-    if (off <= reach) return;
     if (plan.length_ft <= plan.width_ft)
         heading_from_number(plan, written, off);
     else
-        number_from_positions(plan, written, stored, off, reach);
+        number_from_positions(plan, written, stored, off);
 }
 
 // How far the point stands to the right of the line through from on the heading, in
