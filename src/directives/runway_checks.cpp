@@ -81,9 +81,9 @@ struct PlacedRunway {
     Place place;
 };
 
-// A number more than the reach from the heading: the number of the other end when the
-// end's numbers are swapped (what the heading supports is then this end's, the other
-// end's of the one written), else the number of the heading, with the runway's letter.
+// A number farther from the heading than magnetic variation reaches. The message names
+// the number to write: this end's when the one written is the other end's, else the
+// heading's, with the runway's letter.
 void check_number(const PlacedRunway& runway, Diagnostics& diagnostics) {
     if (!is_runway_number(runway.designator.number)) return; // reported on its line
     if (!runway_number_judged(runway.place.latitude)) return;
