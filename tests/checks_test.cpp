@@ -613,8 +613,8 @@ TEST(Checks, RunwaysThatAgree) {
         {dublin + "RUNWAY 100 52:29:40 -6:30 0 90 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
                   "RUNWAY 100 52:30:20 -6:30 0 90 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
          "script.vsk:5:1: warning: runway 09R stands 1236 m to the left of runway 09L at line "
-         "4:1, looking along the heading 90: L is the left one of a pair; swap the letters or "
-         "the positions [-Wrunway]\n"},
+         "4:1, looking along the heading 90: L is the left one of a pair; write 09L here and 09R "
+         "there, or swap the positions [-Wrunway]\n"},
         // The airport 15 km from its only runway; the other airport has none.
         {"SCENERY 1 53 52 -6 -7\nLAT_RANGE 52 54\n"
          "LOC_AIRPORT 52:38 -6:30 0 0 1850 0 0 0 0 A\n"

@@ -146,15 +146,19 @@ void check_pairs(std::vector<PlacedRunway> runways, Diagnostics& diagnostics) {
                 std::max(left.values->place, right.values->place,
                          [](SourcePlace a, SourcePlace b) { return a.line < b.line; });
             const bool right_later = later.line == right.values->place.line;
+            const PlacedRunway& self = right_later ? right : left;
             const PlacedRunway& other = right_later ? left : right;
             script_warning_at_place(
                 diagnostics, WarningKind::runway, script_place(later),
                 "runway %s stands %s m to the %s of runway %s at line %s, looking along the "
-                "heading %s: L is the left one of a pair; swap the letters or the positions",
-                designator_text((right_later ? right : left).designator).c_str(),
-                number_text(-rightward, 0).c_str(), right_later ? "left" : "right",
-                designator_text(other.designator).c_str(), line_text(other.values->place).c_str(),
-                number_text(numbered_heading(left), 2).c_str());
+                "heading %s: L is the left one of a pair; write %s here and %s there, or swap "
+                "the positions",
+                designator_text(self.designator).c_str(), number_text(-rightward, 0).c_str(),
+                right_later ? "left" : "right", designator_text(other.designator).c_str(),
+                line_text(other.values->place).c_str(),
+                number_text(numbered_heading(left), 2).c_str(),
+                designator_text(other.designator).c_str(),
+                designator_text(self.designator).c_str());
         }
     }
 }
