@@ -338,6 +338,30 @@ TEST(ImportEndToEnd, RunwaysThatDisagreeWithTheirEndsAreWrittenAsThePositionsSay
               import.out.substr(import.out.find("!  Region:")));
 }
 
+// The columns of an airport's runway lines line up as for the runways as the data gives
+// them: the other runway's line stays byte for byte as it was without the rewrite,
+// though the rewritten number is a digit longer than the column.
+TEST(ImportEndToEnd, ARewriteLeavesTheOtherRunwayLinesAsTheyWere) {
+    const fs::path where = test_folder();
+    // 09 with its ends the other way round (heading west) is written as 27.
+    put_file(where / "apt.dat",
+             apt_head + "1 150 0 0 XREW Rewrite\n"
+                        "100 20 1 0 0.25 0 0 0 09 51.0 7.02 0 0 0 0 0 0 27 51.0 7.0 0 0 0 0 0 0\n"
+                        "100 20 1 0 0.25 0 0 0 05 51.0 7.0 0 0 0 0 0 0 23 51.006 7.012 0 0 0 0 0 "
+                        "0\n99\n");
+    put_file(where / "nav.dat", nav_head + "99\n");
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, "-q --nav nav.dat --apt apt.dat --airport XREW", where);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_NE(import.out.find("\nRUNWAY 100 51:00:00.00 7:00:36.00 46 270.01 4592 66 FF 27 0 0 000 "
+                              "000 0 0 0 0  ! 09/27 asphalt;"),
+              std::string::npos);
+    EXPECT_NE(import.out.find("\nRUNWAY 100 51:00:10.80 7:00:21.60 46 51.53  3519 66 FF 5 0 0 "
+                              "000 000 0 0 0 0  ! 05/23 asphalt;"),
+              std::string::npos);
+    expect_compiles_clean(import.out, 1 + 2);
+}
+
 TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {
     const fs::path where = test_folder();
     const std::string odd = "data cycle 2099.01" + std::string(300, '7') + "\x1e\x01 \xff" +

@@ -309,6 +309,8 @@ RunwayPlan plan_runway(const LandRunway& runway) {
     plan.length_ft = feet_of_metres(distance_m(first, second));
     plan.width_ft = feet_of_metres(runway.width_m);
     read_number(plan, runway.ends[0].number);
+    plan.data_heading_deg = plan.heading_deg;
+    plan.data_number_byte = plan.number_byte;
     if (plan.length_ft == 0)
         plan.fault = "both its ends are at one place";
     else if (plan.length_ft > longest_field_ft)

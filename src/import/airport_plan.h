@@ -21,10 +21,12 @@ struct RunwayPlan {
     double heading_deg; // true, from the first end to the second
     long length_ft;     // the distance of the two ends
     long width_ft;
-    int number_byte;     // the runway identifier: the number and its side
-    std::string note;    // how the number was read, when not as written
-    std::string rewrite; // what the data gives and what is written where its ends disagree
-    std::string fault;   // why the runway can't be written, or empty
+    int number_byte;         // the runway identifier: the number and its side
+    double data_heading_deg; // the heading and identifier as the data gives them, before
+    int data_number_byte;    // the ends' positions rewrite them
+    std::string note;        // how the number was read, when not as written
+    std::string rewrite;     // what the data gives and what is written where its ends disagree
+    std::string fault;       // why the runway can't be written, or empty
 };
 
 struct AirportPlan {

@@ -24,7 +24,8 @@ const char* const double_rule =
     "! =====================================================================";
 
 void add_row(Table& table, std::vector<std::string> cells, std::string note,
-             std::string lines_after) {
+             std::string lines_after, std::vector<std::string> measured) {
+    table.measured.push_back(measured.empty() ? cells : std::move(measured));
     table.rows.push_back(std::move(cells));
     table.notes.push_back(std::move(note));
     table.lines_after.push_back(std::move(lines_after));
@@ -32,7 +33,7 @@ void add_row(Table& table, std::vector<std::string> cells, std::string note,
 
 void put_table(std::string& out, const Table& table) {
     std::vector<std::size_t> widths;
-    for (const auto& row : table.rows)
+    for (const auto& row : table.measured)
         for (std::size_t k = 0; k < row.size(); ++k) {
             if (widths.size() <= k) widths.push_back(0);
             widths[k] = std::max(widths[k], row[k].size());
@@ -40,9 +41,11 @@ void put_table(std::string& out, const Table& table) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         std::string line;
         const auto& row = table.rows[r];
+        std::size_t column = 0; // where the cell starts when the cells before it fit
         for (std::size_t k = 0; k < row.size(); ++k) {
+            if (k > 0) line.append(std::max(column, line.size() + 1) - line.size(), ' ');
             line += row[k];
-            if (k + 1 < row.size()) line += std::string(widths[k] - row[k].size() + 1, ' ');
+            column += (k < widths.size() ? widths[k] : row[k].size()) + 1;
         }
         if (!table.notes[r].empty()) line += "  ! " + table.notes[r];
         // A longer line would be cut by the reader: only a comment can be long.

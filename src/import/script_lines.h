@@ -12,12 +12,15 @@
 // The lines of a group, the columns padded to line up.
 struct Table {
     std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> notes;       // a comment at the end of each row, or empty
-    std::vector<std::string> lines_after; // whole comment lines below each row, or empty
+    std::vector<std::vector<std::string>> measured; // the cells that the widths are taken from
+    std::vector<std::string> notes;                 // a comment at the end of each row, or empty
+    std::vector<std::string> lines_after;           // whole comment lines below each row
 };
 
+// A row; the columns are as wide as the widest cell of measured (the row's own cells when
+// it is empty), and a longer cell of the row moves only the rest of that row.
 void add_row(Table& table, std::vector<std::string> cells, std::string note = "",
-             std::string lines_after = "");
+             std::string lines_after = "", std::vector<std::string> measured = {});
 
 // The rows, each ended by its note; no line longer than the reader takes.
 void put_table(std::string& out, const Table& table);

@@ -257,30 +257,37 @@ void put_airport(std::string& out, const AirportPlan& plan) {
     for (const RunwayPlan& r : plan.runways) {
         if (!r.fault.empty()) continue;
         const ScriptPoint centre = script_point(r.centre);
+        const auto cells = [&](double heading, int number_byte) {
+            return directive_cells(
+                first_row_of(Directive::runway),
+                {{RecordField::position_power, "100"},
+                 {RecordField::runway_latitude, coordinate_text(centre.latitude)},
+                 {RecordField::runway_longitude, coordinate_text(centre.longitude)},
+                 {RecordField::runway_elevation, elevation},
+                 {RecordField::runway_heading, heading_text(heading)},
+                 {RecordField::runway_length, std::to_string(r.length_ft)},
+                 {RecordField::runway_width, std::to_string(r.width_ft)},
+                 {RecordField::runway_markings, "FF"},
+                 {RecordField::runway_ident, std::to_string(number_byte)},
+                 {RecordField::runway_surface, "0"},
+                 {RecordField::runway_lights, "0"},
+                 {RecordField::group_1_digits, "000"},
+                 {RecordField::group_2_digits, "000"},
+                 {RecordField::group_1_count, "0"},
+                 {RecordField::group_1_angle, "0"},
+                 {RecordField::group_2_count, "0"},
+                 {RecordField::group_2_angle, "0"}});
+        };
+        if (r.rewrite.empty()) {
+            add_row(runways, cells(r.heading_deg, r.number_byte), runway_note(r));
+            continue;
+        }
+        // The columns line up as for the runway as the data gives it, so that the
+        // airport's other lines stay as they would be without the rewrite.
         std::string rewritten;
-        if (!r.rewrite.empty())
-            put_wrapped(rewritten, "! rewritten: ", runway_ends(*r.runway) + ": " + r.rewrite,
-                        "!   ");
-        add_row(runways,
-                directive_cells(first_row_of(Directive::runway),
-                                {{RecordField::position_power, "100"},
-                                 {RecordField::runway_latitude, coordinate_text(centre.latitude)},
-                                 {RecordField::runway_longitude, coordinate_text(centre.longitude)},
-                                 {RecordField::runway_elevation, elevation},
-                                 {RecordField::runway_heading, heading_text(r.heading_deg)},
-                                 {RecordField::runway_length, std::to_string(r.length_ft)},
-                                 {RecordField::runway_width, std::to_string(r.width_ft)},
-                                 {RecordField::runway_markings, "FF"},
-                                 {RecordField::runway_ident, std::to_string(r.number_byte)},
-                                 {RecordField::runway_surface, "0"},
-                                 {RecordField::runway_lights, "0"},
-                                 {RecordField::group_1_digits, "000"},
-                                 {RecordField::group_2_digits, "000"},
-                                 {RecordField::group_1_count, "0"},
-                                 {RecordField::group_1_angle, "0"},
-                                 {RecordField::group_2_count, "0"},
-                                 {RecordField::group_2_angle, "0"}}),
-                runway_note(r), rewritten);
+        put_wrapped(rewritten, "! rewritten: ", runway_ends(*r.runway) + ": " + r.rewrite, "!   ");
+        add_row(runways, cells(r.heading_deg, r.number_byte), runway_note(r), rewritten,
+                cells(r.data_heading_deg, r.data_number_byte));
     }
     put_table(out, runways);
     for (const RunwayPlan& r : plan.runways)
