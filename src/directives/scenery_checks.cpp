@@ -2,6 +2,7 @@
 
 #include "directives/approach_checks.h"
 #include "directives/radio_checks.h"
+#include "directives/runway_checks.h"
 #include "fields/coordinates.h"
 #include "fields/real_text.h"
 #include "format/record_bytes.h"
@@ -109,8 +110,6 @@ const char* keyword_of(const SceneryRecord& record) {
     return "";
 }
 
-constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
-constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 
 // Degrees with up to four decimals (or as many as given), trailing zeros left out.
 std::string degrees_text(double degrees, int decimals = 4) {
@@ -399,9 +398,10 @@ void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive
     }
 }
 
-// The bounds of the file against its records (-Wbounds).
-static void check_bounds(const GatheredScenery& gathered, const FileHeader& header,
-                         Diagnostics& diagnostics) {
+namespace {
+
+void check_bounds(const GatheredScenery& gathered, const FileHeader& header,
+                  Diagnostics& diagnostics) {
     if (!warning_wanted(diagnostics, WarningKind::bounds) || gathered.records.empty()) return;
     std::vector<PlacedPosition> positions;
     positions.reserve(gathered.records.size());
@@ -429,9 +429,12 @@ static void check_bounds(const GatheredScenery& gathered, const FileHeader& head
     check_band(header, gathered, positions, diagnostics);
 }
 
+} // namespace
+
 void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
                        Diagnostics& diagnostics) {
     check_bounds(gathered, header, diagnostics);
     check_approaches(gathered.records, diagnostics);
     check_radios(gathered.records, diagnostics);
+    check_runways(gathered.records, diagnostics);
 }

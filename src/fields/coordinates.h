@@ -12,6 +12,8 @@
 
 inline constexpr double latitude_units_per_90 = 1280224000.0;
 inline constexpr double longitude_units_per_90 = 1073741824.0;
+inline constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
+inline constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 
 std::int32_t parse_latitude(const char* text);
 std::int32_t parse_longitude(const char* text);
