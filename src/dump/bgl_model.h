@@ -4,6 +4,7 @@
 // is shown, and the views show those as fields in the order of the script line.
 #pragma once
 
+#include "fields/numeric_fields.h"
 #include "format/directive_table.h"
 #include "format/scenery_model.h"
 
@@ -168,7 +169,7 @@ double field_degrees(const DecodedField& field);
 
 // An angle or heading field (1/65536 of a circle) as degrees.
 inline double angle_degrees(const DecodedField& field) {
-    return static_cast<double>(field.value) * 360.0 / 65536.0;
+    return static_cast<double>(field.value) * 360.0 / angle_units_per_circle;
 }
 
 // The units that the field stands for, as exactly as it was stored: the middle of
@@ -182,5 +183,5 @@ double metre_form_degrees(std::int32_t metres);
 
 // An angle field (1/65536 of a circle) as degrees.
 inline double angle_field_degrees(std::uint16_t angle) {
-    return static_cast<double>(angle) * 360.0 / 65536.0;
+    return degrees_of_angle(angle);
 }

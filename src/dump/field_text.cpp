@@ -76,7 +76,7 @@ std::string coordinate_token(const DecodedField& field, bool* ok) {
 }
 
 std::string angle_token(std::int64_t angle, bool* ok) {
-    const double degrees = (static_cast<double>(angle) + 0.5) * 360.0 / 65536.0;
+    const double degrees = (static_cast<double>(angle) + 0.5) * 360.0 / angle_units_per_circle;
     for (int decimals = 0; decimals <= 10; ++decimals) {
         const std::string token = fixed(degrees, decimals);
         if (parse_angle(token.c_str()) == angle) return token;

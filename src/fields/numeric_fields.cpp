@@ -99,7 +99,7 @@ RealReading read_frequency(const char* token) {
 }
 
 static inline std::uint16_t angle_units(double degrees) {
-    const double units = degrees * 65536.0 * 0.002777777777777778;
+    const double units = degrees * angle_units_per_circle * 0.002777777777777778;
     return static_cast<std::uint16_t>(truncate_real(units));
 }
 
@@ -112,7 +112,7 @@ std::uint16_t angle_of_degrees(double degrees) {
 }
 
 double degrees_of_angle(std::uint16_t angle) {
-    return static_cast<double>(angle) * 360.0 / 65536.0;
+    return static_cast<double>(angle) * 360.0 / angle_units_per_circle;
 }
 
 std::int32_t truncate_real(double value) {

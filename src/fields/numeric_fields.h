@@ -18,6 +18,9 @@ std::int32_t parse_hex(const char* token);
 // Real number with an E, e, D or d exponent; 0.0 when there is none.
 double parse_real(const char* token);
 
+// An angle field's units to the full circle.
+inline constexpr double angle_units_per_circle = 65536.0;
+
 // Degrees to a 16-bit angle, 65536 to the full circle, truncated toward zero.
 std::uint16_t parse_angle(const char* token);
 // The same for degrees already read (parse_real's value).

@@ -3,6 +3,7 @@
 // that what the importer writes checks clean.
 #pragma once
 
+#include "fields/numeric_fields.h"
 #include "format/runway_block.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ inline double runway_number_offset_deg(int number, double heading_deg) {
 // heading is stored in steps of 1/65536 of a circle, truncated: a number at the reach of
 // the heading written may lie a step beyond it as stored, and is taken.
 inline bool runway_number_agrees(int number, double heading_deg, double latitude_deg) {
-    constexpr double heading_step_deg = 360.0 / 65536.0;
+    constexpr double heading_step_deg = 360.0 / angle_units_per_circle;
     return runway_number_offset_deg(number, heading_deg) <=
            runway_number_reach_at(latitude_deg) + heading_step_deg;
 }
