@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace {
 
@@ -58,6 +59,14 @@ void read_position(Placed& placed, std::string_view line, const std::vector<Toke
     placed.entry.detail = degrees_text(placed.latitude) + " " + degrees_text(placed.longitude);
 }
 
+// The words, without the empty ones, one blank apart.
+std::string joined(std::initializer_list<std::string> words) {
+    std::string text;
+    for (const std::string& word : words)
+        if (!word.empty()) text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
 std::string entry_name(const DirectiveEntry& entry, std::string_view line,
                        const std::vector<TokenSpan>& tokens) {
     const std::string keyword = entry.keyword;
@@ -75,13 +84,13 @@ std::string entry_name(const DirectiveEntry& entry, std::string_view line,
     case Directive::vor:
     case Directive::ils:
     case Directive::ndb:
-        return keyword + " " + field("ident") + " " + field("freq");
+        return joined({keyword, field("ident"), field("freq")});
     case Directive::atis:
-        return keyword + " " + field("freq");
+        return joined({keyword, field("freq")});
     case Directive::synth:
-        return keyword + " " + field("level") + " row " + field("row");
+        return joined({keyword, field("level"), "row", field("row")});
     case Directive::block:
-        return keyword + " column " + field("column");
+        return joined({keyword, "column", field("column")});
     case Directive::scenery:
     case Directive::lat_range:
     case Directive::marker:

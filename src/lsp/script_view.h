@@ -14,6 +14,10 @@ struct TokenSpan {
     std::size_t end;
 };
 
+// The compiler reads past a byte-order mark at the start of a script; one at the start
+// of any line is read past here.
+inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 // The tokens of one line (without its line break).
 std::vector<TokenSpan> tokens_of_line(std::string_view line);
 
