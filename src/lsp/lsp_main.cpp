@@ -1,7 +1,9 @@
 // veskar-lsp: the language server for VESKAR scripts, over standard input and output.
+#include "base/banner.h"
 #include "lsp/server.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #ifdef _WIN32
@@ -27,9 +29,39 @@ void write_log_line(void*, std::string_view line) {
     std::fprintf(stderr, "veskar-lsp: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+constexpr int exit_usage = 2;
+
+const char* const help_text =
+    "Usage: veskar-lsp [--stdio]\n"
+    "The language server for VESKAR scripts: it speaks the Language Server Protocol\n"
+    "on standard input and output, for an editor that starts it.\n"
+    "\n"
+    "      --stdio        talk over standard input and output (the only way; accepted\n"
+    "                     because clients pass it)\n"
+    "  -h, --help         print this help and exit\n"
+    "      --version      print the version and exit\n"
+    "\n"
+    "Exit status: 0 after the client's shutdown and exit; 1 when the input ends or\n"
+    "exit comes without shutdown; 2 a usage error.\n";
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
+            std::fputs(help_text, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[k], "--version") == 0) {
+            std::printf("veskar-lsp %s\n", veskar_version);
+            return 0;
+        }
+        if (std::strcmp(argv[k], "--stdio") != 0) {
+            // The argument is not echoed: it may hold any bytes.
+            std::fputs("veskar-lsp: unknown argument\nTry 'veskar-lsp --help' for more.\n", stderr);
+            return exit_usage;
+        }
+    }
 #ifdef _WIN32
     // The header's "\r\n" and a document's bytes pass unchanged.
     _setmode(_fileno(stdin), _O_BINARY);
