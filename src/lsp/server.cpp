@@ -55,6 +55,13 @@ const json* member(const json* object, const char* key) {
     return found == object->end() ? nullptr : &*found;
 }
 
+// The same for a value that may be changed.
+json* changeable_member(json* object, const char* key) {
+    if (object == nullptr || !object->is_object()) return nullptr;
+    const auto found = object->find(key);
+    return found == object->end() ? nullptr : &*found;
+}
+
 const std::string* string_member(const json* object, const char* key) {
     const json* value = member(object, key);
     return value != nullptr ? value->get_ptr<const json::string_t*>() : nullptr;
@@ -166,16 +173,18 @@ void publish_diagnostics(std::string& out, const std::string& uri, const OpenDoc
     send_notification(out, "textDocument/publishDiagnostics", std::move(params));
 }
 
-void did_open(ServerState& state, const json* params, std::string& out, std::string& log) {
-    const json* document = member(params, "textDocument");
+// The text is moved out of the message, so that the document is not held twice.
+void did_open(ServerState& state, json* params, std::string& out, std::string& log) {
+    json* document = changeable_member(params, "textDocument");
     const std::string* uri = string_member(document, "uri");
-    const std::string* text = string_member(document, "text");
+    json* text_value = changeable_member(document, "text");
+    std::string* text = text_value != nullptr ? text_value->get_ptr<json::string_t*>() : nullptr;
     if (uri == nullptr || text == nullptr) {
         log += "didOpen without a document's uri and text: ignored\n";
         return;
     }
     OpenDocument& open = state.documents[*uri];
-    open.text = *text;
+    open.text = std::move(*text);
     open.version = integer_member(document, "version").value_or(0);
     publish_diagnostics(out, *uri, &open);
 }
@@ -265,25 +274,49 @@ json signature_result(const OpenDocument& document, TextPosition position) {
         {"activeParameter", at.parameter}};
 }
 
-json symbol_json(const OutlineEntry& entry) {
-    json children = json::array();
-    for (const OutlineEntry& child : entry.children)
-        children.push_back(symbol_json(child));
-    json symbol{
-        {"name", entry.name},
-        {"kind", static_cast<int>(entry.kind)},
-        {"range", range_json(entry.first_line, entry.first_begin, entry.last_line, entry.last_end)},
-        {"selectionRange", range_json(entry.line, entry.begin, entry.line, entry.end)},
-        {"children", std::move(children)}};
-    if (!entry.detail.empty()) symbol["detail"] = entry.detail;
-    return symbol;
+// The outline is written as JSON text directly, in the order of keys that the library
+// writes: a tree of values for every symbol of a long script would take many times
+// the script's size.
+void append_position_text(std::string& into, std::size_t line, std::int64_t character) {
+    into +=
+        "{\"character\":" + std::to_string(character) + ",\"line\":" + std::to_string(line) + "}";
 }
 
-json symbols_result(const OpenDocument& document) {
-    json symbols = json::array();
-    for (const OutlineEntry& entry : outline_of(document.text))
-        symbols.push_back(symbol_json(entry));
-    return symbols;
+void append_range_text(std::string& into, std::size_t line, std::int64_t begin,
+                       std::size_t end_line, std::int64_t end) {
+    into += "{\"end\":";
+    append_position_text(into, end_line, end);
+    into += ",\"start\":";
+    append_position_text(into, line, begin);
+    into += '}';
+}
+
+void append_symbol_text(std::string& into, const OutlineEntry& entry) {
+    into += "{\"children\":[";
+    for (std::size_t k = 0; k < entry.children.size(); ++k) {
+        if (k > 0) into += ',';
+        append_symbol_text(into, entry.children[k]);
+    }
+    into += ']';
+    if (!entry.detail.empty()) into += ",\"detail\":" + dumped(entry.detail);
+    into += ",\"kind\":" + std::to_string(static_cast<int>(entry.kind));
+    into += ",\"name\":" + dumped(entry.name);
+    into += ",\"range\":";
+    append_range_text(into, entry.first_line, entry.first_begin, entry.last_line, entry.last_end);
+    into += ",\"selectionRange\":";
+    append_range_text(into, entry.line, entry.begin, entry.line, entry.end);
+    into += '}';
+}
+
+void send_symbols(std::string& out, const json& id, const OpenDocument& document) {
+    std::string body = "{\"id\":" + dumped(id) + ",\"jsonrpc\":\"2.0\",\"result\":[";
+    const std::vector<OutlineEntry> outline = outline_of(document.text);
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        if (k > 0) body += ',';
+        append_symbol_text(body, outline[k]);
+    }
+    body += "]}";
+    out += framed(body);
 }
 
 // The requests on a document at a position, and documentSymbol.
@@ -293,9 +326,8 @@ void document_request(ServerState& state, const std::string& method, const json&
     if (uri == nullptr) return send_error(out, id, invalid_params, "no textDocument.uri");
     const auto found = state.documents.find(*uri);
     if (method == "textDocument/documentSymbol")
-        return send_result(out, id,
-                           found == state.documents.end() ? json(nullptr)
-                                                          : symbols_result(found->second));
+        return found == state.documents.end() ? send_result(out, id, nullptr)
+                                              : send_symbols(out, id, found->second);
     const std::optional<TextPosition> position = position_member(params, "position");
     if (!position) return send_error(out, id, invalid_params, "no position");
     if (found == state.documents.end()) return send_result(out, id, nullptr);
@@ -331,7 +363,7 @@ void handle_request(ServerState& state, const std::string& method, const json& i
     send_error(out, id, method_not_found, "no such method");
 }
 
-void handle_notification(ServerState& state, const std::string& method, const json* params,
+void handle_notification(ServerState& state, const std::string& method, json* params,
                          std::string& out, std::string& log) {
     if (!state.initialized || state.shut_down) return;
     if (method == "textDocument/didOpen") return did_open(state, params, out, log);
@@ -340,8 +372,10 @@ void handle_notification(ServerState& state, const std::string& method, const js
     // initialized, $/cancelRequest and every notification the server does not know.
 }
 
-void handle_body(ServerState& state, std::string_view body, std::string& out, std::string& log) {
-    const json message = json::parse(body.begin(), body.end(), nullptr, false);
+// The body is let go once it is parsed.
+void handle_body(ServerState& state, std::string& body, std::string& out, std::string& log) {
+    json message = json::parse(body.begin(), body.end(), nullptr, false);
+    std::string().swap(body);
     if (message.is_discarded()) {
         log += "a message that is no JSON: answered with a parse error\n";
         return send_error(out, nullptr, parse_error, "the message is no JSON");
@@ -359,7 +393,7 @@ void handle_body(ServerState& state, std::string_view body, std::string& out, st
         return send_error(out, id != nullptr ? *id : json(nullptr), invalid_request,
                           "the message is no request or notification");
     }
-    const json* params = member(&message, "params");
+    json* params = changeable_member(&message, "params");
     if (*method == "exit") {
         state.exited = true;
         state.exit_status = state.shut_down ? 0 : 1;
@@ -381,7 +415,7 @@ void write_log(const ServerOutput& output, const std::string& log) {
 
 } // namespace
 
-void handle_message(ServerState& state, const IncomingMessage& message, std::string& out,
+void handle_message(ServerState& state, IncomingMessage& message, std::string& out,
                     std::string& log) {
     switch (message.status) {
     case MessageStatus::message:
@@ -402,7 +436,7 @@ int serve(ByteSource& source, const ServerOutput& output) {
     ServerState state;
     std::string out, log;
     for (;;) {
-        const IncomingMessage message = read_message(source);
+        IncomingMessage message = read_message(source);
         if (message.status == MessageStatus::end) return state.shut_down ? 0 : 1;
         out.clear();
         log.clear();

@@ -31,9 +31,9 @@ struct ServerOutput {
     void* context = nullptr;
 };
 
-// Handles one message as the reader gave it: appends the framed answers to out and the
-// log's lines to log.
-void handle_message(ServerState& state, const IncomingMessage& message, std::string& out,
+// Handles one message as the reader gave it (its body is let go once it is read):
+// appends the framed answers to out and the log's lines to log.
+void handle_message(ServerState& state, IncomingMessage& message, std::string& out,
                     std::string& log);
 
 // Reads and answers messages until exit or the end of the input; gives the exit status:

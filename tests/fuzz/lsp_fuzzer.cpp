@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ServerState state;
     std::string out, log;
     for (;;) {
-        const IncomingMessage message = read_message(*source);
+        IncomingMessage message = read_message(*source);
         if (message.status == MessageStatus::end || state.exited) break;
         handle_message(state, message, out, log);
         out.clear();
