@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <cstdio>
@@ -201,11 +203,23 @@ TEST(LspPositions, OffsetsOfPositionsAcrossLineEnds) {
         std::size_t offset;
     };
     const Case cases[] = {
-        {{0, 0}, 0},  {{0, 1}, 1},  {{0, 2}, 3},  {{0, 3}, 4},  {{0, 99}, 4}, // past the end:
-                                                                              // before \r\n
-        {{1, 0}, 6},  {{1, 1}, 7},  {{1, 2}, 7}, // inside the pair: its start
-        {{1, 3}, 11}, {{1, 4}, 12}, {{2, 0}, 13}, {{2, 4}, 17}, {{3, 0}, 18}, {{4, 0}, 18},
-        {{-1, 5}, 0}, {{0, -3}, 0},
+        {{0, 0}, 0},
+        {{0, 1}, 1},
+        {{0, 2}, 3},
+        {{0, 3}, 4},
+        {{0, 99}, 4}, // past the end:
+                      // before \r\n
+        {{1, 0}, 6},
+        {{1, 1}, 7},
+        {{1, 2}, 7}, // inside the pair: its start
+        {{1, 3}, 11},
+        {{1, 4}, 12},
+        {{2, 0}, 13},
+        {{2, 4}, 17},
+        {{3, 0}, 18},
+        {{4, 0}, 18},
+        {{-1, 5}, 0},
+        {{0, -3}, 0},
     };
     for (const Case& test : cases)
         EXPECT_EQ(offset_of(text, test.position), test.offset)
@@ -251,7 +265,7 @@ TEST(LspHover, StoredValuesOfEveryKind) {
         {"RUNWAY 100 0 0 0 0 12000 150 0 393", 32, "Stored: 137 (the low 8 bits of 393): 09R/27L"},
         {"RUNWAY 100 0 0 0 0 70000 150", 22,
          "Stored: 4464 in a signed 16-bit field (the low 16 bits of 70000)"},
-        {"RUNWAY 100 0 0 0 0 1 150 1f 1 1 1 12", 25, "Stored: 0x1F = 31 in a 8-bit field"},
+        {"RUNWAY 100 0 0 0 0 1 150 1f 1 1 1 12", 25, "Stored: 0x1F = 31 in an 8-bit field"},
         {"RUNWAY 100 0 0 0 0 1 150 1f 1 1 1 12", 35, "Stored: the digit values 1, 2, 0"},
         {"VOR 40 0 0 0 -2 113.60", 18, "Stored: NAV channel 112, 113.60 MHz, a VOR channel"},
         {"ILS 40 0 0 0 -2 109.50 0 X Y 90 3", 18,
@@ -265,8 +279,8 @@ TEST(LspHover, StoredValuesOfEveryKind) {
          "Stored: \"LONDO\", blank-filled to 5 characters; cut from 8"},
         {"NDB 40 0 0 0 344.5 ABC", 15, "Stored: 0x0344 and 5 tenths = 344.5 kHz"},
         {"ATIS 15 0 0 126.85", 14, "Stored: 0x2685 = COM 126.85 MHz"},
-        {"ATIS 15 0 0 126.85", 5, "Stored: 7 in a 8-bit field, the half of 15"},
-        {"ATIS -7 0 0 126.85", 5, "Stored: 253 (-3 read signed) in a 8-bit field, the half of -7"},
+        {"ATIS 15 0 0 126.85", 5, "Stored: 7 in an 8-bit field, the half of 15"},
+        {"ATIS -7 0 0 126.85", 5, "Stored: 253 (-3 read signed) in an 8-bit field, the half of -7"},
         {"SYNTH 3 -1", 9, "Stored: 65535 (-1 read signed) in a 16-bit field"},
     };
     for (const Case& test : cases) {
@@ -288,7 +302,7 @@ TEST(LspHover, KeywordsParametersAndTheRest) {
     EXPECT_EQ(undocumented->text,
               "p5: parameter 5 (decimal integer), parameter 5 of ATIS\n"
               "Not documented. Its meaning to the simulator is not documented.\n"
-              "Stored: 9 in a 8-bit field");
+              "Stored: 9 in an 8-bit field");
     const auto extra = hover_at("IM 1 2 3 4", 9);
     ASSERT_TRUE(extra.has_value());
     EXPECT_EQ(extra->text, "A token behind the last parameter of IM, which takes 3");
@@ -568,5 +582,50 @@ TEST(LspProgram, AnswersOnStandardOutputAndEndsWithItsStatus) {
                       shutdown_answer);
         }
     }
+}
+
+// A client waits for each answer before it sends the next message: the server answers
+// what has come through the pipe without waiting for more.
+TEST(LspProgram, AnswersEachMessageAsItComesThroughAPipe) {
+    int to_server[2], from_server[2];
+    ASSERT_EQ(pipe(to_server), 0);
+    ASSERT_EQ(pipe(from_server), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(to_server[0], 0);
+        dup2(from_server[1], 1);
+        close(to_server[1]);
+        close(from_server[0]);
+        execl(VESKAR_LSP_EXECUTABLE, VESKAR_LSP_EXECUTABLE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_server[0]);
+    close(from_server[1]);
+    auto answer_within_seconds = [&](int seconds) {
+        std::string got;
+        pollfd ready{from_server[0], POLLIN, 0};
+        while (got.find('}') == std::string::npos && poll(&ready, 1, seconds * 1000) == 1) {
+            char bytes[4096];
+            const ssize_t count = read(from_server[0], bytes, sizeof bytes);
+            if (count <= 0) break;
+            got.append(bytes, static_cast<std::size_t>(count));
+        }
+        return got;
+    };
+    ASSERT_EQ(write(to_server[1], initialize.data(), initialize.size()),
+              static_cast<ssize_t>(initialize.size()));
+    EXPECT_EQ(answer_within_seconds(10).substr(0, 20), "Content-Length: 336\r");
+    ASSERT_EQ(write(to_server[1], shutdown.data(), shutdown.size()),
+              static_cast<ssize_t>(shutdown.size()));
+    EXPECT_NE(answer_within_seconds(10).find(shutdown_answer), std::string::npos);
+    ASSERT_EQ(write(to_server[1], exit_message.data(), exit_message.size()),
+              static_cast<ssize_t>(exit_message.size()));
+    close(to_server[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(from_server[0]);
 }
 #endif

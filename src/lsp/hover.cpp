@@ -50,8 +50,9 @@ std::string field_reading(IntegerField field, std::uint32_t value) {
     case FieldSign::either:
         break;
     }
-    if (static_cast<std::int64_t>(low) == as_signed) return std::to_string(low) + " in a " + bits;
-    return std::to_string(low) + " (" + std::to_string(as_signed) + " read signed) in a " + bits;
+    const char* article = field.bits == 8 ? " in an " : " in a ";
+    if (static_cast<std::int64_t>(low) == as_signed) return std::to_string(low) + article + bits;
+    return std::to_string(low) + " (" + std::to_string(as_signed) + " read signed)" + article + bits;
 }
 
 // The low bits kept differ from the number written.

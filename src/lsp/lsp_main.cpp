@@ -2,6 +2,7 @@
 #include "base/banner.h"
 #include "lsp/server.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -11,12 +12,24 @@
 #include <io.h>
 #else
 #include <csignal>
+#include <unistd.h>
 #endif
 
 namespace {
 
+// What the client has sent so far, at least one byte: fread would wait until it had
+// filled the whole buffer, while the client waits for an answer.
 std::size_t read_standard_input(void*, char* into, std::size_t most) {
-    return std::fread(into, 1, most, stdin);
+    const unsigned count = most < (1u << 30) ? static_cast<unsigned>(most) : 1u << 30;
+    for (;;) {
+#ifdef _WIN32
+        const int got = _read(0, into, count);
+#else
+        const ssize_t got = read(0, into, count);
+#endif
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) return 0; // an input that fails ends like one that ends
+    }
 }
 
 bool write_standard_output(void*, std::string_view bytes) {
