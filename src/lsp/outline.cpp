@@ -24,6 +24,7 @@ struct Placed {
     double latitude = 0.0; // degrees
     double longitude = 0.0;
     bool has_position = false;
+    double shrink = 1.0; // an airport's: how much a degree of longitude is shorter there
 };
 
 std::string token_text(std::string_view line, const std::vector<TokenSpan>& tokens,
@@ -125,15 +126,16 @@ OutlineKind kind_of(Directive directive) {
     return OutlineKind::station;
 }
 
-// The square of a distance on the sphere, for comparison only: the longitude difference
-// taken the short way round and shrunk toward the poles.
-double distance_measure(const Placed& a, const Placed& b) {
-    constexpr double degree = 3.14159265358979323846 / 180.0;
-    double east = std::abs(a.longitude - b.longitude);
+constexpr double radians_per_degree = 3.14159265358979323846 / 180.0;
+
+// The square of a distance on the sphere from an airport, for comparison only: the
+// longitude difference taken the short way round and shrunk as at the airport's
+// latitude.
+double distance_measure(const Placed& airport, const Placed& point) {
+    double east = std::abs(airport.longitude - point.longitude);
     if (east > 180.0) east = 360.0 - east;
-    const double shrink = sine((90.0 - (a.latitude + b.latitude) / 2) * degree);
-    const double north = a.latitude - b.latitude;
-    return north * north + east * shrink * east * shrink;
+    const double north = airport.latitude - point.latitude;
+    return north * north + east * airport.shrink * east * airport.shrink;
 }
 
 // The airport nearest to the point, from the airports' indices sorted by latitude; -1
@@ -253,6 +255,8 @@ std::vector<OutlineEntry> outline_of(std::string_view text) {
         if (end == text.size()) break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
+    for (Placed& airport : airports)
+        airport.shrink = sine((90.0 - airport.latitude) * radians_per_degree);
     std::vector<std::size_t> order(airports.size());
     for (std::size_t k = 0; k < order.size(); ++k)
         order[k] = k;
