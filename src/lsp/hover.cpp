@@ -52,7 +52,8 @@ std::string field_reading(IntegerField field, std::uint32_t value) {
     }
     const char* article = field.bits == 8 ? " in an " : " in a ";
     if (static_cast<std::int64_t>(low) == as_signed) return std::to_string(low) + article + bits;
-    return std::to_string(low) + " (" + std::to_string(as_signed) + " read signed)" + article + bits;
+    return std::to_string(low) + " (" + std::to_string(as_signed) + " read signed)" + article +
+           bits;
 }
 
 // The low bits kept differ from the number written.

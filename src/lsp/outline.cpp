@@ -270,6 +270,7 @@ std::vector<OutlineEntry> outline_of(std::string_view text) {
         else
             take_in(airports[static_cast<std::size_t>(nearest)].entry, std::move(item.entry));
     }
+    std::vector<Placed>().swap(beside); // their entries are under the airports now
     for (std::size_t k = 0; k < airports.size(); ++k) {
         OutlineEntry& airport = airports[k].entry;
         std::sort(airport.children.begin(), airport.children.end(),
@@ -279,6 +280,7 @@ std::vector<OutlineEntry> outline_of(std::string_view text) {
         else
             take_in(areas[static_cast<std::size_t>(airport_area[k])], std::move(airport));
     }
+    std::vector<Placed>().swap(airports);
     for (OutlineEntry& area : areas)
         top.push_back(std::move(area));
     for (OutlineEntry& synth : synths)

@@ -308,15 +308,20 @@ void append_symbol_text(std::string& into, const OutlineEntry& entry) {
     into += '}';
 }
 
+// The body is written in place behind what out holds, and its header put in front of
+// it once its length is known: the body is never copied whole.
 void send_symbols(std::string& out, const json& id, const OpenDocument& document) {
-    std::string body = "{\"id\":" + dumped(id) + ",\"jsonrpc\":\"2.0\",\"result\":[";
-    const std::vector<OutlineEntry> outline = outline_of(document.text);
-    for (std::size_t k = 0; k < outline.size(); ++k) {
-        if (k > 0) body += ',';
-        append_symbol_text(body, outline[k]);
+    const std::size_t start = out.size();
+    out += "{\"id\":" + dumped(id) + ",\"jsonrpc\":\"2.0\",\"result\":[";
+    {
+        const std::vector<OutlineEntry> outline = outline_of(document.text);
+        for (std::size_t k = 0; k < outline.size(); ++k) {
+            if (k > 0) out += ',';
+            append_symbol_text(out, outline[k]);
+        }
     }
-    body += "]}";
-    out += framed(body);
+    out += "]}";
+    out.insert(start, "Content-Length: " + std::to_string(out.size() - start) + "\r\n\r\n");
 }
 
 // The requests on a document at a position, and documentSymbol.
