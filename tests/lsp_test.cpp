@@ -363,27 +363,30 @@ TEST(LspOutline, StationsGoUnderTheNearestAirport) {
                                "SYNTH 2 7\n"
                                "BLOCK 1 0 0 0 0\n"
                                "BLOCK 2 0 0 0 0\n";
-    const std::vector<OutlineEntry> outline = outline_of(script);
-    ASSERT_EQ(outline.size(), 2u);
-    const OutlineEntry& area = outline[0];
+    const Outline outline = outline_of(script);
+    auto child = [&](const OutlineEntry& parent, std::size_t k) -> const OutlineEntry& {
+        return outline.entries[parent.children[k]];
+    };
+    ASSERT_EQ(outline.top.size(), 2u);
+    const OutlineEntry& area = outline.entries[outline.top[0]];
     EXPECT_EQ(area.name, "Somewhere");
     ASSERT_EQ(area.children.size(), 2u);
-    const OutlineEntry& north = area.children[0];
+    const OutlineEntry& north = child(area, 0);
     EXPECT_EQ(north.name, "North Field");
     ASSERT_EQ(north.children.size(), 3u);
-    EXPECT_EQ(north.children[0].name, "VOR N 113.6");
-    EXPECT_EQ(north.children[1].name, "IM");
-    EXPECT_EQ(north.children[2].name, "NDB FAR 344");
+    EXPECT_EQ(child(north, 0).name, "VOR N 113.6");
+    EXPECT_EQ(child(north, 1).name, "IM");
+    EXPECT_EQ(child(north, 2).name, "NDB FAR 344");
     EXPECT_EQ(north.first_line, 1u);
     EXPECT_EQ(north.last_line, 6u);
-    const OutlineEntry& south = area.children[1];
+    const OutlineEntry& south = child(area, 1);
     ASSERT_EQ(south.children.size(), 1u);
-    EXPECT_EQ(south.children[0].name, "NDB S 344");
+    EXPECT_EQ(child(south, 0).name, "NDB S 344");
     EXPECT_EQ(area.last_line, 6u);
-    const OutlineEntry& synth = outline[1];
+    const OutlineEntry& synth = outline.entries[outline.top[1]];
     EXPECT_EQ(synth.name, "SYNTH 2 row 7");
     ASSERT_EQ(synth.children.size(), 2u);
-    EXPECT_EQ(synth.children[1].name, "BLOCK column 2");
+    EXPECT_EQ(child(synth, 1).name, "BLOCK column 2");
     EXPECT_EQ(synth.last_line, 9u);
 }
 

@@ -19,8 +19,9 @@ namespace {
 // all of them but where thousands share one latitude, so that the outline stays linear.
 constexpr std::size_t nearest_search_limit = 256;
 
+// An entry with a position, by its index in the outline.
 struct Placed {
-    OutlineEntry entry;
+    std::size_t entry = 0;
     double latitude = 0.0; // degrees
     double longitude = 0.0;
     bool has_position = false;
@@ -47,8 +48,8 @@ std::string degrees_text(double degrees) {
     return text;
 }
 
-void read_position(Placed& placed, std::string_view line, const std::vector<TokenSpan>& tokens,
-                   const DirectiveEntry& entry) {
+void read_position(Placed& placed, OutlineEntry& outline_entry, std::string_view line,
+                   const std::vector<TokenSpan>& tokens, const DirectiveEntry& entry) {
     const int lat = token_of(entry.directive, "lat");
     const int lon = token_of(entry.directive, "lon");
     if (lat == 0 || lon == 0) return;
@@ -57,7 +58,7 @@ void read_position(Placed& placed, std::string_view line, const std::vector<Toke
     placed.latitude = parse_latitude(latitude.c_str()) / latitude_units_per_90 * 90.0;
     placed.longitude = parse_longitude(longitude.c_str()) / longitude_units_per_90 * 90.0;
     placed.has_position = true;
-    placed.entry.detail = degrees_text(placed.latitude) + " " + degrees_text(placed.longitude);
+    outline_entry.detail = degrees_text(placed.latitude) + " " + degrees_text(placed.longitude);
 }
 
 // The words, without the empty ones, one blank apart.
@@ -172,7 +173,9 @@ long nearest_airport(const std::vector<Placed>& airports, const std::vector<std:
     return best;
 }
 
-void take_in(OutlineEntry& parent, OutlineEntry child) {
+void take_in(Outline& outline, std::size_t parent_index, std::size_t child_index) {
+    OutlineEntry& parent = outline.entries[parent_index];
+    const OutlineEntry& child = outline.entries[child_index];
     if (child.last_line > parent.last_line ||
         (child.last_line == parent.last_line && child.last_end > parent.last_end)) {
         parent.last_line = child.last_line;
@@ -183,18 +186,18 @@ void take_in(OutlineEntry& parent, OutlineEntry child) {
         parent.first_line = child.first_line;
         parent.first_begin = child.first_begin;
     }
-    parent.children.push_back(std::move(child));
+    parent.children.push_back(static_cast<std::uint32_t>(child_index));
 }
 
 } // namespace
 
-std::vector<OutlineEntry> outline_of(std::string_view text) {
+Outline outline_of(std::string_view text) {
+    Outline outline;
     std::vector<Placed> airports;
     std::vector<long> airport_area; // the area each airport follows, -1 for none
-    std::vector<OutlineEntry> areas;
+    std::vector<std::size_t> areas;
     std::vector<Placed> beside; // runways, stations and markers
-    std::vector<OutlineEntry> top;
-    std::vector<OutlineEntry> synths;
+    std::vector<std::size_t> synths;
     std::size_t start = 0;
     for (std::size_t number = 0;; ++number) {
         const std::string_view line = line_at(text, start);
@@ -204,28 +207,31 @@ std::vector<OutlineEntry> outline_of(std::string_view text) {
                            : directive_of_keyword(
                                  line.substr(tokens[0].begin, tokens[0].end - tokens[0].begin));
         if (entry != nullptr) {
-            Placed placed;
+            const std::size_t index = outline.entries.size();
             const std::int64_t begin = utf16_units(line.substr(0, tokens[0].begin));
             const std::int64_t end = utf16_units(line.substr(0, tokens.back().end));
-            placed.entry = OutlineEntry{entry_name(*entry, line, tokens),
-                                        "",
-                                        kind_of(entry->directive),
-                                        number,
-                                        begin,
-                                        end,
-                                        number,
-                                        begin,
-                                        number,
-                                        end,
-                                        {}};
-            if (placed.entry.name.empty()) placed.entry.name = entry->keyword;
-            read_position(placed, line, tokens, *entry);
+            outline.entries.push_back(OutlineEntry{entry_name(*entry, line, tokens),
+                                                   "",
+                                                   kind_of(entry->directive),
+                                                   number,
+                                                   begin,
+                                                   end,
+                                                   number,
+                                                   begin,
+                                                   number,
+                                                   end,
+                                                   {}});
+            OutlineEntry& added = outline.entries.back();
+            if (added.name.empty()) added.name = entry->keyword;
+            Placed placed;
+            placed.entry = index;
+            read_position(placed, added, line, tokens, *entry);
             switch (entry->directive) {
             case Directive::area:
-                areas.push_back(std::move(placed.entry));
+                areas.push_back(index);
                 break;
             case Directive::airport:
-                airports.push_back(std::move(placed));
+                airports.push_back(placed);
                 airport_area.push_back(static_cast<long>(areas.size()) - 1);
                 break;
             case Directive::runway:
@@ -234,20 +240,21 @@ std::vector<OutlineEntry> outline_of(std::string_view text) {
             case Directive::atis:
             case Directive::ndb:
             case Directive::marker:
-                beside.push_back(std::move(placed));
+                beside.push_back(placed);
                 break;
             case Directive::synth:
-                synths.push_back(std::move(placed.entry));
+                synths.push_back(index);
+                outline.top.push_back(static_cast<std::uint32_t>(index));
                 break;
             case Directive::block:
                 if (synths.empty())
-                    top.push_back(std::move(placed.entry));
+                    outline.top.push_back(static_cast<std::uint32_t>(index));
                 else
-                    take_in(synths.back(), std::move(placed.entry));
+                    take_in(outline, synths.back(), index);
                 break;
             case Directive::scenery:
             case Directive::lat_range:
-                top.push_back(std::move(placed.entry));
+                outline.top.push_back(static_cast<std::uint32_t>(index));
                 break;
             }
         }
@@ -263,29 +270,24 @@ std::vector<OutlineEntry> outline_of(std::string_view text) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return airports[a].latitude < airports[b].latitude;
     });
-    for (Placed& item : beside) {
+    // In the order of the lines, so that each airport's entries are in that order too.
+    for (const Placed& item : beside) {
         const long nearest = item.has_position ? nearest_airport(airports, order, item) : -1;
         if (nearest < 0)
-            top.push_back(std::move(item.entry));
+            outline.top.push_back(static_cast<std::uint32_t>(item.entry));
         else
-            take_in(airports[static_cast<std::size_t>(nearest)].entry, std::move(item.entry));
+            take_in(outline, airports[static_cast<std::size_t>(nearest)].entry, item.entry);
     }
-    std::vector<Placed>().swap(beside); // their entries are under the airports now
     for (std::size_t k = 0; k < airports.size(); ++k) {
-        OutlineEntry& airport = airports[k].entry;
-        std::sort(airport.children.begin(), airport.children.end(),
-                  [](const OutlineEntry& a, const OutlineEntry& b) { return a.line < b.line; });
         if (airport_area[k] < 0)
-            top.push_back(std::move(airport));
+            outline.top.push_back(static_cast<std::uint32_t>(airports[k].entry));
         else
-            take_in(areas[static_cast<std::size_t>(airport_area[k])], std::move(airport));
+            take_in(outline, areas[static_cast<std::size_t>(airport_area[k])], airports[k].entry);
     }
-    std::vector<Placed>().swap(airports);
-    for (OutlineEntry& area : areas)
-        top.push_back(std::move(area));
-    for (OutlineEntry& synth : synths)
-        top.push_back(std::move(synth));
-    std::stable_sort(top.begin(), top.end(),
-                     [](const OutlineEntry& a, const OutlineEntry& b) { return a.line < b.line; });
-    return top;
+    for (const std::size_t area : areas)
+        outline.top.push_back(static_cast<std::uint32_t>(area));
+    std::stable_sort(outline.top.begin(), outline.top.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return outline.entries[a].line < outline.entries[b].line;
+    });
+    return outline;
 }

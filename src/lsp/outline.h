@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,14 @@ struct OutlineEntry {
     std::int64_t first_begin; // first keyword
     std::size_t last_line;    // to the end of the last line's last token
     std::int64_t last_end;
-    std::vector<OutlineEntry> children;
+    std::vector<std::uint32_t> children; // indices in the outline's entries
 };
 
-std::vector<OutlineEntry> outline_of(std::string_view text);
+// The entries in the order of their lines; a deque, so that a long outline grows without
+// being copied.
+struct Outline {
+    std::deque<OutlineEntry> entries;
+    std::vector<std::uint32_t> top; // the entries under no other, in the order of their lines
+};
+
+Outline outline_of(std::string_view text);

@@ -291,11 +291,11 @@ void append_range_text(std::string& into, std::size_t line, std::int64_t begin,
     into += '}';
 }
 
-void append_symbol_text(std::string& into, const OutlineEntry& entry) {
+void append_symbol_text(std::string& into, const Outline& outline, const OutlineEntry& entry) {
     into += "{\"children\":[";
     for (std::size_t k = 0; k < entry.children.size(); ++k) {
         if (k > 0) into += ',';
-        append_symbol_text(into, entry.children[k]);
+        append_symbol_text(into, outline, outline.entries[entry.children[k]]);
     }
     into += ']';
     if (!entry.detail.empty()) into += ",\"detail\":" + dumped(entry.detail);
@@ -314,10 +314,14 @@ void send_symbols(std::string& out, const json& id, const OpenDocument& document
     const std::size_t start = out.size();
     out += "{\"id\":" + dumped(id) + ",\"jsonrpc\":\"2.0\",\"result\":[";
     {
-        const std::vector<OutlineEntry> outline = outline_of(document.text);
-        for (std::size_t k = 0; k < outline.size(); ++k) {
+        const Outline outline = outline_of(document.text);
+        // Room for the usual entry: the pages not written to are never taken, and the body
+        // is not copied as it grows.
+        constexpr std::size_t usual_symbol_bytes = 320;
+        out.reserve(out.size() + outline.entries.size() * usual_symbol_bytes + 64);
+        for (std::size_t k = 0; k < outline.top.size(); ++k) {
             if (k > 0) out += ',';
-            append_symbol_text(out, outline[k]);
+            append_symbol_text(out, outline, outline.entries[outline.top[k]]);
         }
     }
     out += "]}";
