@@ -300,8 +300,8 @@ TEST(LspHover, KeywordsParametersAndTheRest) {
     const auto undocumented = hover_at("ATIS 1 0 0 126.85 9", 18);
     ASSERT_TRUE(undocumented.has_value());
     EXPECT_EQ(undocumented->text,
-              "p5: parameter 5 (decimal integer), parameter 5 of ATIS\n"
-              "Not documented. Its meaning to the simulator is not documented.\n"
+              "p5: parameter 5 (decimal integer), parameter 5 of ATIS, undocumented\n"
+              "Not documented.\n"
               "Stored: 9 in an 8-bit field");
     const auto extra = hover_at("IM 1 2 3 4", 9);
     ASSERT_TRUE(extra.has_value());

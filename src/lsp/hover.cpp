@@ -302,9 +302,8 @@ std::optional<HoverText> hover_at(std::string_view line, std::size_t column) {
     std::string text = std::string(parameter.name) + ": " + parameter.noun + " (" +
                        kind_text(parameter.kind) + (parameter.unit[0] != '\0' ? ", in " : "") +
                        parameter.unit + "), parameter " + std::to_string(k) + " of " +
-                       entry->keyword + "\n";
+                       entry->keyword + (parameter.documented ? "" : ", undocumented") + "\n";
     text += parameter.meaning;
-    if (!parameter.documented) text += " Its meaning to the simulator is not documented.";
     const std::string token(line.substr(span.begin, span.end - span.begin));
     text += "\nStored: " + stored_value_text(parameter, token);
     return HoverText{text, span};
