@@ -241,6 +241,9 @@ const WarningCase warning_cases[] = {
     {"LOC_AREA MALM\xC3\x96 ! Malm\xC3\xB6 in the comment is not looked at\n", 1, 14, "encoding",
      "byte 0xC3 at column 14 is not ASCII"},
     {"LOC_AREA ONE\x01TWO\n", 1, 13, "encoding", "byte 0x01 at column 13 is a control character"},
+    // The last bytes of a line, behind the words looked at whole.
+    {"LOC_AREA ABCDEFG\x01\n", 1, 17, "encoding", "byte 0x01 at column 17 is a control character"},
+    {"LOC_AREA ABC\x7F\n", 1, 13, "encoding", "byte 0x7F at column 13 is a control character"},
 
     // unused, at the line of the directive that has no effect
     {"SCENERY 1 53:00 51:00 0:15 -1:15\nSCENERY 1 52:00 51:00 0:15 -1:15\n", 2, 1, "unused",
@@ -252,7 +255,7 @@ const WarningCase warning_cases[] = {
 
 // The checks of each line alone: the scripts here are a line or two, with no SCENERY
 // or LAT_RANGE around their records, which the checks of the whole scenery would tell.
-constexpr const char* line_checks = "--check -W -Wno-bounds";
+constexpr const char* line_checks = "--check -W -Wno-bounds -Wno-approach -Wno-radio -Wno-runway";
 
 TEST(Checks, EachMistakeGivesItsWarning) {
     for (const WarningCase& c : warning_cases) {
@@ -362,7 +365,7 @@ TEST(Checks, ALineCanHoldWarningsOfSeveralKinds) {
     };
     for (const auto& c : cases) {
         const std::string script = "OM 51" + c.degree_sign + "28 -0:27:41 24\n";
-        const RunResult run = run_script_with("-W -Wno-bounds", script);
+        const RunResult run = run_script_with("-W -Wno-bounds -Wno-approach", script);
         EXPECT_EQ(run.errors,
                   warning_at(script, 1, 6, "encoding",
                              "byte 0x" + c.first + " at column 6 is not ASCII: " + c.what +
@@ -412,6 +415,7 @@ TEST(Checks, CorrectScriptsGiveNoWarning) {
         // encoding: tabs, and any byte at all in a comment
         "LOC_AREA\tUNITED_KINGDOM\t! Gro\xC3\x9F"
         "britannien\n",
+        "LOC_AREA\t UK\n", // a blank right behind a tab, near the end of the line
         // unused: every SYNTH with its blocks
         "SYNTH 1 7\nBLOCK 1 0 0 0 1\nSYNTH 2 3\nBLOCK 1 0 0 0 1\nSYNTH 1 9\nBLOCK 1 0 0 0 1\n",
     };
@@ -574,4 +578,259 @@ TEST(Checks, BoundsThatLoad) {
         EXPECT_EQ(run_script_with("-W", c.script).output, run_script_with("", c.script).output);
 }
 
+// Radios that can be told apart: each case a few stations, checked with -Wradio alone
+// (the scripts have no SCENERY or LAT_RANGE, which -Wbounds would tell).
+TEST(Checks, RadiosThatCanBeToldApart) {
+    const struct {
+        std::string script;
+        std::string errors;
+    } cases[] = {
+        // Two VORs on one channel whose ranges overlap.
+        {"VOR 40 52:20 4:30 0 0 113.60 1 ABC ALPHA\nVOR 40 52:40 4:40 0 0 113.60 1 DEF DELTA\n",
+         "script.vsk:2:1: warning: VOR DEF on 113.60 MHz shares its NAV channel with VOR ABC at "
+         "line 1:1, 38.7 km away: their ranges (40 and 40, 163.8 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or lower the "
+         "ranges together to at most 18 (the distance in units of 2048 m) [-Wradio]\n"},
+        // The same two, their ranges short of each other.
+        {"VOR 10 52:00 4:30 0 0 113.60 1 ABC ALPHA\nVOR 10 52:30 4:30 0 0 113.60 1 DEF DELTA\n",
+         ""},
+        // A VOR and an ILS share the NAV band: one channel is one section.
+        {"VOR 40 52:20 4:30 0 0 110.30 1 ABC ALPHA\nILS 16 52:22 4:32 0 0 110.30 193 IAA EHAA_27 "
+         "270 3\n",
+         "script.vsk:2:1: warning: ILS IAA on 110.30 MHz shares its NAV channel with VOR ABC at "
+         "line 1:1, 4.3 km away: their ranges (16 and 40, 114.7 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or lower the "
+         "ranges together to at most 2 (the distance in units of 2048 m) [-Wradio]\n"},
+        // The localizers of a runway's two ends share a frequency by design.
+        {"ILS 16 52:30 4:30 0 0 110.30 193 IAA EHAA_27 270 3\nILS 16 52:30 4:33 0 0 110.30 193 IAB "
+         "EHAA_09 90 3\n",
+         ""},
+        // Localizers of two airports 18 km apart on one channel.
+        {"ILS 16 52:30 4:30 0 0 110.30 193 IAA EHAA_27 270 3\nILS 16 52:40 4:30 0 0 110.30 193 IBB "
+         "EHBB_27 270 3\n",
+         "script.vsk:2:1: warning: ILS IBB on 110.30 MHz shares its NAV channel with ILS IAA at "
+         "line 1:1, 18.5 km away: their ranges (16 and 16, 65.5 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or lower the "
+         "ranges together to at most 9 (the distance in units of 2048 m) [-Wradio]\n"},
+        // NDBs: one frequency is the same kHz and tenths; 344.0 is another.
+        {"NDB 23 52:30 4:30 0 344.5 AB ONE\nNDB 23 52:35 4:50 0 344.5 CD TWO\nNDB 23 52:40 4:30 0 "
+         "344.0 EF THREE\n",
+         "script.vsk:2:1: warning: NDB CD on 344.5 kHz shares its frequency with NDB AB at line "
+         "1:1, 24.4 km away: their ranges (23 and 23, 94.2 km together) overlap, and the simulator "
+         "receives both where they do; give one a different frequency, or lower the ranges "
+         "together to at most 11 (the distance in units of 2048 m) [-Wradio]\n"},
+        // An airport's two locators, 6 km apart.
+        {"NDB 23 52:30 4:30 0 344.5 AB ONE\nNDB 23 52:33 4:34 0 344.5 CD TWO\n", ""},
+        // One ident on two VORs within each other's range.
+        {"VOR 40 52:20 4:30 0 0 113.60 1 ABC ALPHA\nVOR 40 52:25 4:30 0 0 114.10 1 ABC ALPHA_TWO\n",
+         "script.vsk:2:1: warning: VOR ABC on 114.10 MHz has the ident of VOR ABC on 113.60 MHz at "
+         "line 1:1, 9.3 km away, and each lies within the other's range (40 and 40): a pilot "
+         "cannot tell them apart by their ident; give one a different ident, or lower the range of "
+         "one to at most 4 (the distance in units of 2048 m) [-Wradio]\n"},
+        // The same, each outside the other's range.
+        {"VOR 5 52:20 4:30 0 0 113.60 1 ABC ALPHA\nVOR 5 52:26:30 4:30 0 0 114.10 1 ABC "
+         "ALPHA_TWO\n",
+         ""},
+        // A crowd on one channel: one warning for each, against the nearest earlier one (the first
+        // line of those as near).
+        {"VOR 40 52:20 4:30 0 0 113.60 1 A A\nVOR 40 52:20 4:30 0 0 113.60 1 B B\nVOR 40 52:20 "
+         "4:30 0 0 113.60 1 C C\n",
+         "script.vsk:2:1: warning: VOR B on 113.60 MHz shares its NAV channel with VOR A at line "
+         "1:1, 0.0 km away: their ranges (40 and 40, 163.8 km together) overlap, and the simulator "
+         "receives both where they do; give one a different frequency, or leave one out "
+         "[-Wradio]\nscript.vsk:3:1: warning: VOR C on 113.60 MHz shares its NAV channel with VOR "
+         "A at line 1:1, 0.0 km away: their ranges (40 and 40, 163.8 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or leave one out "
+         "[-Wradio]\n"},
+        // A station of range 0 is received nowhere.
+        {"VOR 0 52:20 4:30 0 0 113.60 1 ABC ALPHA\nVOR 40 52:20 4:30 0 0 113.60 1 ABC ALPHA\n", ""},
+        // Across the 180th meridian.
+        {"VOR 10 -17:00 179:55 0 0 113.60 1 AB A\nVOR 10 -17:00 -179:55 0 0 113.60 1 CD C\n",
+         "script.vsk:2:1: warning: VOR CD on 113.60 MHz shares its NAV channel with VOR AB at line "
+         "1:1, 17.7 km away: their ranges (10 and 10, 41.0 km together) overlap, and the simulator "
+         "receives both where they do; give one a different frequency, or lower the ranges "
+         "together to at most 8 (the distance in units of 2048 m) [-Wradio]\n"},
+        // A short range beside a long one: the long one reaches it.
+        {"VOR 1 52:00 4:30 0 0 113.60 1 A SHORT\nVOR 100 53:00 4:30 0 0 113.60 1 B LONG\n",
+         "script.vsk:2:1: warning: VOR B on 113.60 MHz shares its NAV channel with VOR A at line "
+         "1:1, 111.2 km away: their ranges (100 and 1, 206.8 km together) overlap, and the "
+         "simulator receives both where they do; give one a different frequency, or lower the "
+         "ranges together to at most 54 (the distance in units of 2048 m) [-Wradio]\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with("--check -Wradio", c.script, false);
+        EXPECT_EQ(run.errors, c.errors) << c.script;
+        EXPECT_EQ(run.status, 0) << c.script;
+        EXPECT_EQ(run_script_with("--check -W -Wno-radio", c.script, false).errors.find("-Wradio"),
+                  std::string::npos)
+            << c.script;
+    }
+    // The warnings speak of the file that is written: the same bytes without them.
+    for (const auto& c : cases)
+        EXPECT_EQ(run_script_with("-W", c.script).output, run_script_with("", c.script).output);
+}
+
 } // namespace
+
+namespace {
+
+// A runway of 10000 ft (3048 m) lying east and west, its 09 threshold 1524 m west of
+// its centre; at 51:28 a thousandth of a degree of longitude is about 69 m.
+const std::string approach_head = "SCENERY 1 52 51 1 -1\nLAT_RANGE 51 52\n"
+                                  "RUNWAY 100 51:28 0 24 90 10000 150 FF 9 0 0 000 000 0 0 0 0\n";
+// The ILS of 09 where its glide path meets the runway, 300 m in from the threshold.
+const std::string ils_09 = "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 90 3.0\n";
+
+// Each ILS against the runway end it serves, each marker against the ILS whose approach
+// it lies on.
+TEST(Checks, ApproachesThatLineUp) {
+    const struct {
+        std::string script;
+        std::string errors;
+    } cases[] = {
+        // The ILS at its touchdown point, the markers 5, 0.6 and 0.2 NM out.
+        {approach_head + ils_09 +
+             "OM 51:28 -0.15572 20\nMM 51:28 -0.03805 24\nIM 51:28 -0.02735 24\n",
+         ""},
+        // At the localizer's antenna beyond the far end: the glide path would end there.
+        {approach_head + "ILS 23 51:28 0.02634 24 0 109.50 192 ITT TEST_09 90 3.0\n",
+         "script.vsk:4:1: warning: ILS stands 3349 m in from the threshold of the runway end "
+         "it serves (RUNWAY at line 3:1, landing on 90.00): an ILS with a glide slope stands "
+         "where the glide path meets the runway, abeam the glide-slope antenna, some 300 m in "
+         "from the threshold (at most 1500 m, and in the runway's first half) [-Wapproach]\n"},
+        // A magnetic course.
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 100 3.0\n",
+         "script.vsk:4:1: warning: ILS course 100.00 differs by 10.0 degrees from the runway end "
+         "it serves (RUNWAY at line 3:1, landing on 90.00): both are true; a magnetic course "
+         "differs by the variation; mend the course or the runway's heading, unless the "
+         "approach is offset by design [-Wapproach]\n"},
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 140 3.0\n",
+         "script.vsk:4:1: warning: ILS course 140.00 lines up with no runway: no RUNWAY within "
+         "3000 m of it has an end whose heading is within 30 degrees of the course; mend the "
+         "course (true, as a runway's heading is) or the position, or add the runway it serves "
+         "[-Wapproach]\n"},
+        // 10 seconds of latitude north of the centre line, which is left landing east.
+        {approach_head + "ILS 23 51:28:10 -0.01768 24 0 109.50 192 ITT TEST_09 90 3.0\n",
+         "script.vsk:4:1: warning: ILS stands 308 m left of the extended centre line of the "
+         "runway end it serves (RUNWAY at line 3:1, landing on 90.00): put it on the centre "
+         "line where the glide path meets the runway, unless the approach is offset by design "
+         "[-Wapproach]\n"},
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 90 5.5\n",
+         "script.vsk:4:1: warning: ILS glide slope of 5.50 degrees is outside the usual 2 to "
+         "4.5: mend the angle (3 is usual), unless the approach is a steep one by design "
+         "[-Wapproach]\n"},
+        // A localizer alone may serve an offset approach: its antenna beyond the far end,
+        // its course 20 degrees off.
+        {approach_head + "ILS 23 51:28 0.02634 24 0 109.50 128 ITT TEST_09 110 0\n", ""},
+        // An outer marker where the middle one stands, a middle one 927 m off the course
+        // line; an inner one on the runway, before no threshold of the ILS (it may serve
+        // the other end), is not judged.
+        {approach_head + ils_09 +
+             "OM 51:28 -0.03805 20\nMM 51:28:30 -0.03805 24\nIM 51:28 0.01 24\n",
+         "script.vsk:5:1: warning: OM stands 0.60 NM before the threshold of the approach it lies "
+         "on (ILS at line 4:1, RUNWAY at line 3:1, landing on 90.00): an outer marker stands 1.5 "
+         "to 10 NM out; mend its position or its kind [-Wapproach]\nscript.vsk:6:1: warning: "
+         "MM stands 927 m left of the course line of the approach it lies on (ILS at line 4:1): "
+         "markers stand on the extended centre line; mend its position [-Wapproach]\n"},
+        // A middle marker where the outer one stands, 2.92 NM out.
+        {approach_head + ils_09 + "MM 51:28 -0.1 24\n",
+         "script.vsk:5:1: warning: MM stands 2.92 NM before the threshold of the approach it lies "
+         "on (ILS at line 4:1, RUNWAY at line 3:1, landing on 90.00): a middle marker stands 0.15 "
+         "to 1.6 NM out; mend its position or its kind [-Wapproach]\n"},
+        // Across the 180th meridian: the runway's centre east of it, the touchdown point of
+        // its 27 end and the approach west of it (its outer marker 5 NM out); then with a
+        // course 10 degrees off and an outer marker 0.61 NM out.
+        {"SCENERY 1 -17 -18 -179 179\nLAT_RANGE -18 -17\nRUNWAY 100 -17.75 179.995 6 90 10000 "
+         "150 FF 9 0 0 000 000 0 0 0 0\nILS 23 -17.75 -179.993442 6 0 109.50 192 ITT TEST_27 "
+         "270 3.0\nOM -17.75 -179.903169 6\n",
+         ""},
+        {"SCENERY 1 -17 -18 -179 179\nLAT_RANGE -18 -17\nRUNWAY 100 -17.75 179.995 6 90 10000 "
+         "150 FF 9 0 0 000 000 0 0 0 0\nILS 23 -17.75 -179.993442 6 0 109.50 192 ITT TEST_27 "
+         "280 3.0\nOM -17.75 -179.98 6\n",
+         "script.vsk:4:1: warning: ILS course 280.00 differs by 10.0 degrees from the runway end "
+         "it serves (RUNWAY at line 3:1, landing on 270.00): both are true; a magnetic course "
+         "differs by the variation; mend the course or the runway's heading, unless the "
+         "approach is offset by design [-Wapproach]\nscript.vsk:5:1: warning: OM stands 0.61 NM "
+         "before the threshold of the approach it lies on (ILS at line 4:1, RUNWAY at line 3:1, "
+         "landing on 270.00): an outer marker stands 1.5 to 10 NM out; mend its position or its "
+         "kind [-Wapproach]\n"},
+        // No runway near: the ILS serves one of the simulator's own scenery.
+        {"SCENERY 1 52 51 1 -1\nLAT_RANGE 51 52\nILS 23 51:28 0.02634 24 0 109.50 192 ITT "
+         "TEST_09 140 3.0\nOM 51:28 -0.5 20\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run_script_with("--check -W", c.script, false).errors, c.errors) << c.script;
+        EXPECT_EQ(run_script_with("--check -W -Wno-approach", c.script, false).errors, "")
+            << c.script;
+        // The warnings speak of the file that is written: the same bytes without them.
+        EXPECT_EQ(run_script_with("-W", c.script).output, run_script_with("", c.script).output);
+    }
+}
+
+} // namespace
+
+// The runways of a scenery against their headings, their pair and their airport: Madrid
+// (40.5 degrees north, where a number stands within 30 degrees of its true heading),
+// Dublin (52.5, within 40) and Svalbard (78, not judged).
+TEST(Checks, RunwaysThatAgree) {
+    const std::string madrid = "SCENERY 1 41 40 -3 -4\nLAT_RANGE 40 42\n"
+                               "LOC_AIRPORT 40:30 -3:30 0 0 1850 0 0 0 0 A\n";
+    const std::string dublin = "SCENERY 1 53 52 -6 -7\nLAT_RANGE 52 54\n"
+                               "LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n";
+    const std::string svalbard = "SCENERY 1 79 77 16 15\nLAT_RANGE 77 79\n"
+                                 "LOC_AIRPORT 78:15 15:30 0 0 1850 0 0 0 0 A\n";
+    const std::string ending = " 9000 150 FF ";
+    const struct {
+        std::string lines;
+        std::string errors;
+    } cases[] = {
+        // 09L north of 09R, numbers 9 degrees of variation off: clean.
+        {dublin + "RUNWAY 100 52:30:20 -6:30 0 81 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
+                  "RUNWAY 100 52:29:40 -6:30 0 81 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+         ""},
+        // 30 degrees off is taken at Madrid, 36 is not; at Dublin 36 is taken, 45 not.
+        {madrid + "RUNWAY 100 40:30 -3:30 0 90" + ending + "12 0 0 000 000 2 3 2 3\n", ""},
+        // 50 is stored a step below 50 degrees: 08 is still 30 off.
+        {madrid + "RUNWAY 100 40:30 -3:30 0 50" + ending + "8 0 0 000 000 2 3 2 3\n", ""},
+        {madrid + "RUNWAY 100 40:30 -3:30 0 94" + ending + "13 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 13 on a true heading of 94: its number is 36 degrees "
+         "from the heading, more than the 30 that magnetic variation reaches at its latitude; a "
+         "runway's number is its magnetic heading in tens of degrees, for the end the heading "
+         "looks from; write 09 (the number of the heading) or mend the heading [-Wrunway]\n"},
+        {dublin + "RUNWAY 100 52:30 -6:30 0 94" + ending + "13 0 0 000 000 2 3 2 3\n", ""},
+        {dublin + "RUNWAY 100 52:30 -6:30 0 45" + ending + "137 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 09R on a true heading of 45: its number is 45 degrees "
+         "from the heading, more than the 40 that magnetic variation reaches at its latitude; a "
+         "runway's number is its magnetic heading in tens of degrees, for the end the heading "
+         "looks from; write 05R (the number of the heading) or mend the heading [-Wrunway]\n"},
+        // A number of the other end: 31L on 145.9 is this end's 13R.
+        {madrid + "RUNWAY 100 40:30 -3:30 0 145.9" + ending + "95 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 31L on a true heading of 145.9: its number is 164 "
+         "degrees from the heading, more than the 30 that magnetic variation reaches at its "
+         "latitude, and it is the number of the other end; a runway's number is its magnetic "
+         "heading in tens of degrees, for the end the heading looks from; write 13R (the number "
+         "of this end) or mend the heading [-Wrunway]\n"},
+        // Poleward of 70 degrees the numbers are not judged.
+        {svalbard + "RUNWAY 100 78:15 15:30 0 200" + ending + "9 0 0 000 000 2 3 2 3\n", ""},
+        // Looking east, 09L south of 09R: the letters the other way round.
+        {dublin + "RUNWAY 100 52:29:40 -6:30 0 90 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
+                  "RUNWAY 100 52:30:20 -6:30 0 90 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+         "script.vsk:5:1: warning: runway 09R stands 1236 m to the left of runway 09L at line "
+         "4:1, looking along the heading 90: L is the left one of a pair; write 09L here and 09R "
+         "there, or swap the positions [-Wrunway]\n"},
+        // The airport 15 km from its only runway; the other airport has none.
+        {"SCENERY 1 53 52 -6 -7\nLAT_RANGE 52 54\n"
+         "LOC_AIRPORT 52:38 -6:30 0 0 1850 0 0 0 0 A\n"
+         "RUNWAY 100 52:30 -6:30 0 90 9000 150 FF 9 0 0 000 000 2 3 2 3\n"
+         "LOC_AIRPORT 52:50 -6:30 0 0 1850 0 0 0 0 B\n",
+         "script.vsk:3:1: warning: airport stands 14.8 km from the nearest of its runways "
+         "(RUNWAY at line 4:1): an airport's reference point lies among its runways; mend its "
+         "position or theirs [-Wrunway]\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with("--check -W", c.lines, false);
+        EXPECT_EQ(run.errors, c.errors) << c.lines;
+        EXPECT_EQ(run_script_with("--check -W -Wno-runway", c.lines, false).errors, "") << c.lines;
+    }
+}

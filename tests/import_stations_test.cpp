@@ -116,6 +116,33 @@ TEST_F(FixtureStations, WhatCannotBeWrittenIsLeftOutWithTheReason) {
     EXPECT_EQ(stations.ndbs.size(), 3u);
 }
 
+// The script's one position of an ILS: where the glide path meets the runway, the foot
+// of the glide-slope antenna on the localizer's course line, at the antenna's elevation;
+// a localizer alone stays at its antenna.
+TEST(StationParts, AnIlsStandsWhereItsGlidePathMeetsTheRunway) {
+    // Landing north, the localizer beyond the far end; the glide slope 150 m east of the
+    // centre line and 3.3 km south of the localizer. Landing east, the glide slope 170 m
+    // north of the centre line, 2.7 km west of the localizer.
+    const NavReader nav =
+        nav_of(nav_head + "4  47.03 8.0 1410 10950 18 0.0 IFA XFAR 36 ILS-cat-I\n"
+                          "6  47.00 8.002 1300 10950 10 300000.0 IFA XFAR 36 GS\n"
+                          "4  47.00 8.04 1410 11110 18 90.0 IFB XFAR 09 ILS-cat-I\n"
+                          "6  47.0015 8.005 1350 11110 10 300090.0 IFB XFAR 09 GS\n"
+                          "5  47.00 8.2 1410 10990 18 90.0 IFC XFAR 27 LOC\n99\n");
+    const Stations stations = assemble_stations(nav.data);
+    ASSERT_EQ(stations.ils.size(), 3u);
+    EXPECT_NEAR(stations.ils[0].position.latitude, 47.0, 1e-6);
+    EXPECT_NEAR(stations.ils[0].position.longitude, 8.0, 1e-9);
+    EXPECT_EQ(stations.ils[0].elevation_ft, 1300);
+    // The great circle east from 47.00 bends south by half a metre over 2.7 km.
+    EXPECT_NEAR(stations.ils[1].position.latitude, 47.0, 1e-5);
+    EXPECT_NEAR(stations.ils[1].position.longitude, 8.005, 1e-6);
+    EXPECT_EQ(stations.ils[1].elevation_ft, 1350);
+    EXPECT_EQ(stations.ils[2].position.latitude, 47.0);
+    EXPECT_EQ(stations.ils[2].position.longitude, 8.2);
+    EXPECT_EQ(stations.ils[2].elevation_ft, 1410);
+}
+
 TEST(StationParts, AreTheFirstOfTheirKeyWithinReachOfTheLocalizer) {
     // 0.2 degrees of latitude are 12 NM: beyond part_reach_nm; 0.1 are 6 NM, within it.
     const NavReader nav =

@@ -68,5 +68,8 @@ std::string terminal_safe(const char* text) {
 }
 
 std::string quoted(const char* text) {
-    return "'" + terminal_safe(text) + "'";
+    std::string out(1, '\'');
+    append_terminal_safe(out, text, std::strlen(text));
+    out += '\'';
+    return out;
 }

@@ -34,6 +34,11 @@ inline int ndb_tenths_of(const char* frequency) {
 inline constexpr int lowest_ndb_khz = 190;
 inline constexpr int highest_ndb_khz = 1750;
 
+// An airport's locator NDBs, out on the approach to each end of a runway (some 4 km
+// before its threshold), share a frequency by design as its localizers do: two NDBs on
+// one frequency this close together are taken as one airport's.
+inline constexpr double one_airport_locators_m = 15000.0;
+
 // MarkerRecord, 11 bytes.
 inline constexpr int marker_size = 11;
 inline constexpr int marker_type = 0;      // 4 inner, 5 middle, 6 outer

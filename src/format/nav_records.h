@@ -57,6 +57,13 @@ inline constexpr StationFlag station_flags_named[] = {
 // The range field counts steps of this many metres.
 inline constexpr double station_range_unit_m = 2048.0;
 
+// An airport's localizers share a frequency by design and send one at a time, with the
+// runway in use: the two ends of a runway (their courses about opposite, or some degrees
+// off for an offset approach), parallel runways, one localizer with a front and a back
+// course. Two localizers on one channel this close together are taken as one airport's:
+// the longest runways, with the antennas beyond their ends.
+inline constexpr double one_airport_localizers_m = 8000.0;
+
 // The double nearest to 3.1415926535 / 180, not to pi / 180.
 inline constexpr double glide_slope_degree = 0.017453292519444445;
 inline constexpr double glide_slope_scale = 131072.0;

@@ -278,6 +278,21 @@ void show_problems(const ReadProblems& problems, bool quiet) {
             std::fprintf(stderr, "%s\n", problems.messages[k].c_str());
 }
 
+// Each runway written otherwise than the data gives it, as a warning at its line of the
+// airport data, in the form and the number of the readers' warnings.
+void show_rewrites(const Region& region, const std::string& apt_name, bool quiet) {
+    ReadProblems rewrites;
+    rewrites.file_name = apt_name;
+    for (const AirportPlan& airport : region.airports)
+        for (const RunwayPlan& runway : airport.runways)
+            if (!runway.rewrite.empty() && runway.fault.empty())
+                note_problem(rewrites, runway.runway->line,
+                             "runway " + data_excerpt(runway.runway->ends[0].number) + "/" +
+                                 data_excerpt(runway.runway->ends[1].number) + " of " +
+                                 data_excerpt(airport.airport->icao) + ": " + runway.rewrite);
+    show_problems(rewrites, quiet);
+}
+
 void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stations,
                 const Region& region) {
     using Count = unsigned long long;
@@ -458,6 +473,7 @@ int main(int argc, char** argv) {
     const Stations stations = assemble_stations(read.nav.data);
     const Region region = select_region(options.request, read.apt.data, stations);
     if (!can_write(region, files)) return fail_output(output);
+    show_rewrites(region, read.apt.problems.file_name, options.quiet);
     const ScriptOrigin origin{options.command, read.nav.data.version_line,
                               read.apt.data.version_line, options.area};
     const std::string script = region_script(region, origin);

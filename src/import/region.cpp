@@ -119,7 +119,7 @@ void take_in_stations(Region& region) {
     for (const VorStation* vor : region.vors)
         box_take_in(region.bounds, point_of(*vor->vor));
     for (const IlsStation* ils : region.ils)
-        box_take_in(region.bounds, point_of(*ils->localizer));
+        box_take_in(region.bounds, script_point(ils->position));
     for (const NavRecord* ndb : region.ndbs)
         box_take_in(region.bounds, point_of(*ndb));
     for (const auto& markers : region.markers)
@@ -198,7 +198,7 @@ WrittenSteps steps_written(const Region& region) {
     for (const VorStation* vor : region.vors)
         steps.take_point(position_of(*vor->vor));
     for (const IlsStation* ils : region.ils)
-        steps.take_point(position_of(*ils->localizer));
+        steps.take_point(ils->position);
     for (const NavRecord* ndb : region.ndbs)
         steps.take_point(position_of(*ndb));
     for (const auto& markers : region.markers)

@@ -4,6 +4,7 @@
 #include "format/beacon_records.h"
 #include "format/nav_records.h"
 #include "import/script_lines.h"
+#include "import/shared_ranges.h"
 #include "import/text_fit.h"
 
 #include <algorithm>
@@ -43,10 +44,6 @@ std::string licence_of(const std::string& version_line) {
 
 std::string metres_text(double feet) {
     return std::to_string(metres_of_feet(feet));
-}
-
-std::string heading_text(double degrees) {
-    return real_text(degrees, 2);
 }
 
 // What the region was asked to be, in words.
@@ -218,6 +215,11 @@ std::string airport_comment(const AirportPlan& plan) {
     return text;
 }
 
+// "runway 09L/27R", as the data names its ends.
+std::string runway_ends(const LandRunway& runway) {
+    return "runway " + ascii_text(runway.ends[0].number) + "/" + ascii_text(runway.ends[1].number);
+}
+
 long whole_course(double course) {
     const long whole = std::lround(course) % 360;
     return whole < 0 ? whole + 360 : whole;
@@ -256,34 +258,42 @@ void put_airport(std::string& out, const AirportPlan& plan) {
     for (const RunwayPlan& r : plan.runways) {
         if (!r.fault.empty()) continue;
         const ScriptPoint centre = script_point(r.centre);
-        add_row(runways,
-                directive_cells(first_row_of(Directive::runway),
-                                {{RecordField::position_power, "100"},
-                                 {RecordField::runway_latitude, coordinate_text(centre.latitude)},
-                                 {RecordField::runway_longitude, coordinate_text(centre.longitude)},
-                                 {RecordField::runway_elevation, elevation},
-                                 {RecordField::runway_heading, heading_text(r.heading_deg)},
-                                 {RecordField::runway_length, std::to_string(r.length_ft)},
-                                 {RecordField::runway_width, std::to_string(r.width_ft)},
-                                 {RecordField::runway_markings, "FF"},
-                                 {RecordField::runway_ident, std::to_string(r.number_byte)},
-                                 {RecordField::runway_surface, "0"},
-                                 {RecordField::runway_lights, "0"},
-                                 {RecordField::group_1_digits, "000"},
-                                 {RecordField::group_2_digits, "000"},
-                                 {RecordField::group_1_count, "0"},
-                                 {RecordField::group_1_angle, "0"},
-                                 {RecordField::group_2_count, "0"},
-                                 {RecordField::group_2_angle, "0"}}),
-                runway_note(r));
+        const auto cells = [&](double heading, int number_byte) {
+            return directive_cells(
+                first_row_of(Directive::runway),
+                {{RecordField::position_power, "100"},
+                 {RecordField::runway_latitude, coordinate_text(centre.latitude)},
+                 {RecordField::runway_longitude, coordinate_text(centre.longitude)},
+                 {RecordField::runway_elevation, elevation},
+                 {RecordField::runway_heading, heading_text(heading)},
+                 {RecordField::runway_length, std::to_string(r.length_ft)},
+                 {RecordField::runway_width, std::to_string(r.width_ft)},
+                 {RecordField::runway_markings, "FF"},
+                 {RecordField::runway_ident, std::to_string(number_byte)},
+                 {RecordField::runway_surface, "0"},
+                 {RecordField::runway_lights, "0"},
+                 {RecordField::group_1_digits, "000"},
+                 {RecordField::group_2_digits, "000"},
+                 {RecordField::group_1_count, "0"},
+                 {RecordField::group_1_angle, "0"},
+                 {RecordField::group_2_count, "0"},
+                 {RecordField::group_2_angle, "0"}});
+        };
+        if (r.rewrite.empty()) {
+            add_row(runways, cells(r.heading_deg, r.number_byte), runway_note(r));
+            continue;
+        }
+        // The columns line up as for the runway as the data gives it, so that the
+        // airport's other lines stay as they would be without the rewrite.
+        std::string rewritten;
+        put_wrapped(rewritten, "! rewritten: ", runway_ends(*r.runway) + ": " + r.rewrite, "!   ");
+        add_row(runways, cells(r.heading_deg, r.number_byte), runway_note(r), rewritten,
+                cells(r.data_heading_deg, r.data_number_byte));
     }
     put_table(out, runways);
     for (const RunwayPlan& r : plan.runways)
         if (!r.fault.empty())
-            put_wrapped(out, "! left out: ",
-                        "runway " + ascii_text(r.runway->ends[0].number) + "/" +
-                            ascii_text(r.runway->ends[1].number) + ": " + r.fault,
-                        "!   ");
+            put_wrapped(out, "! left out: ", runway_ends(*r.runway) + ": " + r.fault, "!   ");
 }
 
 void put_airports(std::string& out, const Region& region) {
@@ -348,13 +358,17 @@ struct PositionTexts {
     std::string elevation;
 };
 
-PositionTexts position_texts(const NavRecord& record) {
-    const ScriptPoint point = script_point(position_of(record));
+PositionTexts position_texts(GeoPoint position, double elevation_ft) {
+    const ScriptPoint point = script_point(position);
     return {coordinate_text(point.latitude), coordinate_text(point.longitude),
-            metres_text(record.elevation_ft)};
+            metres_text(elevation_ft)};
 }
 
-void put_vors(std::string& out, const Region& region) {
+PositionTexts position_texts(const NavRecord& record) {
+    return position_texts(position_of(record), record.elevation_ft);
+}
+
+void put_vors(std::string& out, const Region& region, const StationRanges& ranges) {
     const DirectiveEntry& vor_row = first_row_of(Directive::vor);
     put_group_head(out, {synopsis(vor_row),
                          " var    the magnetic variation the station is aligned to, as the",
@@ -368,17 +382,20 @@ void put_vors(std::string& out, const Region& region) {
         const NavRecord& r = *vor->vor;
         const PositionTexts place = position_texts(r);
         const int flags = (vor->dme ? station_flag_dme : 0) + (vor->tacan ? station_flag_tacan : 0);
-        add_row(table, directive_cells(
-                           vor_row,
-                           {{RecordField::station_range, std::to_string(range_units(r.range_nm))},
-                            {RecordField::station_latitude, place.latitude},
-                            {RecordField::station_longitude, place.longitude},
-                            {RecordField::station_elevation, place.elevation},
-                            {RecordField::station_variation, real_text(r.extra, 3)},
-                            {RecordField::station_channel, mhz_text(r.frequency)},
-                            {RecordField::station_flags, std::to_string(flags)},
-                            {RecordField::station_ident, ident_token(r.ident, station_ident_width)},
-                            {RecordField::station_name, name_token(r.name, station_name_width)}}));
+        const WrittenRange range = range_written(ranges, r);
+        add_row(
+            table,
+            directive_cells(
+                vor_row, {{RecordField::station_range, std::to_string(range.units)},
+                          {RecordField::station_latitude, place.latitude},
+                          {RecordField::station_longitude, place.longitude},
+                          {RecordField::station_elevation, place.elevation},
+                          {RecordField::station_variation, real_text(r.extra, 3)},
+                          {RecordField::station_channel, mhz_text(r.frequency)},
+                          {RecordField::station_flags, std::to_string(flags)},
+                          {RecordField::station_ident, ident_token(r.ident, station_ident_width)},
+                          {RecordField::station_name, name_token(r.name, station_name_width)}}),
+            range.note);
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_vor});
@@ -393,9 +410,12 @@ std::string localizer_note(const IlsStation& ils) {
     return kind + ", its glide slope not in the data: the localizer alone";
 }
 
-void put_ils(std::string& out, const Region& region) {
+void put_ils(std::string& out, const Region& region, const StationRanges& ranges) {
     const DirectiveEntry& ils_row = first_row_of(Directive::ils);
-    put_group_head(out, {synopsis(ils_row), " lat lon elev  the localizer's position and elevation",
+    put_group_head(out, {synopsis(ils_row),
+                         " lat lon elev  where the glide path meets the runway: on the",
+                         "         localizer's course line abeam the glide-slope antenna, at",
+                         "         the antenna's elevation (a localizer alone: its own)",
                          " var     0: the data gives no variation for a localizer",
                          " flags   128 localizer + 64 glide slope (192), + 1 for a DME of",
                          "         the same identifier and frequency (193)",
@@ -406,15 +426,18 @@ void put_ils(std::string& out, const Region& region) {
     add_row(table, heading_cells(ils_row));
     for (const IlsStation* ils : region.ils) {
         const NavRecord& r = *ils->localizer;
-        const PositionTexts place = position_texts(r);
+        const PositionTexts place = position_texts(ils->position, ils->elevation_ft);
         const bool has_glide_slope = ils->glide_slope != nullptr;
         const int flags = station_flag_localizer +
                           (has_glide_slope ? station_flag_glide_slope : 0) +
                           (ils->dme != nullptr ? station_flag_dme : 0);
+        const WrittenRange range = range_written(ranges, r);
+        std::string note = has_glide_slope ? "" : localizer_note(*ils);
+        if (!range.note.empty()) note += (note.empty() ? "" : "; ") + range.note;
         add_row(
             table,
             directive_cells(
-                ils_row, {{RecordField::station_range, std::to_string(range_units(r.range_nm))},
+                ils_row, {{RecordField::station_range, std::to_string(range.units)},
                           {RecordField::station_latitude, place.latitude},
                           {RecordField::station_longitude, place.longitude},
                           {RecordField::station_elevation, place.elevation},
@@ -426,29 +449,31 @@ void put_ils(std::string& out, const Region& region) {
                           {RecordField::ils_course, real_text(r.extra, 3)},
                           {RecordField::ils_glide_slope,
                            has_glide_slope ? real_text(ils->glide_slope_deg, 2) : "0"}}),
-            has_glide_slope ? "" : localizer_note(*ils));
+            note);
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_localizer, nav_localizer_alone});
     if (region.ils.empty()) out += "! (no ILS in the region)\n";
 }
 
-void put_ndbs(std::string& out, const Region& region) {
+void put_ndbs(std::string& out, const Region& region, const StationRanges& ranges) {
     const DirectiveEntry& ndb_row = first_row_of(Directive::ndb);
     put_group_head(out, {synopsis(ndb_row), " freq  kHz"});
     Table table;
     add_row(table, heading_cells(ndb_row));
     for (const NavRecord* r : region.ndbs) {
         const PositionTexts place = position_texts(*r);
+        const WrittenRange range = range_written(ranges, *r);
         add_row(table,
                 directive_cells(ndb_row,
-                                {{RecordField::ndb_range, std::to_string(range_units(r->range_nm))},
+                                {{RecordField::ndb_range, std::to_string(range.units)},
                                  {RecordField::ndb_latitude, place.latitude},
                                  {RecordField::ndb_longitude, place.longitude},
                                  {RecordField::ndb_elevation, place.elevation},
                                  {RecordField::ndb_frequency, std::to_string(r->frequency) + ".0"},
                                  {RecordField::ndb_ident, ident_token(r->ident, ndb_ident_width)},
-                                 {RecordField::ndb_name, name_token(r->name, ndb_name_width)}}));
+                                 {RecordField::ndb_name, name_token(r->name, ndb_name_width)}}),
+                range.note);
     }
     if (table.rows.size() > 1) put_table(out, table);
     put_left_out(out, region, {nav_ndb});
@@ -502,9 +527,10 @@ std::string region_script(const Region& region, const ScriptOrigin& origin) {
     put_bounds(out, region);
     put_area(out, origin);
     put_airports(out, region);
-    put_vors(out, region);
-    put_ils(out, region);
-    put_ndbs(out, region);
+    const StationRanges ranges = written_ranges(region);
+    put_vors(out, region, ranges);
+    put_ils(out, region, ranges);
+    put_ndbs(out, region, ranges);
     put_markers(out, region);
     if (region.lone_dmes > 0)
         put_wrapped(out, "\n! ",

@@ -5,6 +5,7 @@
 #include "format/nav_records.h"
 
 #include <cmath>
+#include <numbers>
 #include <unordered_map>
 
 namespace {
@@ -117,18 +118,37 @@ void take_vor(Stations& stations, PartIndex& index, const NavRecord& record) {
         {&record, dme != nullptr, dme != nullptr && last_word(dme->name) == "VORTAC"});
 }
 
+// The touchdown point: the foot of the glide-slope antenna on the localizer's course line.
+GeoPoint touchdown_point(const NavRecord& localizer, const NavRecord& glide_slope) {
+    const GeoPoint from = position_of(localizer), antenna = position_of(glide_slope);
+    constexpr double radians_per_degree = std::numbers::pi / 180.0;
+    const double off_course = (bearing_deg(from, antenna) - localizer.extra) * radians_per_degree;
+    GeoPoint point =
+        destination(from, localizer.extra, distance_m(from, antenna) * std::cos(off_course));
+    point.longitude = normal_longitude(point.longitude);
+    return point;
+}
+
 // A localizer row of an ILS (code 4) takes its glide slope; one without glide slope
 // (code 5: LOC, LDA, SDF), or an ILS row whose glide slope is not in the data, is the
 // localizer alone.
 void take_localizer(Stations& stations, PartIndex& index, const NavRecord& record) {
     std::string fault = localizer_frequency_fault(record.frequency);
-    IlsStation ils{
-        &record, nullptr, nullptr, 0.0, word_of(record.name, 0), word_of(record.name, 1)};
+    IlsStation ils{&record,
+                   nullptr,
+                   nullptr,
+                   0.0,
+                   word_of(record.name, 0),
+                   word_of(record.name, 1),
+                   position_of(record),
+                   record.elevation_ft};
     const NavRecord* glide_slope = record.code == nav_localizer && fault.empty()
                                        ? part_of(index.glide_slopes, part_key(record), record)
                                        : nullptr;
     if (glide_slope != nullptr) {
         ils.glide_slope = glide_slope;
+        ils.position = touchdown_point(record, *glide_slope);
+        ils.elevation_ft = glide_slope->elevation_ft;
         // The angle is the field's value above the course, in hundredths of a degree.
         ils.glide_slope_deg = std::floor(ils.glide_slope->extra / 1000.0) / 100.0;
         if (!(ils.glide_slope_deg > lowest_glide_slope_deg &&

@@ -9,6 +9,13 @@
 // glide slope (code 5: LOC, LDA, SDF), and a row 4 whose glide slope is not in the data,
 // is an ILS station of the localizer alone, with its DME. A VOR's DME is a row 12 of the
 // same ident and frequency within dme_match_nm of it.
+//
+// The script gives an ILS one position for its localizer and its glide slope. With a
+// glide slope it is the touchdown point, where the glide path meets the runway: on the
+// localizer's course line abeam the glide-slope antenna, at that antenna's elevation, so
+// that the course runs along the centre line and the glide path ends at the runway's
+// near end. A localizer alone keeps its antenna's position: its course line runs
+// through it, and it has no glide path to end anywhere.
 #pragma once
 
 #include "import/nav_reader.h"
@@ -35,6 +42,8 @@ struct IlsStation {
     double glide_slope_deg;       // 0 for a localizer alone
     std::string airport;          // ICAO code, from the name
     std::string runway;           // "27L", from the name
+    GeoPoint position;            // where the script puts it (see above)
+    double elevation_ft;
 };
 
 struct LeftOutStation {
