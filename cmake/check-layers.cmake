@@ -2,9 +2,9 @@
 #
 #   base < fields < format < image < directives < driver
 #
-# and that veskar-dump (src/dump) and veskar-import (src/import), which stand beside the
-# layers, include only from base, fields and format, never the compiler's console and
-# diagnostics, and not each other.
+# and that veskar-dump (src/dump), veskar-import (src/import) and veskar-lsp (src/lsp),
+# which stand beside the layers, include only from base, fields and format, never the
+# compiler's console and diagnostics, and not each other.
 #
 # A file may include headers of its own folder and of the layers below it. Every file
 # under src/, in any subfolder, is looked at, and every include that names a header of
@@ -22,11 +22,13 @@ endif()
 set(layers base fields format image directives driver)
 # The folders beside the layers, each with the folders it may include from besides its
 # own, and the headers of those that it still may not include.
-set(beside dump import)
+set(beside dump import lsp)
 set(uses_dump base fields format)
 set(uses_import base fields format)
+set(uses_lsp base fields format)
 set(shunned_dump base/console.h base/diagnostics.h)
 set(shunned_import base/console.h base/diagnostics.h)
+set(shunned_lsp base/console.h base/diagnostics.h)
 
 set(source_root "${SOURCE_DIR}/src")
 set(faults "")

@@ -12,20 +12,6 @@
 
 namespace {
 
-// The digits at the frequency's places, packed. A shorter token gives 0 for every place
-// at or behind its end, which is never read past.
-std::uint32_t packed_frequency(const char* token) {
-    std::uint32_t packed = 0;
-    bool ended = false;
-    for (int position = 0; position < atis_frequency_text_length; ++position) {
-        ended = ended || token[position] == '\0';
-        if (!is_atis_frequency_place(position)) continue;
-        const int digit = ended ? 0 : digit_value(token[position]);
-        packed = (packed << 4) | static_cast<std::uint32_t>(digit);
-    }
-    return packed;
-}
-
 bool is_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -65,7 +51,7 @@ template <class Line>
 void handle_atis(const Line& line, CompileState& run) {
     std::uint8_t record[atis_head_size + atis_message_limit + 1] = {};
     put_u8(record + atis_type, atis_record_type);
-    put_u16(record + atis_frequency, packed_frequency(token_at(line, atis_token("freq"))));
+    put_u16(record + atis_frequency, atis_packed_frequency(token_at(line, atis_token("freq"))));
     put_coord24(record + atis_latitude, latitude_at(line, atis_token("lat")));
     put_coord24(record + atis_longitude, longitude_at(line, atis_token("lon")));
     const std::int32_t taken =

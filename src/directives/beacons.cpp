@@ -8,15 +8,7 @@
 #include "format/record_bytes.h"
 #include "image/section_store.h"
 
-#include <cstring>
-
 namespace {
-
-// The digit right after the first point of the token: tenths of a kHz.
-int tenths_of(const char* frequency) {
-    const char* point = std::strchr(frequency, '.');
-    return point == nullptr ? 0 : digit_value(point[1]);
-}
 
 consteval int ndb_token(const char* name) {
     return parameter_token(Directive::ndb, name);
@@ -33,7 +25,7 @@ void handle_ndb(const Line& line, CompileState& run) {
     put_u8(record + ndb_type, ndb_record_type);
     put_field(record + ndb_khz, ndb_khz_field, bits_of(hex_at(line, ndb_token("freq"))));
     put_u8(record + ndb_tenths,
-           static_cast<std::uint32_t>(tenths_of(token_at(line, ndb_token("freq")))));
+           static_cast<std::uint32_t>(ndb_tenths_of(token_at(line, ndb_token("freq")))));
     put_coord24(record + ndb_latitude, latitude_at(line, ndb_token("lat")));
     put_coord24(record + ndb_longitude, longitude_at(line, ndb_token("lon")));
     put_field(record + ndb_elevation, ndb_elevation_field,

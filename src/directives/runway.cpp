@@ -9,15 +9,6 @@
 
 namespace {
 
-// The first three character positions of the token; a position at or behind its end
-// gives 0, and nothing behind the terminator is read.
-void put_digit_triple(std::uint8_t* at, const char* token) {
-    for (int i = 0; i < 3; ++i) {
-        if (*token == '\0') return;
-        at[i] = static_cast<std::uint8_t>(digit_value(*token++));
-    }
-}
-
 consteval int runway_token(const char* name) {
     return parameter_token(Directive::runway, name);
 }
@@ -33,7 +24,7 @@ struct EndGroupTokens {
 template <class Line>
 void put_group(std::uint8_t* group, const Line& line, const EndGroupTokens& end,
                std::int32_t length, std::int32_t width) {
-    put_digit_triple(group + group_digits, token_at(line, end.digits));
+    put_light_digits(group + group_digits, token_at(line, end.digits));
     const std::uint32_t count = bits_of(integer_at(line, end.count));
     put_field(group + group_count, group_count_field, count);
     if (!stores_vasi(count)) return;

@@ -2,6 +2,7 @@
 // Record layouts as byte offsets, for the compiler, veskar-dump and veskar-import.
 #pragma once
 
+#include "fields/numeric_fields.h"
 #include "format/bgl_format.h"
 
 #include <cstdint>
@@ -44,6 +45,20 @@ static_assert(is_atis_frequency_place(atis_frequency_places[0]) &&
               is_atis_frequency_place(atis_frequency_places[1]) &&
               is_atis_frequency_place(atis_frequency_places[2]) &&
               is_atis_frequency_place(atis_frequency_places[3]));
+
+// The digits at the frequency's places, packed. A shorter token gives 0 for every place
+// at or behind its end, which is never read past.
+inline std::uint32_t atis_packed_frequency(const char* token) {
+    std::uint32_t packed = 0;
+    bool ended = false;
+    for (int position = 0; position < atis_frequency_text_length; ++position) {
+        ended = ended || token[position] == '\0';
+        if (!is_atis_frequency_place(position)) continue;
+        const int digit = ended ? 0 : digit_value(token[position]);
+        packed = (packed << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return packed;
+}
 
 // The message codes the letters A..Z, written %A..%Z, as the bytes 0x80..0x99.
 inline constexpr std::uint8_t atis_first_code = 0x80;

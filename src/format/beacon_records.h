@@ -2,9 +2,11 @@
 // Record layouts as byte offsets, for the compiler, veskar-dump and veskar-import.
 #pragma once
 
+#include "fields/numeric_fields.h"
 #include "format/bgl_format.h"
 
 #include <cstdint>
+#include <cstring>
 
 // NdbRecord, 42 bytes.
 inline constexpr int ndb_size = 42;
@@ -23,6 +25,11 @@ inline constexpr IntegerField ndb_range_field{8, FieldSign::unsigned_value};
 inline constexpr IntegerField ndb_elevation_field{16, FieldSign::signed_value};
 // Four packed decimal digits: the whole kHz up to 9999.
 inline constexpr IntegerField ndb_khz_field{16, FieldSign::unsigned_value};
+// The tenths of a kHz: the digit right after the first point of the frequency's token.
+inline int ndb_tenths_of(const char* frequency) {
+    const char* point = std::strchr(frequency, '.');
+    return point == nullptr ? 0 : digit_value(point[1]);
+}
 // The band that NDBs send on, in whole kHz.
 inline constexpr int lowest_ndb_khz = 190;
 inline constexpr int highest_ndb_khz = 1750;

@@ -139,7 +139,7 @@ constexpr int text_width_of(RecordField field) {
         return ndb_name_width;
     case RecordField::group_1_digits:
     case RecordField::group_2_digits:
-        return 3; // the three digit values of a runway end's group
+        return group_digit_count;
     default:
         return 0;
     }

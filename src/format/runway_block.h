@@ -2,6 +2,7 @@
 // Record layouts as byte offsets, for the compiler, veskar-dump and veskar-import.
 #pragma once
 
+#include "fields/numeric_fields.h"
 #include "format/bgl_format.h"
 #include "format/record_bytes.h"
 
@@ -125,6 +126,16 @@ inline constexpr int group_size = 12;
 static_assert(runway_group_2 == runway_group_1 + group_size);
 
 inline constexpr std::uint16_t group_constant = 30;
+// The group's three digit values, from the first three character positions of the
+// token; a position at or behind its end gives 0, and nothing behind the terminator is
+// read.
+inline constexpr int group_digit_count = 3;
+inline void put_light_digits(std::uint8_t* at, const char* token) {
+    for (int i = 0; i < group_digit_count; ++i) {
+        if (*token == '\0') return;
+        at[i] = static_cast<std::uint8_t>(digit_value(*token++));
+    }
+}
 // Group 2 holds the negatives of group 1's offsets.
 inline constexpr int runway_groups[2] = {runway_group_1, runway_group_2};
 inline constexpr int group_end_sign[2] = {1, -1};
