@@ -587,6 +587,39 @@ TEST(LspProgram, AnswersOnStandardOutputAndEndsWithItsStatus) {
     }
 }
 
+// An allocation that fails is a message on standard error and status 3, never an abort:
+// the server is started with just the memory it needs to answer initialize, and sent a
+// document of 32 MiB.
+TEST(LspProgram, RunningOutOfMemoryIsAStatus) {
+#ifdef VESKAR_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limits leave";
+#endif
+    if (std::system("ulimit -v 1000000 2>/dev/null") != 0) GTEST_SKIP() << "no ulimit -v here";
+    const std::string folder = testing::TempDir();
+    const std::string small = folder + "lsp-memory-small.in",
+                      large = folder + "lsp-memory-large.in";
+    std::ofstream(small, std::ios::binary) << initialize + shutdown + exit_message;
+    std::ofstream(large, std::ios::binary)
+        << initialize + open_document(std::string(32u << 20, 'A')) + shutdown + exit_message;
+    const std::string errors = folder + "lsp-memory.err";
+    const auto limited = [&](int kib, const std::string& in) {
+        const std::string command = "ulimit -v " + std::to_string(kib) + " && exec \"" +
+                                    VESKAR_LSP_EXECUTABLE + "\" < \"" + in +
+                                    "\" > /dev/null 2> \"" + errors + "\"";
+        const int result = std::system(("sh -c '" + command + "'").c_str());
+        return result == -1 || !WIFEXITED(result) ? -1 : WEXITSTATUS(result);
+    };
+    int least = 0; // KiB
+    for (int mib = 4; mib <= 256 && least == 0; mib += 2)
+        if (limited(mib * 1024, small) == 0) least = mib * 1024;
+    ASSERT_NE(least, 0);
+    EXPECT_EQ(limited(least + 8 * 1024, large), 3);
+    std::ifstream written(errors, std::ios::binary);
+    std::stringstream text;
+    text << written.rdbuf();
+    EXPECT_EQ(text.str(), "veskar-lsp: error: out of memory\n");
+}
+
 // A client waits for each answer before it sends the next message: the server answers
 // what has come through the pipe without waiting for more.
 TEST(LspProgram, AnswersEachMessageAsItComesThroughAPipe) {

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #ifdef _WIN32
@@ -43,6 +45,14 @@ void write_log_line(void*, std::string_view line) {
 }
 
 constexpr int exit_usage = 2;
+constexpr int exit_out_of_memory = 3;
+
+// Every allocation that fails ends here, the JSON library's as the server's own: a
+// message and a status, never an abort.
+[[noreturn]] void out_of_memory() {
+    std::fputs("veskar-lsp: error: out of memory\n", stderr);
+    std::_Exit(exit_out_of_memory);
+}
 
 const char* const help_text =
     "Usage: veskar-lsp [--stdio]\n"
@@ -55,7 +65,7 @@ const char* const help_text =
     "      --version      print the version and exit\n"
     "\n"
     "Exit status: 0 after the client's shutdown and exit; 1 when the input ends or\n"
-    "exit comes without shutdown; 2 a usage error.\n";
+    "exit comes without shutdown; 2 a usage error; 3 out of memory.\n";
 
 } // namespace
 
@@ -83,6 +93,7 @@ int main(int argc, char** argv) {
     // A client that has gone makes a write fail instead of ending the server.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    std::set_new_handler(out_of_memory);
     static ByteSource source;
     source.read = read_standard_input;
     const ServerOutput output{write_standard_output, write_log_line, nullptr};
