@@ -8,17 +8,17 @@
 
 namespace {
 
-// What each byte means to the splitter.
+// What each byte means to the splitter, as a table.
 constexpr unsigned char ordinary = 0, separator = 1, line_end = 2;
+static_assert(static_cast<unsigned char>(ByteClass::ordinary) == ordinary &&
+              static_cast<unsigned char>(ByteClass::separator) == separator &&
+              static_cast<unsigned char>(ByteClass::line_end) == line_end);
 
 struct ByteClasses {
     unsigned char of[256] = {};
     constexpr ByteClasses() {
-        of[static_cast<unsigned char>(' ')] = separator;
-        of[static_cast<unsigned char>('\t')] = separator;
-        of[0] = line_end;
-        of[static_cast<unsigned char>('!')] = line_end; // a comment runs to the end of the line
-        of[static_cast<unsigned char>('\n')] = line_end;
+        for (int b = 0; b < 256; ++b)
+            of[b] = static_cast<unsigned char>(byte_class(static_cast<char>(b)));
     }
 };
 constexpr ByteClasses byte_classes;
@@ -29,6 +29,12 @@ unsigned char class_of(const char* p) {
 
 // Every byte that can end a token (blank, tab, line feed, "!" and the zero byte) lies
 // below 0x22, so eight bytes at a time are tested for one below it.
+constexpr bool every_byte_from_0x22_is_ordinary() {
+    for (int b = 0x22; b < 256; ++b)
+        if (byte_classes.of[b] != ordinary) return false;
+    return true;
+}
+static_assert(every_byte_from_0x22_is_ordinary());
 constexpr std::uint64_t every_byte = 0x0101010101010101ull;
 constexpr std::uint64_t top_bits = 0x8080808080808080ull;
 

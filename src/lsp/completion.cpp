@@ -1,5 +1,6 @@
 #include "lsp/completion.h"
 
+#include "base/ascii.h"
 #include "lsp/script_view.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::vector<KeywordCompletion> keyword_completions(std::string_view line, std::s
         if (typed.size() > keyword.size()) continue;
         bool fits = true;
         for (std::size_t k = 0; k < typed.size() && fits; ++k)
-            fits = upper_case(typed[k]) == keyword[k];
+            fits = ascii_upper(typed[k]) == keyword[k];
         if (!fits) continue;
         KeywordCompletion item;
         item.label = lower ? lower_case(keyword) : std::string(keyword);

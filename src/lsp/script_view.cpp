@@ -1,22 +1,20 @@
 #include "lsp/script_view.h"
 
+#include "base/ascii.h"
+#include "base/tokens.h"
+
 std::vector<TokenSpan> tokens_of_line(std::string_view line) {
     std::vector<TokenSpan> tokens;
     std::size_t at = line.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
     for (;;) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        while (at < line.size() && byte_class(line[at]) == ByteClass::separator)
             ++at;
-        if (at == line.size() || line[at] == '!' || line[at] == '\0') return tokens;
+        if (at == line.size() || byte_class(line[at]) == ByteClass::line_end) return tokens;
         const std::size_t begin = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '!' &&
-               line[at] != '\0')
+        while (at < line.size() && byte_class(line[at]) == ByteClass::ordinary)
             ++at;
         tokens.push_back({begin, at});
     }
-}
-
-char upper_case(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
 const DirectiveEntry* directive_of_keyword(std::string_view keyword) {
@@ -25,7 +23,7 @@ const DirectiveEntry* directive_of_keyword(std::string_view keyword) {
         if (name.size() != keyword.size()) continue;
         bool same = true;
         for (std::size_t k = 0; k < name.size() && same; ++k)
-            same = upper_case(keyword[k]) == name[k];
+            same = ascii_upper(keyword[k]) == name[k];
         if (same) return &entry;
     }
     return nullptr;

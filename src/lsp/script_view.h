@@ -30,6 +30,3 @@ int token_at_column(const std::vector<TokenSpan>& tokens, std::size_t column);
 
 // The directive's synopsis: its keyword and its parameters' names.
 std::string synopsis_of(const DirectiveEntry& entry);
-
-// The upper-case form of an ASCII letter; other bytes as they are.
-char upper_case(char c);
