@@ -278,6 +278,13 @@ void show_problems(const ReadProblems& problems, bool quiet) {
             std::fprintf(stderr, "%s\n", problems.messages[k].c_str());
 }
 
+// The data's lines that the script writes otherwise than they stand, one line each.
+void show_notices(const Region& region, const std::string& nav_file_name) {
+    for (const DataNotice& notice : region.notices)
+        std::fprintf(stderr, "%s:%llu: warning: %s\n", nav_file_name.c_str(),
+                     static_cast<unsigned long long>(notice.line), notice.text.c_str());
+}
+
 void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stations,
                 const Region& region) {
     using Count = unsigned long long;
@@ -457,6 +464,7 @@ int main(int argc, char** argv) {
     if (!read.usable) return fail_output(output);
     const Stations stations = assemble_stations(read.nav.data);
     const Region region = select_region(options.request, read.apt.data, stations);
+    if (!options.quiet) show_notices(region, read.nav.problems.file_name);
     if (!can_write(region, files)) return fail_output(output);
     const ScriptOrigin origin{options.command, read.nav.data.version_line,
                               read.apt.data.version_line, options.area};
