@@ -241,6 +241,9 @@ const WarningCase warning_cases[] = {
     {"LOC_AREA MALM\xC3\x96 ! Malm\xC3\xB6 in the comment is not looked at\n", 1, 14, "encoding",
      "byte 0xC3 at column 14 is not ASCII"},
     {"LOC_AREA ONE\x01TWO\n", 1, 13, "encoding", "byte 0x01 at column 13 is a control character"},
+    // The last bytes of a line, behind the words looked at whole.
+    {"LOC_AREA ABCDEFG\x01\n", 1, 17, "encoding", "byte 0x01 at column 17 is a control character"},
+    {"LOC_AREA ABC\x7F\n", 1, 13, "encoding", "byte 0x7F at column 13 is a control character"},
 
     // unused, at the line of the directive that has no effect
     {"SCENERY 1 53:00 51:00 0:15 -1:15\nSCENERY 1 52:00 51:00 0:15 -1:15\n", 2, 1, "unused",
@@ -252,7 +255,7 @@ const WarningCase warning_cases[] = {
 
 // The checks of each line alone: the scripts here are a line or two, with no SCENERY
 // or LAT_RANGE around their records, which the checks of the whole scenery would tell.
-constexpr const char* line_checks = "--check -W -Wno-bounds -Wno-approach -Wno-radio";
+constexpr const char* line_checks = "--check -W -Wno-bounds -Wno-approach -Wno-radio -Wno-runway";
 
 TEST(Checks, EachMistakeGivesItsWarning) {
     for (const WarningCase& c : warning_cases) {
@@ -412,6 +415,7 @@ TEST(Checks, CorrectScriptsGiveNoWarning) {
         // encoding: tabs, and any byte at all in a comment
         "LOC_AREA\tUNITED_KINGDOM\t! Gro\xC3\x9F"
         "britannien\n",
+        "LOC_AREA\t UK\n", // a blank right behind a tab, near the end of the line
         // unused: every SYNTH with its blocks
         "SYNTH 1 7\nBLOCK 1 0 0 0 1\nSYNTH 2 3\nBLOCK 1 0 0 0 1\nSYNTH 1 9\nBLOCK 1 0 0 0 1\n",
     };
@@ -787,3 +791,68 @@ TEST(Checks, ApproachesThatLineUp) {
 }
 
 } // namespace
+
+// The runways of a scenery against their headings, their pair and their airport: Madrid
+// (40.5 degrees north, where a number stands within 30 degrees of its true heading),
+// Dublin (52.5, within 40) and Svalbard (78, not judged).
+TEST(Checks, RunwaysThatAgree) {
+    const std::string madrid = "SCENERY 1 41 40 -3 -4\nLAT_RANGE 40 42\n"
+                               "LOC_AIRPORT 40:30 -3:30 0 0 1850 0 0 0 0 A\n";
+    const std::string dublin = "SCENERY 1 53 52 -6 -7\nLAT_RANGE 52 54\n"
+                               "LOC_AIRPORT 52:30 -6:30 0 0 1850 0 0 0 0 A\n";
+    const std::string svalbard = "SCENERY 1 79 77 16 15\nLAT_RANGE 77 79\n"
+                                 "LOC_AIRPORT 78:15 15:30 0 0 1850 0 0 0 0 A\n";
+    const std::string ending = " 9000 150 FF ";
+    const struct {
+        std::string lines;
+        std::string errors;
+    } cases[] = {
+        // 09L north of 09R, numbers 9 degrees of variation off: clean.
+        {dublin + "RUNWAY 100 52:30:20 -6:30 0 81 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
+                  "RUNWAY 100 52:29:40 -6:30 0 81 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+         ""},
+        // 30 degrees off is taken at Madrid, 36 is not; at Dublin 36 is taken, 45 not.
+        {madrid + "RUNWAY 100 40:30 -3:30 0 90" + ending + "12 0 0 000 000 2 3 2 3\n", ""},
+        // 50 is stored a step below 50 degrees: 08 is still 30 off.
+        {madrid + "RUNWAY 100 40:30 -3:30 0 50" + ending + "8 0 0 000 000 2 3 2 3\n", ""},
+        {madrid + "RUNWAY 100 40:30 -3:30 0 94" + ending + "13 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 13 on a true heading of 94: its number is 36 degrees "
+         "from the heading, more than the 30 that magnetic variation reaches at its latitude; a "
+         "runway's number is its magnetic heading in tens of degrees, for the end the heading "
+         "looks from; write 09 (the number of the heading) or mend the heading [-Wrunway]\n"},
+        {dublin + "RUNWAY 100 52:30 -6:30 0 94" + ending + "13 0 0 000 000 2 3 2 3\n", ""},
+        {dublin + "RUNWAY 100 52:30 -6:30 0 45" + ending + "137 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 09R on a true heading of 45: its number is 45 degrees "
+         "from the heading, more than the 40 that magnetic variation reaches at its latitude; a "
+         "runway's number is its magnetic heading in tens of degrees, for the end the heading "
+         "looks from; write 05R (the number of the heading) or mend the heading [-Wrunway]\n"},
+        // A number of the other end: 31L on 145.9 is this end's 13R.
+        {madrid + "RUNWAY 100 40:30 -3:30 0 145.9" + ending + "95 0 0 000 000 2 3 2 3\n",
+         "script.vsk:4:1: warning: runway 31L on a true heading of 145.9: its number is 164 "
+         "degrees from the heading, more than the 30 that magnetic variation reaches at its "
+         "latitude, and it is the number of the other end; a runway's number is its magnetic "
+         "heading in tens of degrees, for the end the heading looks from; write 13R (the number "
+         "of this end) or mend the heading [-Wrunway]\n"},
+        // Poleward of 70 degrees the numbers are not judged.
+        {svalbard + "RUNWAY 100 78:15 15:30 0 200" + ending + "9 0 0 000 000 2 3 2 3\n", ""},
+        // Looking east, 09L south of 09R: the letters the other way round.
+        {dublin + "RUNWAY 100 52:29:40 -6:30 0 90 9000 150 FF 73 0 0 000 000 2 3 2 3\n"
+                  "RUNWAY 100 52:30:20 -6:30 0 90 9000 150 FF 137 0 0 000 000 2 3 2 3\n",
+         "script.vsk:5:1: warning: runway 09R stands 1236 m to the left of runway 09L at line "
+         "4:1, looking along the heading 90: L is the left one of a pair; write 09L here and 09R "
+         "there, or swap the positions [-Wrunway]\n"},
+        // The airport 15 km from its only runway; the other airport has none.
+        {"SCENERY 1 53 52 -6 -7\nLAT_RANGE 52 54\n"
+         "LOC_AIRPORT 52:38 -6:30 0 0 1850 0 0 0 0 A\n"
+         "RUNWAY 100 52:30 -6:30 0 90 9000 150 FF 9 0 0 000 000 2 3 2 3\n"
+         "LOC_AIRPORT 52:50 -6:30 0 0 1850 0 0 0 0 B\n",
+         "script.vsk:3:1: warning: airport stands 14.8 km from the nearest of its runways "
+         "(RUNWAY at line 4:1): an airport's reference point lies among its runways; mend its "
+         "position or theirs [-Wrunway]\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = run_script_with("--check -W", c.lines, false);
+        EXPECT_EQ(run.errors, c.errors) << c.lines;
+        EXPECT_EQ(run_script_with("--check -W -Wno-runway", c.lines, false).errors, "") << c.lines;
+    }
+}

@@ -54,7 +54,7 @@ TEST(Options, UsageErrorsNameTheOptionAndTouchNothing) {
         {"-W --frobnicate", true, "VESKAR: error: unknown option '--frobnicate'\n"},
         {"-Wfoo", true,
          "VESKAR: error: unknown warning option '-Wfoo' (the warnings are unread, range, "
-         "truncated, frequency, encoding, unused, bounds, approach and radio)\n"},
+         "truncated, frequency, encoding, unused, bounds, approach, radio and runway)\n"},
     };
     for (const auto& c : cases) {
         const RunResult run = run_script_with(c.options, vor, c.with_output);

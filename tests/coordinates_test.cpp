@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -183,18 +184,33 @@ struct TextMaker {
     }
 };
 
-// The fast path's latitude and longitude of the text against the general chain's.
+// The one reading of a coordinate gives the conversion's units and the scan's position,
+// the degrees bit for bit.
+bool reads_as_scanned(const CoordinateReading& reading, std::int32_t units,
+                      const PositionReading& position) {
+    return reading.units == units && reading.position.length == position.length &&
+           std::bit_cast<std::uint64_t>(reading.position.degrees) ==
+               std::bit_cast<std::uint64_t>(position.degrees);
+}
+
+// The fast path's latitude and longitude of the text against the general chain's, and
+// the reading of the checked compile against both.
 ::testing::AssertionResult agrees_with_general_chain(const char* text) {
     const std::int32_t latitude = parse_latitude(text);
     const std::int32_t longitude = parse_longitude(text);
     const std::int32_t general_latitude = parse_coordinate_in_general(text, latitude_units_per_90);
     const std::int32_t general_longitude =
         parse_coordinate_in_general(text, longitude_units_per_90);
-    if (latitude == general_latitude && longitude == general_longitude)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << text << ": latitude " << latitude << " against " << general_latitude << ", longitude "
-           << longitude << " against " << general_longitude;
+    if (latitude != general_latitude || longitude != general_longitude)
+        return ::testing::AssertionFailure()
+               << text << ": latitude " << latitude << " against " << general_latitude
+               << ", longitude " << longitude << " against " << general_longitude;
+    const PositionReading position = read_position(text);
+    if (!reads_as_scanned(read_latitude(text), latitude, position) ||
+        !reads_as_scanned(read_longitude(text), longitude, position))
+        return ::testing::AssertionFailure()
+               << text << ": the reading differs from the conversion or the scan";
+    return ::testing::AssertionSuccess();
 }
 
 TEST(ParseCoordinate, CommonFormsAgreeWithTheGeneralChain) {

@@ -605,11 +605,12 @@ bool same_value(const T& a, const T& b) {
     return ::testing::AssertionSuccess();
 }
 
-// The position's quick reading of short numbers gives what the general scan gives.
+// The coordinates' one reading (the common forms' quick way among them) gives the
+// position that the general scan gives.
 ::testing::AssertionResult reads_the_scans_position(const char* token) {
     PositionScan scan;
     const char* end = scan_position(token, &scan);
-    const PositionReading reading = read_position(token);
+    const PositionReading reading = read_latitude(token).position;
     if (end == nullptr)
         return reading.length == 0 && reading.degrees == 0.0
                    ? ::testing::AssertionSuccess()

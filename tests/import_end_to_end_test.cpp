@@ -269,8 +269,9 @@ std::vector<std::string> runway_numbers(const std::string& script) {
 
 TEST(ImportEndToEnd, RunwayNumbersOfEveryFormCompileClean) {
     const fs::path where = test_folder();
-    // Leverkusen's runway heads 150.53 degrees true; the others head east.
+    // Leverkusen's runway heads 150.53 degrees true, 04S about 40; the others head east.
     const char* const leverkusen = "51.0 7.0 0 0 0 0 0 0 %s 50.9913 7.0078102 0 0 0 0 0 0\n";
+    const char* const north_east = "51.0 7.0 0 0 0 0 0 0 %s 51.01033 7.01378 0 0 0 0 0 0\n";
     const char* const east = "51.0 7.0 0 0 0 0 0 0 %s 51.0 7.02 0 0 0 0 0 0\n";
     const struct {
         const char* first;
@@ -278,7 +279,7 @@ TEST(ImportEndToEnd, RunwayNumbersOfEveryFormCompileClean) {
         const char* row;
     } rows[] = {
         {"15", "33", leverkusen}, {"015", "033", leverkusen}, {"150", "330", leverkusen},
-        {"09L", "27R", east},     {"09C", "27C", east},       {"04S", "22S", east},
+        {"09L", "27R", east},     {"09C", "27C", east},       {"04S", "22S", north_east},
         {"N", "S", east},         {"xx", "xx", east},         {"H1", "H2", east},
         {"009", "027", east},     {"0009", "0027", east},
     };
@@ -375,6 +376,72 @@ TEST(ImportEndToEnd, ApproachesTheRunwaysDoNotBearOutAreWrittenAsTheyDo) {
         run(VESKAR_IMPORT_EXECUTABLE, "-q --nav nav.dat --apt apt.dat --airport EDXX", where);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(count_lines_starting(quiet.out, "ILS 16    51:00:00.00 6:59:42.00"), 1);
+}
+
+// Lognes as the data gives it: both runways numbered from the end the heading runs to.
+// The script writes them as the positions say, says so behind each, and checks clean;
+// each rewrite is a warning at its data line, which -q leaves out.
+TEST(ImportEndToEnd, RunwaysThatDisagreeWithTheirEndsAreWrittenAsThePositionsSay) {
+    const fs::path where = test_folder();
+    put_file(where / "apt.dat",
+             apt_head + "1 354 0 0 LFPL Lognes Emerainville\n"
+                        "100 20 1 0 0.25 0 0 0 08R 48.8231 2.6358 0 0 0 0 0 0 26L 48.8217 "
+                        "2.6216 0 0 0 0 0 0\n"
+                        "100 20 1 0 0.25 0 0 0 08L 48.8246 2.6350 0 0 0 0 0 0 26R 48.8236 "
+                        "2.6250 0 0 0 0 0 0\n99\n");
+    put_file(where / "nav.dat", nav_head + "99\n");
+    const std::string notices =
+        "apt.dat:4: warning: runway 08R/26L of LFPL: 08R is 179 degrees from the true heading "
+        "261.49 from its end to the other: the data gives each end the other's number; written "
+        "as 26L\n"
+        "apt.dat:5: warning: runway 08L/26R of LFPL: 08L is 179 degrees from the true heading "
+        "261.37 from its end to the other: the data gives each end the other's number; written "
+        "as 26R\n";
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --airport LFPL", where);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.err, notices);
+    expect_compiles_clean(import.out, 1 + 2);
+    EXPECT_EQ(runway_numbers(import.out),
+              (std::vector<std::string>{"90 08R/26L asphalt", "154 08L/26R asphalt"}));
+    EXPECT_NE(import.out.find("  ! 08R/26L asphalt; data codes: markings 0/0, approach lights "
+                              "0/0, edge lights 0\n"
+                              "! rewritten: runway 08R/26L: 08R is 179 degrees from the true "
+                              "heading\n"
+                              "!   261.49 from its end to the other: the data gives each end the\n"
+                              "!   other's number; written as 26L\n"
+                              "RUNWAY "),
+              std::string::npos);
+    const ProgramRun quiet =
+        run(VESKAR_IMPORT_EXECUTABLE, "-q --nav nav.dat --apt apt.dat --airport LFPL", where);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out.substr(quiet.out.find("!  Region:")),
+              import.out.substr(import.out.find("!  Region:")));
+}
+
+// The columns of an airport's runway lines line up as for the runways as the data gives
+// them: the other runway's line stays byte for byte as it was without the rewrite,
+// though the rewritten number is a digit longer than the column.
+TEST(ImportEndToEnd, ARewriteLeavesTheOtherRunwayLinesAsTheyWere) {
+    const fs::path where = test_folder();
+    // 09 with its ends the other way round (heading west) is written as 27.
+    put_file(where / "apt.dat",
+             apt_head + "1 150 0 0 XREW Rewrite\n"
+                        "100 20 1 0 0.25 0 0 0 09 51.0 7.02 0 0 0 0 0 0 27 51.0 7.0 0 0 0 0 0 0\n"
+                        "100 20 1 0 0.25 0 0 0 05 51.0 7.0 0 0 0 0 0 0 23 51.006 7.012 0 0 0 0 0 "
+                        "0\n99\n");
+    put_file(where / "nav.dat", nav_head + "99\n");
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, "-q --nav nav.dat --apt apt.dat --airport XREW", where);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_NE(import.out.find("\nRUNWAY 100 51:00:00.00 7:00:36.00 46 270.01 4592 66 FF 27 0 0 000 "
+                              "000 0 0 0 0  ! 09/27 asphalt;"),
+              std::string::npos);
+    EXPECT_NE(import.out.find("\nRUNWAY 100 51:00:10.80 7:00:21.60 46 51.53  3519 66 FF 5 0 0 "
+                              "000 000 0 0 0 0  ! 05/23 asphalt;"),
+              std::string::npos);
+    expect_compiles_clean(import.out, 1 + 2);
 }
 
 TEST(ImportEndToEnd, VersionLinesOfAnyTextStayInTheirComments) {

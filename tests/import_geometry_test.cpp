@@ -118,14 +118,27 @@ struct NumberCase {
 };
 
 TEST(RunwayGeometry, NumbersWithTheirLetters) {
-    // The runway heads east (about 90 degrees) where the number is worked out.
+    // The runway heads east (about 90 degrees) where the number is worked out; the
+    // others head as their number says.
+    const GeoPoint west{47, 7.99}, north{47.01, 8}, north_east{47.007, 8.01};
+    const struct {
+        GeoPoint towards;
+        NumberCase number;
+    } heading_as_numbered[] = {
+        {west, {"27R", 27 + 128, ""}},
+        {north, {"36C", 36 + 192, ""}},
+        {north, {"1", 1, ""}},
+        {north_east, {"04S", 4, "the letter \"S\" of 04S has no place in the field"}},
+    };
+    for (const auto& c : heading_as_numbered) {
+        const RunwayPlan plan = plan_runway(runway_between(c.number.written, {47, 8}, c.towards));
+        EXPECT_EQ(plan.number_byte, c.number.byte) << c.number.written;
+        EXPECT_EQ(plan.note, c.number.note) << c.number.written;
+        EXPECT_EQ(plan.rewrite, "") << c.number.written;
+    }
     const NumberCase cases[] = {
         {"09", 9, ""},
         {"09L", 9 + 64, ""},
-        {"27R", 27 + 128, ""},
-        {"36C", 36 + 192, ""},
-        {"1", 1, ""},
-        {"04S", 4, "the letter \"S\" of 04S has no place in the field"},
         {"xxx", 9, "number 9 from the heading, the data gives \"xxx\""},
         {"00", 9, "number 9 from the heading, the data gives \"00\""},
         {"45", 9, "number 9 from the heading, the data gives \"45\""},
@@ -186,6 +199,95 @@ TEST(RunwayGeometry, ThreeDigitsAreReadAsTheTrueHeadingAgrees) {
         EXPECT_EQ(plan.number_byte, c.byte) << c.written;
         EXPECT_EQ(plan.note, c.note) << c.written;
     }
+}
+
+// Where the ends' positions and the number disagree by more than magnetic variation
+// reaches, what the positions support is written, and the rewrite says what the data gave.
+TEST(RunwayGeometry, NumbersTheEndsDisagreeWithAreWrittenAsThePositionsSay) {
+    const struct {
+        const char* written;
+        GeoPoint first, second;
+        int byte;
+        double heading;
+        const char* rewrite;
+    } cases[] = {
+        // Lognes: the first end's number is the second end's.
+        {"08R",
+         {48.8231, 2.6358},
+         {48.8217, 2.6216},
+         26 + 64,
+         261.49,
+         "08R is 179 degrees from the true heading 261.49 from its end to the other: the data "
+         "gives each end the other's number; written as 26L"},
+        // Far from the heading either way: the number of the heading, with the letter.
+        {"06C",
+         {-12.97266863, -56.18525786},
+         {-12.96122026, -56.18251992},
+         1 + 192,
+         13.12,
+         "06C is 47 degrees from the true heading 13.12 from its end to the other, and 24C 133, "
+         "more than magnetic variation reaches (30 degrees at its latitude): written as 01C, "
+         "the number of the heading"},
+        // 36 degrees off: too far at 47 degrees of latitude, not at 64.
+        {"12",
+         {47, 8},
+         {47.001, 8.014},
+         8,
+         84.02,
+         "12 is 36 degrees from the true heading 84.02 from its end to the other, and 30 144, "
+         "more than magnetic variation reaches (30 degrees at its latitude): written as 08, "
+         "the number of the heading"},
+        {"12", {64, -147}, {64.001, -146.979}, 12, 83.79, ""},
+        // Kleinsee's 08 heads 50.0, which VESKAR stores a step below: 30 degrees off is
+        // still within reach.
+        {"08", {-29.69541736, 17.08805572}, {-29.68674264, 17.09995628}, 8, 50.0, ""},
+        // Poleward of 70 degrees the number stands as the data gives it.
+        {"27", {78, 15}, {78, 15.05}, 27, 90.0, ""},
+        // A pad no longer than it is wide gives no heading: its number's is written.
+        {"09",
+         {59.39988385, 18.056648},
+         {59.40015815, 18.056648},
+         9,
+         90.0,
+         "its ends lie 100 ft apart on a 148 ft wide runway, which gives no heading (0.0 from "
+         "end to end, 90 degrees from 09): written on the heading 90.0 of its number"},
+    };
+    for (const auto& c : cases) {
+        const RunwayPlan plan = plan_runway(runway_between(c.written, c.first, c.second));
+        EXPECT_EQ(plan.number_byte, c.byte) << c.written;
+        EXPECT_NEAR(plan.heading_deg, c.heading, 0.03) << c.written;
+        EXPECT_EQ(plan.rewrite, c.rewrite) << c.written;
+        EXPECT_EQ(plan.note, "") << c.written;
+    }
+}
+
+// Looking east, the data's 09L stands south of its 09R: the letters are exchanged. A
+// runway of two such pairs keeps its letter.
+TEST(AirportPlans, AnLRPairTheOtherWayRoundIsWrittenAsThePositionsSay) {
+    const std::string south = " 47.000 8.00 0 0 3 4 1 1 27R 47.000 8.04 0 0 3 4 1 1\n";
+    const std::string north = " 47.005 8.00 0 0 3 4 1 1 27L 47.005 8.04 0 0 3 4 1 1\n";
+    const AptReader apt =
+        apt_of(apt_head + "1 10 0 0 XLRP Pair\n" + "100 45 1 0 0.25 1 3 0 09L" + south +
+               "100 45 1 0 0.25 1 3 0 09R" + north + "1 10 0 0 XTWO Two pairs\n" +
+               "100 45 1 0 0.25 1 3 0 09L" + south + "100 45 1 0 0.25 1 3 0 09R" + north +
+               "100 45 1 0 0.25 1 3 0 09R 47.010 8.00 0 0 3 4 1 1 27L 47.010 "
+               "8.04 0 0 3 4 1 1\n99\n");
+    ASSERT_EQ(apt.data.airports.size(), 2u);
+    const AirportPlan pair = plan_airport(apt.data.airports[0], {});
+    ASSERT_EQ(pair.runways.size(), 2u);
+    EXPECT_EQ(pair.runways[0].number_byte, 9 + 128);
+    EXPECT_EQ(pair.runways[0].rewrite,
+              "09L stands 556 m to the right of 09R (runway 09R/27L), looking along the heading "
+              "89.99, and L is the left one of a pair: written as 09R");
+    EXPECT_EQ(pair.runways[1].number_byte, 9 + 64);
+    EXPECT_EQ(pair.runways[1].rewrite,
+              "09R stands 556 m to the left of 09L (runway 09L/27R), looking along the heading "
+              "89.99, and L is the left one of a pair: written as 09L");
+    const AirportPlan two = plan_airport(apt.data.airports[1], {});
+    ASSERT_EQ(two.runways.size(), 3u);
+    for (const RunwayPlan& runway : two.runways)
+        EXPECT_EQ(runway.rewrite, "") << runway.runway->line;
+    EXPECT_EQ(two.runways[0].number_byte, 9 + 64);
 }
 
 TEST(AirportPlans, ReferenceElevationComAndNav) {

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr const char* warning_names[warning_kind_count] = {
-    "unread", "range", "truncated", "frequency", "encoding", "unused", "bounds", "approach", "radio",
+    "unread", "range", "truncated", "frequency", "encoding", "unused", "bounds", "approach", "radio", "runway",
 };
 
 bool in_current_line(const Diagnostics& diagnostics, const char* character) {
@@ -323,7 +323,8 @@ void diagnostic_note(Diagnostics& diagnostics, const char* format, ...) {
 }
 
 void flush_line_diagnostics(Diagnostics& diagnostics) {
-    write_pending(diagnostics);
+    // Most lines have none.
+    if (!diagnostics.pending.empty()) write_pending(diagnostics);
 }
 
 namespace {

@@ -26,8 +26,9 @@ enum class WarningKind : int {
     bounds,    // SCENERY and LAT_RANGE that do not take in the scenery's records
     approach,  // an ILS or a marker that does not line up with its runway
     radio,     // stations that share a frequency or an ident within reach of each other
+    runway,    // runways that disagree with their headings, their pair or their airport
 };
-constexpr int warning_kind_count = 9;
+constexpr int warning_kind_count = 10;
 
 // "unread", "range", ...; the kind of a name, or -1 when there is none.
 const char* warning_name(WarningKind kind);

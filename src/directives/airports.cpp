@@ -2,7 +2,6 @@
 // script order.
 #include "base/tokens.h"
 #include "directives/handlers.h"
-#include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
 #include "format/airport_records.h"
@@ -34,10 +33,8 @@ void handle_loc_airport(const Line& line, CompileState& run) {
     std::uint8_t record[airport_size] = {};
     put_u8(record + airport_type, airport_record_type);
     put_u16(record + airport_length, airport_size);
-    put_u32(record + airport_latitude,
-            bits_of(parse_latitude(token_at(line, airport_token("lat")))));
-    put_u32(record + airport_longitude,
-            bits_of(parse_longitude(token_at(line, airport_token("lon")))));
+    put_u32(record + airport_latitude, bits_of(latitude_at(line, airport_token("lat"))));
+    put_u32(record + airport_longitude, bits_of(longitude_at(line, airport_token("lon"))));
     put_u32(record + airport_altitude,
             bits_of(truncate_real(real_at(line, airport_token("alt")) * airport_altitude_scale)));
     put_u16(record + airport_heading, angle_at(line, airport_token("heading")));

@@ -21,8 +21,8 @@ constexpr double angle_units_per_degree = 65536.0 / 360.0;
 ApproachPoint point_of(const SceneryRecord& record) {
     RecordPosition position{};
     position_of(record, &position);
-    return {static_cast<double>(position.latitude) * 90.0 / latitude_units_per_90,
-            static_cast<double>(position.longitude) * 90.0 / longitude_units_per_90};
+    return {static_cast<double>(position.latitude) / latitude_units_per_degree,
+            static_cast<double>(position.longitude) / longitude_units_per_degree};
 }
 
 // The runways, ILS and markers of the scenery for the rules, and the place of each.

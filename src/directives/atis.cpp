@@ -4,7 +4,6 @@
 #include "base/diagnostics.h"
 #include "base/tokens.h"
 #include "directives/handlers.h"
-#include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
 #include "format/atis_record.h"
@@ -67,8 +66,8 @@ void handle_atis(const Line& line, CompileState& run) {
     std::uint8_t record[atis_head_size + atis_message_limit + 1] = {};
     put_u8(record + atis_type, atis_record_type);
     put_u16(record + atis_frequency, packed_frequency(token_at(line, atis_token("freq"))));
-    put_coord24(record + atis_latitude, parse_latitude(token_at(line, atis_token("lat"))));
-    put_coord24(record + atis_longitude, parse_longitude(token_at(line, atis_token("lon"))));
+    put_coord24(record + atis_latitude, latitude_at(line, atis_token("lat")));
+    put_coord24(record + atis_longitude, longitude_at(line, atis_token("lon")));
     const std::int32_t taken =
         signed_in(atis_taken_field, bits_of(integer_at(line, atis_token("p1"))));
     put_field(record + atis_half, atis_half_field, bits_of(atis_half_of(taken)));

@@ -2,7 +2,6 @@
 #include "base/diagnostics.h"
 #include "base/tokens.h"
 #include "directives/handlers.h"
-#include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "fields/text_fields.h"
 #include "format/beacon_records.h"
@@ -35,8 +34,8 @@ void handle_ndb(const Line& line, CompileState& run) {
     put_field(record + ndb_khz, ndb_khz_field, bits_of(hex_at(line, ndb_token("freq"))));
     put_u8(record + ndb_tenths,
            static_cast<std::uint32_t>(tenths_of(token_at(line, ndb_token("freq")))));
-    put_coord24(record + ndb_latitude, parse_latitude(token_at(line, ndb_token("lat"))));
-    put_coord24(record + ndb_longitude, parse_longitude(token_at(line, ndb_token("lon"))));
+    put_coord24(record + ndb_latitude, latitude_at(line, ndb_token("lat")));
+    put_coord24(record + ndb_longitude, longitude_at(line, ndb_token("lon")));
     put_field(record + ndb_elevation, ndb_elevation_field,
               bits_of(integer_at(line, ndb_token("elev"))));
     put_field(record + ndb_range, ndb_range_field, bits_of(integer_at(line, ndb_token("range"))));
@@ -69,8 +68,8 @@ void handle_marker(const Line& line, CompileState& run) {
     std::uint8_t record[marker_size] = {};
     put_u8(record + marker_type, kind);
     put_u8(record + marker_length, marker_size);
-    put_coord24(record + marker_latitude, parse_latitude(token_at(line, marker_token("lat"))));
-    put_coord24(record + marker_longitude, parse_longitude(token_at(line, marker_token("lon"))));
+    put_coord24(record + marker_latitude, latitude_at(line, marker_token("lat")));
+    put_coord24(record + marker_longitude, longitude_at(line, marker_token("lon")));
     put_field(record + marker_elevation, marker_elevation_field,
               bits_of(integer_at(line, marker_token("elev"))));
     section_append(run.sections, run.diagnostics, marker_section, record, marker_size);

@@ -5,6 +5,7 @@
 
 #include "base/tokens.h"
 #include "directives/script_checks.h"
+#include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 
 #include <cstdint>
@@ -52,4 +53,18 @@ inline std::uint16_t angle_at(const TokenTable& line, int k) {
 }
 inline std::uint16_t angle_at(const CheckedLine& line, int k) {
     return angle_of_degrees(line.readings.of[k].real);
+}
+
+// A latitude and a longitude in units (parse_latitude, parse_longitude).
+inline std::int32_t latitude_at(const TokenTable& line, int k) {
+    return parse_latitude(line.token[k]);
+}
+inline std::int32_t latitude_at(const CheckedLine& line, int k) {
+    return line.readings.of[k].value;
+}
+inline std::int32_t longitude_at(const TokenTable& line, int k) {
+    return parse_longitude(line.token[k]);
+}
+inline std::int32_t longitude_at(const CheckedLine& line, int k) {
+    return line.readings.of[k].value;
 }

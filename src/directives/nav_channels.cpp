@@ -5,7 +5,6 @@
 #include "base/console.h"
 #include "base/diagnostics.h"
 #include "directives/handlers.h"
-#include "fields/coordinates.h"
 #include "fields/decimal_scan.h"
 #include "fields/numeric_fields.h"
 #include "fields/real_text.h"
@@ -36,8 +35,8 @@ VESKAR_ALWAYS_INLINE void fill_station(const Line& line, std::uint8_t* record, s
     put_u16(record + station_variation, angle_at(line, vor_token("var")));
     put_field(record + station_flags, station_flags_field,
               bits_of(integer_at(line, vor_token("flags"))));
-    put_coord24(record + station_latitude, parse_latitude(token_at(line, vor_token("lat"))));
-    put_coord24(record + station_longitude, parse_longitude(token_at(line, vor_token("lon"))));
+    put_coord24(record + station_latitude, latitude_at(line, vor_token("lat")));
+    put_coord24(record + station_longitude, longitude_at(line, vor_token("lon")));
     put_field(record + station_elevation, station_elevation_field,
               bits_of(integer_at(line, vor_token("elev"))));
     fill_text_field(record + station_ident, token_at(line, vor_token("ident")), station_ident_width,

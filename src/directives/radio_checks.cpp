@@ -69,8 +69,6 @@ std::string ident_text(const std::array<char, width>& field) {
     return text;
 }
 
-constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
-constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 
 Radio radio_at(RadioKind kind, int frequency, std::uint8_t range, std::string ident,
                const SceneryRecord& record, SourcePlace place) {

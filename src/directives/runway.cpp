@@ -2,7 +2,6 @@
 // constant records, the RunwayRecord and a closing constant record.
 #include "base/tokens.h"
 #include "directives/handlers.h"
-#include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "format/record_bytes.h"
 #include "format/runway_block.h"
@@ -48,9 +47,8 @@ void put_group(std::uint8_t* group, const Line& line, const EndGroupTokens& end,
 
 template <class Line>
 void handle_runway(const Line& line, CompileState& run) {
-    const std::uint32_t latitude =
-        bits_of(metre_form(parse_latitude(token_at(line, runway_token("lat")))));
-    const std::uint32_t longitude = bits_of(parse_longitude(token_at(line, runway_token("lon"))));
+    const std::uint32_t latitude = bits_of(metre_form(latitude_at(line, runway_token("lat"))));
+    const std::uint32_t longitude = bits_of(longitude_at(line, runway_token("lon")));
     std::uint8_t position[position_size] = {};
     put_u8(position + position_type, runway_position_record_type);
     put_u32(position + position_latitude, latitude);

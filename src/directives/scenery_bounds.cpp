@@ -3,7 +3,6 @@
 // only store: the last line of each kind applies to the whole file.
 #include "base/tokens.h"
 #include "directives/handlers.h"
-#include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
 #include "format/record_bytes.h"
 #include "image/scenery_writer.h"
@@ -23,13 +22,11 @@ void handle_scenery(const Line& line, CompileState& run) {
     put_field(header + header_scenery_word, header_scenery_word_field,
               bits_of(hex_at(line, scenery_token("world"))));
     put_u32(header + header_latitude_1,
-            bits_of(metre_form(parse_latitude(token_at(line, scenery_token("north"))))));
+            bits_of(metre_form(latitude_at(line, scenery_token("north")))));
     put_u32(header + header_latitude_2,
-            bits_of(metre_form(parse_latitude(token_at(line, scenery_token("south"))))));
-    put_u32(header + header_longitude_1,
-            bits_of(parse_longitude(token_at(line, scenery_token("east")))));
-    put_u32(header + header_longitude_2,
-            bits_of(parse_longitude(token_at(line, scenery_token("west")))));
+            bits_of(metre_form(latitude_at(line, scenery_token("south")))));
+    put_u32(header + header_longitude_1, bits_of(longitude_at(line, scenery_token("east"))));
+    put_u32(header + header_longitude_2, bits_of(longitude_at(line, scenery_token("west"))));
 }
 
 template <class Line>
@@ -37,9 +34,9 @@ void handle_lat_range(const Line& line, CompileState& run) {
     std::uint8_t* prefix = run.header.range_prefix.bytes;
     put_u8(prefix + prefix_record_type, range_record_type);
     put_u16(prefix + prefix_latitude_high_1,
-            high_word_form(parse_latitude(token_at(line, lat_range_token("south")))));
+            high_word_form(latitude_at(line, lat_range_token("south"))));
     put_u16(prefix + prefix_latitude_high_2,
-            high_word_form(parse_latitude(token_at(line, lat_range_token("north")))));
+            high_word_form(latitude_at(line, lat_range_token("north"))));
     put_u32(prefix + prefix_data_offset, prefix_size);
 }
 

@@ -2,6 +2,7 @@
 
 #include "directives/approach_checks.h"
 #include "directives/radio_checks.h"
+#include "directives/runway_checks.h"
 #include "fields/coordinates.h"
 #include "fields/real_text.h"
 #include "format/record_bytes.h"
@@ -11,6 +12,9 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -48,22 +52,34 @@ MarkerKind marker_kind_of(std::uint8_t type) {
                                                : MarkerKind::outer;
 }
 
+// A record decoded, built in place with the place of its line.
+template <class Values>
+void keep(std::vector<SceneryRecord>& records, Values&& values, SourcePlace place) {
+    using Kind = std::remove_cvref_t<Values>;
+    SceneryRecord& record =
+        records.emplace_back(std::in_place_type<Kind>, std::forward<Values>(values));
+    std::get_if<Kind>(&record)->place = place;
+}
+
 // The record that a handler of the directive appended at p, size bytes, to the section.
-SceneryRecord decoded_record(Directive directive, int section, const std::uint8_t* p, int size) {
-    switch (directive) {
+void keep_decoded(std::vector<SceneryRecord>& records, const WrittenRecord& written,
+                  const std::uint8_t* p) {
+    switch (written.directive) {
     case Directive::airport:
-        return decode_airport(p);
+        return keep(records, decode_airport(p), written.place);
     case Directive::runway:
-        return decode_runway_block(p);
+        return keep(records, decode_runway_block(p), written.place);
     case Directive::vor:
     case Directive::ils:
-        return decode_station(p, *p == ils_record_type, section - nav_first_section);
+        return keep(records,
+                    decode_station(p, *p == ils_record_type, written.section - nav_first_section),
+                    written.place);
     case Directive::atis:
-        return decode_atis(p, size);
+        return keep(records, decode_atis(p, written.size), written.place);
     case Directive::ndb:
-        return decode_ndb(p);
+        return keep(records, decode_ndb(p), written.place);
     default:
-        return decode_marker(p, marker_kind_of(*p));
+        return keep(records, decode_marker(p, marker_kind_of(*p)), written.place);
     }
 }
 
@@ -72,10 +88,6 @@ SourcePlace source_place(ScriptPlace place) {
         return static_cast<int>(std::min<std::uint64_t>(n, INT_MAX));
     };
     return SourcePlace{clamp(place.line), clamp(place.column)};
-}
-
-void set_place(SceneryRecord& record, SourcePlace place) {
-    std::visit([place](auto& values) { values.place = place; }, record);
 }
 
 SourcePlace place_of_record(const SceneryRecord& record) {
@@ -98,8 +110,6 @@ const char* keyword_of(const SceneryRecord& record) {
     return "";
 }
 
-constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
-constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 
 // Degrees with up to four decimals (or as many as given), trailing zeros left out.
 std::string degrees_text(double degrees, int decimals = 4) {
@@ -112,12 +122,11 @@ std::string degrees_text(double degrees, int decimals = 4) {
     return shown == "-0" ? "0" : shown;
 }
 
-// A position in degrees, and where its line stood.
+// A position in degrees, and its record (whose line a message names).
 struct PlacedPosition {
     double latitude;
     double longitude;
-    SourcePlace place;
-    const char* keyword;
+    const SceneryRecord* record;
 };
 
 // The SCENERY box as the header holds it, in degrees: east is the first longitude.
@@ -256,9 +265,9 @@ std::string named_list(const std::vector<const PlacedPosition*>& records) {
     const std::size_t shown = std::min<std::size_t>(records.size(), named_records);
     for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0) list += ", ";
-        list += records[i]->keyword;
-        list += " at line " + std::to_string(records[i]->place.line) + ":" +
-                std::to_string(records[i]->place.column);
+        const SourcePlace place = place_of_record(*records[i]->record);
+        list += keyword_of(*records[i]->record);
+        list += " at line " + std::to_string(place.line) + ":" + std::to_string(place.column);
     }
     if (records.size() > shown) list += " and " + std::to_string(records.size() - shown) + " more";
     return list;
@@ -330,12 +339,11 @@ bool inside_band(const RangePrefixValues& band, double latitude) {
 
 void check_band(const FileHeader& header, const GatheredScenery& gathered,
                 const std::vector<PlacedPosition>& positions, Diagnostics& diagnostics) {
-    const Extent extent = extent_of(positions);
     if (header.range_prefix.bytes[prefix_record_type] != range_record_type) {
         script_warning_at_place(diagnostics, WarningKind::bounds, top_of_script,
                                 "no LAT_RANGE line: the file's data blocks hold no latitude band, "
                                 "and the simulator receives no station from them; add %s",
-                                lat_range_line_text(extent).c_str());
+                                lat_range_line_text(extent_of(positions)).c_str());
         return;
     }
     const RangePrefixValues band = decode_range_prefix(header.range_prefix.bytes);
@@ -352,17 +360,24 @@ void check_band(const FileHeader& header, const GatheredScenery& gathered,
         // The limits to a hundredth, as they were most likely written.
         degrees_text(band.south * step, 2).c_str(), degrees_text(band.north * step, 2).c_str(),
         count_text(outside.size(), positions.size()).c_str(), named_list(outside).c_str(),
-        lat_range_line_text(extent).c_str());
+        lat_range_line_text(extent_of(positions)).c_str());
 }
 
 } // namespace
 
+void decode_gathered(GatheredScenery& gathered, const SectionStore& sections) {
+    gathered.records.reserve(gathered.records.size() + gathered.written.size());
+    for (const WrittenRecord& written : gathered.written)
+        keep_decoded(gathered.records, written,
+                     sections.table[written.section].data + written.offset);
+    gathered.written.clear();
+}
+
 void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive directive,
-                    const Diagnostics& diagnostics, const char* keyword) {
-    if (directive == Directive::scenery)
-        gathered.scenery_place = source_place(place_of(diagnostics, keyword));
-    if (directive == Directive::lat_range)
-        gathered.lat_range_place = source_place(place_of(diagnostics, keyword));
+                    const Diagnostics& diagnostics) {
+    const ScriptPlace place = diagnostics.line.keyword_place;
+    if (directive == Directive::scenery) gathered.scenery_place = source_place(place);
+    if (directive == Directive::lat_range) gathered.lat_range_place = source_place(place);
     WrittenSections span = sections_of(directive);
     if (directive == Directive::vor || directive == Directive::ils) {
         if (gathered.station_section < 0) return; // the station was not written
@@ -373,20 +388,20 @@ void gather_written(GatheredScenery& gathered, SectionStore& sections, Directive
         const std::uint16_t length = sections.table[section].length;
         std::uint16_t& seen = gathered.seen[section];
         if (length == seen) continue;
-        const std::uint8_t* p = sections.table[section].data + seen;
-        const int size = length - seen;
+        const WrittenRecord written{static_cast<std::uint8_t>(section), directive, seen,
+                                    static_cast<std::uint16_t>(length - seen), source_place(place)};
         seen = length;
-        sections.table[section].last_line = diagnostics.line.keyword_place;
+        sections.table[section].last_line = place;
         if (directive == Directive::area) return; // an area has no position
-        gathered.records.push_back(decoded_record(directive, section, p, size));
-        set_place(gathered.records.back(), source_place(place_of(diagnostics, keyword)));
+        gathered.written.push_back(written);
         return; // a line writes one record
     }
 }
 
-// The bounds of the file against its records (-Wbounds).
-static void check_bounds(const GatheredScenery& gathered, const FileHeader& header,
-                         Diagnostics& diagnostics) {
+namespace {
+
+void check_bounds(const GatheredScenery& gathered, const FileHeader& header,
+                  Diagnostics& diagnostics) {
     if (!warning_wanted(diagnostics, WarningKind::bounds) || gathered.records.empty()) return;
     std::vector<PlacedPosition> positions;
     positions.reserve(gathered.records.size());
@@ -395,7 +410,7 @@ static void check_bounds(const GatheredScenery& gathered, const FileHeader& head
         if (!position_of(record, &position)) continue;
         positions.push_back({static_cast<double>(position.latitude) / latitude_units_per_degree,
                              static_cast<double>(position.longitude) / longitude_units_per_degree,
-                             place_of_record(record), keyword_of(record)});
+                             &record});
     }
     if (positions.empty()) return;
     const BoundsBox box = box_of(header);
@@ -414,9 +429,12 @@ static void check_bounds(const GatheredScenery& gathered, const FileHeader& head
     check_band(header, gathered, positions, diagnostics);
 }
 
+} // namespace
+
 void check_scenery_end(const GatheredScenery& gathered, const FileHeader& header,
                        Diagnostics& diagnostics) {
     check_bounds(gathered, header, diagnostics);
     check_approaches(gathered.records, diagnostics);
     check_radios(gathered.records, diagnostics);
+    check_runways(gathered.records, diagnostics);
 }

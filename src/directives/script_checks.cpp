@@ -186,10 +186,15 @@ std::size_t at_most(const char* token, std::size_t limit) {
 // line, whose slots it fills in place.
 VESKAR_ALWAYS_INLINE TokenReading read_token(ParameterKind kind, const char* token) {
     switch (kind) {
-    case ParameterKind::latitude:
+    case ParameterKind::latitude: {
+        const CoordinateReading coordinate = read_latitude(token);
+        return TokenReading{coordinate.position.length, 0, coordinate.units,
+                            coordinate.position.degrees};
+    }
     case ParameterKind::longitude: {
-        const PositionReading position = read_position(token);
-        return TokenReading{position.length, 0, 0, position.degrees};
+        const CoordinateReading coordinate = read_longitude(token);
+        return TokenReading{coordinate.position.length, 0, coordinate.units,
+                            coordinate.position.degrees};
     }
     case ParameterKind::integer:
     case ParameterKind::runway_number:
@@ -226,6 +231,16 @@ VESKAR_ALWAYS_INLINE TokenReading read_token(ParameterKind kind, const char* tok
         break;
     }
     return TokenReading{std::strlen(token), 0, 0, 0.0};
+}
+
+// A parameter of a line, read: a glide slope's value is its field's bits, found through
+// the cache, for the check and the handler.
+VESKAR_ALWAYS_INLINE TokenReading read_parameter(ParameterKind kind, const char* token,
+                                                 GlideSlopeCache& glide_slope) {
+    TokenReading reading = read_token(kind, token);
+    if (kind == ParameterKind::glide_slope)
+        reading.value = glide_slope_of(glide_slope, reading.real).value;
+    return reading;
 }
 
 bool is_hemisphere_letter(char c) {
@@ -566,11 +581,12 @@ bool check_glide_slope(Diagnostics& diagnostics, const Parameter& parameter, con
                           truncate_real(product), stored));
 }
 
-// A name or identifier longer than its field.
-bool check_text_width(Diagnostics& diagnostics, const Parameter& parameter, const char* token) {
+// A name or identifier longer than its field (its reading's length is the token's).
+bool check_text_width(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                      const TokenReading& reading) {
     if (!warning_wanted(diagnostics, WarningKind::truncated)) return false;
     const std::size_t width = static_cast<std::size_t>(parameter.width);
-    if (std::strlen(token) <= width) return false;
+    if (reading.length <= width) return false;
     return report(diagnostics, WarningKind::truncated, token + width,
                   text_of("%s \"%s\" is cut to %lu characters: \"%s\"", parameter.noun, token,
                           static_cast<unsigned long>(width), std::string(token, width).c_str()));
@@ -578,10 +594,11 @@ bool check_text_width(Diagnostics& diagnostics, const Parameter& parameter, cons
 
 // A "!" right behind the last token starts a comment: a name or a message that goes on
 // behind it is cut there.
-bool check_glued_comment(Diagnostics& diagnostics, const Parameter& parameter, const char* token) {
+bool check_glued_comment(Diagnostics& diagnostics, const Parameter& parameter, const char* token,
+                         const TokenReading& reading) {
     if (!warning_wanted(diagnostics, WarningKind::truncated) || diagnostics.line.raw == nullptr)
         return false;
-    const char* end = token + std::strlen(token);
+    const char* end = token + reading.length;
     const auto at = static_cast<std::size_t>(end - diagnostics.line.split_start);
     if (at >= diagnostics.line.length || diagnostics.line.raw[at] != '!') return false;
     return report(diagnostics, WarningKind::truncated, end,
@@ -714,11 +731,14 @@ void check_parameter(const CheckState& state, Diagnostics& diagnostics, Directiv
                      const LineReadings& readings, int k) {
     const char* token = tokens.token[k];
     const TokenReading& reading = readings.of[k];
-    if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(readings, k)) return;
-    // A token read whole leaves nothing unread, but for the digits of RUNWAY.
+    // A token read whole leaves nothing unread, but for the digits of RUNWAY; nor does a
+    // VASI angle that is not read at all (its value is not checked either).
     const bool read_whole =
         token[reading.length] == '\0' && parameter.kind != ParameterKind::digits;
-    if (!read_whole && check_unread(diagnostics, parameter, token, reading)) return;
+    if (!read_whole) {
+        if (parameter.kind == ParameterKind::vasi_angle && !angle_is_read(readings, k)) return;
+        if (check_unread(diagnostics, parameter, token, reading)) return;
+    }
     switch (parameter.kind) {
     case ParameterKind::latitude:
     case ParameterKind::longitude:
@@ -753,14 +773,15 @@ void check_parameter(const CheckState& state, Diagnostics& diagnostics, Directiv
         check_com_frequency(diagnostics, parameter, token);
         return;
     case ParameterKind::ident:
-        check_text_width(diagnostics, parameter, token);
+        check_text_width(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::name:
-        if (k == tokens.count - 1 && check_glued_comment(diagnostics, parameter, token)) return;
-        check_text_width(diagnostics, parameter, token);
+        if (k == tokens.count - 1 && check_glued_comment(diagnostics, parameter, token, reading))
+            return;
+        check_text_width(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::message:
-        check_glued_comment(diagnostics, parameter, token);
+        check_glued_comment(diagnostics, parameter, token, reading);
         return;
     case ParameterKind::real:
     case ParameterKind::vasi_angle:
@@ -847,6 +868,8 @@ void report_synth_without_block(CheckState& state, Diagnostics& diagnostics) {
 }
 
 // Only an accepted SYNTH line (section 1..6) opens an entry; a refused one changes nothing.
+// Its level is looked at before the other parameters are read.
+static_assert(parameter_token(Directive::synth, "level") == 1);
 bool opens_an_entry(const LineReadings& readings) {
     const std::int32_t section = signed_in(
         synth_level_field, bits_of(readings.of[parameter_token(Directive::synth, "level")].value));
@@ -884,22 +907,48 @@ std::string lookalike_message(const LookalikeCharacter& character, unsigned byte
                    column, byte, character.name, character.effect);
 }
 
-// Eight bytes at a time, the bytes that need no look: printable ASCII other than "!".
-// A byte is flagged when it is below a blank, "!", DEL or above it; each test may also
-// flag a byte above one it flags rightly, never below, so that the lowest flag is the
-// first byte that needs a look, where the byte loop takes over.
-std::size_t plain_text_length(const char* raw, std::size_t length) {
+bool is_printable_ascii(unsigned char byte) {
+    return byte >= ' ' && byte < 0x7F;
+}
+
+// The top bit of each byte of the word that is not printable ASCII: that of b - 0x20
+// marks a byte b below a blank and that of b + 1 marks DEL, for b below 0x80, whose own
+// top bit marks the rest. A borrow or a carry runs only upward from a byte that is
+// marked itself, so that the lowest mark is right.
+std::uint64_t unprintable_marks(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        const std::uint64_t word = word_at(raw + i);
-        const std::uint64_t below_blank = (word - ones * 0x20) & ~word;
-        const std::uint64_t bang = ((word ^ (ones * '!')) - ones) & ~(word ^ (ones * '!'));
-        const std::uint64_t del = ((word ^ (ones * 0x7F)) - ones) & ~(word ^ (ones * 0x7F));
-        const std::uint64_t flags = (below_blank | bang | del | word) & highs;
-        if (flags != 0) return i + static_cast<std::size_t>(std::countr_zero(flags) / 8);
+    return ((word - ones * 0x20) | (word + ones) | word) & highs;
+}
+
+std::size_t first_marked(std::size_t i, std::uint64_t marks) {
+    return i + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+}
+
+// From the byte at i on, the first that is not printable ASCII (a tab among them), or
+// length: sixteen bytes at a time, then eight, then the last eight bytes of the text,
+// the marks of those already looked at left out (they are printable, so that no borrow
+// or carry runs from them); a text shorter than a word one byte at a time.
+std::size_t first_unprintable(const char* raw, std::size_t i, std::size_t length) {
+    const std::size_t from = i;
+    for (; i + 16 <= length; i += 16) {
+        const std::uint64_t low = unprintable_marks(word_at(raw + i));
+        const std::uint64_t high = unprintable_marks(word_at(raw + i + 8));
+        if ((low | high) != 0) return low != 0 ? first_marked(i, low) : first_marked(i + 8, high);
     }
+    if (i + 8 <= length) {
+        const std::uint64_t marks = unprintable_marks(word_at(raw + i));
+        if (marks != 0) return first_marked(i, marks);
+        i += 8;
+    }
+    if (i < length && length >= from + 8) {
+        const std::size_t last = length - 8; // below i by 1 to 7 bytes, not below from
+        const std::uint64_t marks =
+            unprintable_marks(word_at(raw + last)) & (~std::uint64_t{0} << (8 * (i - last)));
+        return marks != 0 ? first_marked(last, marks) : length;
+    }
+    while (i < length && is_printable_ascii(static_cast<unsigned char>(raw[i])))
+        ++i;
     return i;
 }
 
@@ -911,50 +960,59 @@ void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t leng
     if (!warning_wanted(diagnostics, WarningKind::encoding) ||
         diagnostics.line.split_start == nullptr)
         return;
-    std::size_t i = plain_text_length(raw, length);
-    for (; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(raw[i]);
-        if (byte == '!') return;
-        if (byte == '\t' || (byte >= ' ' && byte < 0x7F)) continue;
-        const char* at = diagnostics.line.split_start + i;
-        const unsigned long column = place_of(diagnostics, at).column;
-        const auto next = i + 1 < length ? static_cast<unsigned char>(raw[i + 1]) : 0u;
-        std::string message;
-        if (byte == 0)
-            message = text_of("byte 0x00 at column %lu ends the line: the rest of it is not read",
-                              column);
-        else if (byte < ' ' || byte == 0x7F)
-            message = text_of("byte 0x%02X at column %lu is a control character", byte, column);
-        else if (const LookalikeCharacter* character = lookalike_at(byte, next))
-            message = lookalike_message(*character, byte, column);
-        else
-            message = text_of("byte 0x%02X at column %lu is not ASCII", byte, column);
-        report(diagnostics, WarningKind::encoding, at, message);
-        return;
-    }
+    const auto* comment = static_cast<const char*>(std::memchr(raw, '!', length));
+    const std::size_t compiled =
+        comment != nullptr ? static_cast<std::size_t>(comment - raw) : length;
+    std::size_t i = first_unprintable(raw, 0, compiled);
+    while (i < compiled && raw[i] == '\t')
+        i = first_unprintable(raw, i + 1, compiled);
+    if (i == compiled) return;
+    const auto byte = static_cast<unsigned char>(raw[i]);
+    const char* at = diagnostics.line.split_start + i;
+    const unsigned long column = place_of(diagnostics, at).column;
+    const auto next = i + 1 < length ? static_cast<unsigned char>(raw[i + 1]) : 0u;
+    std::string message;
+    if (byte == 0)
+        message =
+            text_of("byte 0x00 at column %lu ends the line: the rest of it is not read", column);
+    else if (byte < ' ' || byte == 0x7F)
+        message = text_of("byte 0x%02X at column %lu is a control character", byte, column);
+    else if (const LookalikeCharacter* character = lookalike_at(byte, next))
+        message = lookalike_message(*character, byte, column);
+    else
+        message = text_of("byte 0x%02X at column %lu is not ASCII", byte, column);
+    report(diagnostics, WarningKind::encoding, at, message);
 }
+
+// Every directive has a parameter: the first is read before the loop over the others.
+constexpr bool every_directive_has_a_parameter() {
+    for (const DirectiveEntry& entry : directive_table)
+        if (entry.parameter_count < 1) return false;
+    return true;
+}
+static_assert(every_directive_has_a_parameter());
 
 void check_directive(CheckState& state, Diagnostics& diagnostics, int row_index,
                      const TokenTable& tokens, LineReadings& readings) {
     const DirectiveRow* row = &check_table.rows[row_index];
     if (tokens.count != row->count + 1) return;
     const Parameter* parameters = check_table.parameters + row->first;
-    for (int k = 1; k <= row->count; ++k)
-        readings.of[k] = read_token(parameters[k - 1].kind, tokens.token[k]);
-    if (row->directive == Directive::ils) {
-        // The glide slope as its field takes it, for the check and the handler.
-        TokenReading& slope = readings.of[parameter_token(Directive::ils, "slope")];
-        slope.value = glide_slope_of(state.glide_slope, slope.real).value;
-    }
     if (row->directive == Directive::scenery)
         check_given_again(diagnostics, tokens, row->keyword, &state.scenery_line);
     if (row->directive == Directive::lat_range)
         check_given_again(diagnostics, tokens, row->keyword, &state.lat_range_line);
-    // The SYNTH before is done with: its warning comes ahead of this line's own.
+    // Each parameter is read, then checked, in turn: a check looks at no later one.
+    int k = 1;
+    readings.of[k] = read_parameter(parameters[0].kind, tokens.token[k], state.glide_slope);
+    // The SYNTH before is done with: its warning comes ahead of this line's own, once
+    // the level (the first parameter) shows that the line opens an entry.
     const bool new_entry = row->directive == Directive::synth && opens_an_entry(readings);
     if (new_entry) report_synth_without_block(state, diagnostics);
-    for (int k = 1; k <= row->count; ++k)
+    for (;;) {
         check_parameter(state, diagnostics, row->directive, parameters[k - 1], tokens, readings, k);
+        if (++k > row->count) break;
+        readings.of[k] = read_parameter(parameters[k - 1].kind, tokens.token[k], state.glide_slope);
+    }
     switch (row->directive) {
     case Directive::scenery:
         check_scenery(state, diagnostics, tokens, readings);

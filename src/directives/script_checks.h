@@ -54,7 +54,7 @@ struct CheckState {
 struct TokenReading {
     std::size_t length; // the characters the conversion reads
     std::size_t whole;  // an NDB frequency: the hexadecimal digits of the whole kHz
-    std::int32_t value; // a decimal or hexadecimal number as converted
+    std::int32_t value; // a decimal or hexadecimal number as converted, a coordinate's units
     double real;        // a real number, a frequency, or a coordinate's degrees
 };
 

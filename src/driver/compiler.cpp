@@ -140,7 +140,7 @@ VESKAR_ALWAYS_INLINE static bool carry_out(CompileRun& run, const TokenTable& to
         check_directive(compile.checks, compile.diagnostics, index, tokens, readings);
         checked_handlers.of[index](CheckedLine{tokens, readings}, compile);
         gather_written(compile.gathered, compile.sections, directive_table[index].directive,
-                       compile.diagnostics, tokens.token[0]);
+                       compile.diagnostics);
     } else {
         row->handler(tokens, compile);
     }
@@ -217,7 +217,9 @@ static void run_line_loop(CompileRun& run, const char* script_path, bool checked
     check_script_end(run.compile.checks, diagnostics);
     // A script with an unknown keyword is not judged as a whole scenery: the compile
     // stops there, also when --check reads on behind it.
-    if (read_through) check_scenery_end(run.compile.gathered, run.compile.header, diagnostics);
+    if (!read_through) return;
+    decode_gathered(run.compile.gathered, run.compile.sections);
+    check_scenery_end(run.compile.gathered, run.compile.header, diagnostics);
 }
 
 static void print_frequency_range(Console& console, const ChannelSpan& span) {

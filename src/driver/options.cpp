@@ -30,7 +30,7 @@ const char help_text[] =
     "Options may come before or after the paths. With -W, --check or --strict every\n"
     "error and warning is also written to standard error as file:line:column: message.\n"
     "\n"
-    "Warnings: unread, range, truncated, frequency, encoding, unused, bounds, approach, radio.\n"
+    "Warnings: unread, range, truncated, frequency, encoding, unused, bounds, approach, radio, runway.\n"
     "\n"
     "Exit status: 0 done; 1 a fatal error, or with --check or --strict an error (with\n"
     "-Werror also a warning; warnings alone give 0); 253 the output can't be opened;\n"

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
-constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 
 // Reading one file: every access is checked against the end of the part it reads.
 struct Reader {

@@ -215,18 +215,6 @@ std::vector<std::string> station_flag_names(std::int64_t flags) {
     return set;
 }
 
-RunwayDesignator opposite_designator(RunwayDesignator end) {
-    const RunwaySide side = end.side == RunwaySide::left    ? RunwaySide::right
-                            : end.side == RunwaySide::right ? RunwaySide::left
-                                                            : end.side;
-    constexpr int half_turn = highest_runway_number / 2;
-    return {(end.number + half_turn - 1) % highest_runway_number + 1, side};
-}
-
-std::string designator_text(RunwayDesignator end) {
-    return (end.number < 10 ? "0" : "") + std::to_string(end.number) + runway_side_letter(end.side);
-}
-
 std::string runway_ends_text(std::int64_t ident) {
     const RunwayDesignator end = runway_designator(ident);
     if (!is_runway_number(end.number)) return "";

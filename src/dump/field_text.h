@@ -5,6 +5,7 @@
 #include "dump/bgl_model.h"
 #include "format/bgl_format.h"
 #include "format/runway_block.h"
+#include "format/runway_numbers.h"
 
 #include <cstdint>
 #include <string>
@@ -37,12 +38,6 @@ std::string ndb_khz_text(std::int64_t value);
 
 // The names of the flags set in a VOR's or ILS's flag byte, lowest bit first.
 std::vector<std::string> station_flag_names(std::int64_t flags);
-
-// The other end of a runway: 27L for 09R, 36 for 18.
-RunwayDesignator opposite_designator(RunwayDesignator end);
-
-// "09R", "36".
-std::string designator_text(RunwayDesignator end);
 
 // Both ends, the identifier's own first: "09R/27L"; empty when its number is not 1..36.
 std::string runway_ends_text(std::int64_t ident);

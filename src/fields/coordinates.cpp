@@ -168,26 +168,44 @@ inline std::int32_t units_of_total(ExtendedMagnitude total, bool negative) {
     return static_cast<std::int32_t>(negative ? 0u - low : low);
 }
 
+// The order of the conversions' sum: |D| * 60 + M, times 60, plus S, in degrees.
+PositionReading position_of(double degrees, double minutes, double seconds, bool negative,
+                            std::size_t length) {
+    const double total = (std::fabs(degrees) * 60.0 + minutes) * 60.0 + seconds;
+    const double magnitude = total / 3600.0;
+    return PositionReading{negative ? -magnitude : magnitude, length};
+}
+
+// The position of a token whose scan ended at end, or none (nullptr).
+PositionReading position_of_scan(const char* token, const char* end, const PositionScan& scan) {
+    if (end == nullptr) return PositionReading{0.0, 0};
+    return position_of(scan.degrees, scan.minutes, scan.seconds, scan.negative,
+                       static_cast<std::size_t>(end - token));
+}
+
 // Degrees alone, whole or decimal (up to 15 digits), from the character after the first
 // three digits at most: the chain makes |d| * 60 * 60, whose significand (53 bits times
 // 225) fits 64 bits, so that nothing is rounded before the scaling. Gives false for any
-// other text.
-template <bool longitude>
-bool units_of_degrees(const char* start, const char* q, std::uint64_t degrees, bool negative,
-                      std::int32_t* units) {
+// other text. With the position asked for, the scan's degrees and end are kept in it:
+// the double of the digits is the one the scan reads.
+template <bool longitude, bool with_position>
+bool units_of_degrees(const char* text, const char* start, const char* q, std::uint64_t degrees,
+                      bool negative, std::int32_t* units, PositionReading* position) {
     q = take_digits(q, &degrees);
     if (q - start > 9 || is_separator(*q) || is_exponent_letter(*q, ExponentLetters::e_only))
         return false;
     ExtendedMagnitude total{0, 0};
+    double d = 0.0;
     if (*q != '.') {
         if (degrees != 0) total = rounded_total(degrees * 3600, 0);
+        if constexpr (with_position) d = static_cast<double>(static_cast<std::int64_t>(degrees));
     } else {
         const char* const fraction = q + 1;
         q = take_digits(fraction, &degrees);
         if (q - start > 16 || is_separator(*q) || is_exponent_letter(*q, ExponentLetters::e_only))
             return false;
-        const double d = static_cast<double>(static_cast<std::int64_t>(degrees)) /
-                         exact_powers_of_ten[q - fraction];
+        d = static_cast<double>(static_cast<std::int64_t>(degrees)) /
+            exact_powers_of_ten[q - fraction];
         if (d * 3600 >= 0x1p-12) { // else less than one unit
             // d = m * 2^(biased - 1075), so 3600 d = 225 m * 2^(biased - 1071).
             const auto bits = std::bit_cast<std::uint64_t>(d);
@@ -198,6 +216,8 @@ bool units_of_degrees(const char* start, const char* q, std::uint64_t degrees, b
         }
     }
     *units = total.significand == 0 ? 0 : units_of_total<longitude>(total, negative);
+    if constexpr (with_position)
+        *position = position_of(d, 0.0, 0.0, negative, static_cast<std::size_t>(q - text));
     return true;
 }
 
@@ -207,7 +227,9 @@ bool units_of_degrees(const char* start, const char* q, std::uint64_t degrees, b
 // most one point); or decimal degrees alone (up to 15 digits). Any ":" may be "'". Gives
 // false for any other text, which takes the general chain. Up to three digits of degrees,
 // two of minutes and of whole seconds and one of the seconds' fraction are read without
-// branches.
+// branches. With the position asked for, the degrees that the scan's doubles sum to and
+// the end of the text read are kept in it too: the whole degrees and minutes are exact
+// doubles, and the seconds' double is the one the scan reads.
 //
 // Why it is exact: whole degrees and minutes make (|D| * 60 + M) * 60 an integer below
 // 2^42, which the chain holds without rounding. The seconds' double s (the one nearest
@@ -217,14 +239,16 @@ bool units_of_degrees(const char* start, const char* q, std::uint64_t degrees, b
 // W is nonzero or s at least 2^-11 (its last bit is then worth 2^-63 or more); the sum
 // (when nonzero: a zero whole of seconds takes the general chain) is then rounded once
 // from whole * 2^63 + that. The products that follow are those of the general chain.
-template <bool longitude>
-bool units_of_common_form(const char* text, std::int32_t* units) {
+template <bool longitude, bool with_position>
+bool units_of_common_form(const char* text, std::int32_t* units, PositionReading* position) {
     const bool negative = *text == '-';
     const char* const start = text + (negative ? 1 : 0);
     std::uint64_t degrees = digit_at(start);
     if (degrees >= 10) return false;
     const char* q = take_digit(take_digit(start + 1, &degrees), &degrees);
-    if (!is_separator(*q)) return units_of_degrees<longitude>(start, q, degrees, negative, units);
+    if (!is_separator(*q))
+        return units_of_degrees<longitude, with_position>(text, start, q, degrees, negative, units,
+                                                          position);
     const char* const m = q + 1;
     std::uint64_t minutes = digit_at(m);
     if (minutes >= 10) return false;
@@ -267,7 +291,27 @@ bool units_of_common_form(const char* text, std::int32_t* units) {
     const auto fraction_bits =
         static_cast<std::uint64_t>(static_cast<std::int64_t>(fraction * 0x1p63));
     *units = units_of_total<longitude>(rounded_total(whole, fraction_bits), negative);
+    if constexpr (with_position)
+        *position = position_of(static_cast<double>(static_cast<std::int64_t>(degrees)),
+                                static_cast<double>(static_cast<std::int64_t>(minutes)), s,
+                                negative, static_cast<std::size_t>(q - text));
     return true;
+}
+
+// A coordinate read once: a common form on the quick way, any other text by the general
+// chain, whose scan gives the position too.
+template <bool longitude>
+CoordinateReading read_coordinate(const char* token) {
+    CoordinateReading reading{0, {0.0, 0}};
+    if (units_of_common_form<longitude, true>(token, &reading.units, &reading.position))
+        return reading;
+    PositionScan scan;
+    const char* end = scan_parts(token, &scan);
+    reading.position = position_of_scan(token, end, scan);
+    if (end != nullptr)
+        reading.units =
+            units_in_general(scan, longitude ? longitude_units_per_90 : latitude_units_per_90);
+    return reading;
 }
 
 } // namespace
@@ -276,47 +320,10 @@ const char* scan_position(const char* text, PositionScan* scan) {
     return scan_parts(text, scan);
 }
 
-namespace {
-
-// The order of the conversions' sum: |D| * 60 + M, times 60, plus S.
-PositionReading position_of(double degrees, double minutes, double seconds, bool negative,
-                            std::size_t length) {
-    const double total = (std::fabs(degrees) * 60.0 + minutes) * 60.0 + seconds;
-    const double magnitude = total / 3600.0;
-    return PositionReading{negative ? -magnitude : magnitude, length};
-}
-
-// Up to three short numbers (read_short_decimal) with a ":" or "'" between them, behind an
-// optional sign: the numbers that scan_decimal reads itself, each read to the same end and
-// the same double; any other text gives false.
-bool read_short_position(const char* token, PositionReading* reading) {
-    double parts[3] = {0.0, 0.0, 0.0};
-    const char* p = token + (token[0] == '-' || token[0] == '+' ? 1 : 0);
-    for (int k = 0; k < 3; ++k) {
-        ShortDecimal number;
-        const char* end = read_short_decimal(p, ExponentLetters::e_only, &number);
-        if (end == nullptr) return false;
-        parts[k] = value_of(number);
-        if (k == 2 || !is_separator(*end)) {
-            *reading = position_of(parts[0], parts[1], parts[2], token[0] == '-',
-                                   static_cast<std::size_t>(end - token));
-            return true;
-        }
-        p = end + 1;
-    }
-    return false;
-}
-
-} // namespace
-
 PositionReading read_position(const char* token) {
-    PositionReading reading;
-    if (read_short_position(token, &reading)) return reading;
     PositionScan scan;
     const char* end = scan_parts(token, &scan);
-    if (end == nullptr) return PositionReading{0.0, 0};
-    return position_of(scan.degrees, scan.minutes, scan.seconds, scan.negative,
-                       static_cast<std::size_t>(end - token));
+    return position_of_scan(token, end, scan);
 }
 
 std::int32_t parse_coordinate_in_general(const char* text, double units_per_90) {
@@ -327,13 +334,21 @@ std::int32_t parse_coordinate_in_general(const char* text, double units_per_90) 
 
 std::int32_t parse_latitude(const char* text) {
     std::int32_t units = 0;
-    if (units_of_common_form<false>(text, &units)) return units;
+    if (units_of_common_form<false, false>(text, &units, nullptr)) return units;
     return parse_coordinate_in_general(text, latitude_units_per_90);
 }
 
 std::int32_t parse_longitude(const char* text) {
     static_assert(longitude_units_per_90 == 1073741824.0); // 2^30
     std::int32_t units = 0;
-    if (units_of_common_form<true>(text, &units)) return units;
+    if (units_of_common_form<true, false>(text, &units, nullptr)) return units;
     return parse_coordinate_in_general(text, longitude_units_per_90);
+}
+
+CoordinateReading read_latitude(const char* token) {
+    return read_coordinate<false>(token);
+}
+
+CoordinateReading read_longitude(const char* token) {
+    return read_coordinate<true>(token);
 }

@@ -12,6 +12,8 @@
 
 inline constexpr double latitude_units_per_90 = 1280224000.0;
 inline constexpr double longitude_units_per_90 = 1073741824.0;
+inline constexpr double latitude_units_per_degree = latitude_units_per_90 / 90.0;
+inline constexpr double longitude_units_per_degree = longitude_units_per_90 / 90.0;
 
 std::int32_t parse_latitude(const char* text);
 std::int32_t parse_longitude(const char* text);
@@ -48,3 +50,12 @@ struct PositionReading {
     std::size_t length;
 };
 PositionReading read_position(const char* token);
+
+// A coordinate token read once, for a line that is both checked and compiled: the units
+// of parse_latitude or parse_longitude, and the position of read_position.
+struct CoordinateReading {
+    std::int32_t units;
+    PositionReading position;
+};
+CoordinateReading read_latitude(const char* token);
+CoordinateReading read_longitude(const char* token);

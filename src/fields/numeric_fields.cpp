@@ -111,6 +111,10 @@ std::uint16_t angle_of_degrees(double degrees) {
     return angle_units(degrees);
 }
 
+double degrees_of_angle(std::uint16_t angle) {
+    return static_cast<double>(angle) * 360.0 / 65536.0;
+}
+
 std::int32_t truncate_real(double value) {
     // Inside the 32-bit range the conversion itself truncates toward zero.
     if (std::fabs(value) < 2147483648.0) return static_cast<std::int32_t>(value);

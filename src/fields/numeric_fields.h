@@ -22,6 +22,8 @@ double parse_real(const char* token);
 std::uint16_t parse_angle(const char* token);
 // The same for degrees already read (parse_real's value).
 std::uint16_t angle_of_degrees(double degrees);
+// A 16-bit angle as degrees, 0 to below 360.
+double degrees_of_angle(std::uint16_t angle);
 
 // Truncation toward zero, keeping the low 32 bits of the integer. Beyond 64 bits the
 // wrap simply continues (the low 32 bits of the exact integer part); an infinity or a

@@ -80,6 +80,15 @@ inline constexpr RunwayDesignator runway_designator(std::int64_t ident) {
             static_cast<RunwaySide>((ident >> runway_number_bits) & 3)};
 }
 
+// The other end of a runway: 27L for 09R, 36 for 18.
+inline constexpr RunwayDesignator opposite_designator(RunwayDesignator end) {
+    const RunwaySide side = end.side == RunwaySide::left    ? RunwaySide::right
+                            : end.side == RunwaySide::right ? RunwaySide::left
+                                                            : end.side;
+    constexpr int half_turn = highest_runway_number / 2;
+    return {(end.number + half_turn - 1) % highest_runway_number + 1, side};
+}
+
 // The side that a letter names (upper case), RunwaySide::none for any other.
 inline constexpr RunwaySide runway_side_of_letter(char letter) {
     return letter == 'L'   ? RunwaySide::left

@@ -1,7 +1,10 @@
 // An airport as the script writes it: its reference position (the middle of the box
 // around its runway ends), elevation, COM frequency (the tower, or else the unicom),
 // its ILS as NAV 1 and 2, and each land runway's centre, true heading, length, width
-// and number.
+// and number. Where a runway's number disagrees with the positions of its ends (the
+// ends' numbers swapped, a number far from the heading, the letters of an L/R pair the
+// other way round), what the positions support is written instead, and the rewrite
+// says what the data gives.
 #pragma once
 
 #include "fields/geodesy.h"
@@ -18,9 +21,12 @@ struct RunwayPlan {
     double heading_deg; // true, from the first end to the second
     long length_ft;     // the distance of the two ends
     long width_ft;
-    int number_byte;   // the runway identifier: the number and its side
-    std::string note;  // how the number was read, when not as written
-    std::string fault; // why the runway can't be written, or empty
+    int number_byte;         // the runway identifier: the number and its side
+    double data_heading_deg; // the heading and identifier as the data gives them, before
+    int data_number_byte;    // the ends' positions rewrite them
+    std::string note;        // how the number was read, when not as written
+    std::string rewrite;     // what the data gives and what is written where its ends disagree
+    std::string fault;       // why the runway can't be written, or empty
 };
 
 struct AirportPlan {

@@ -60,7 +60,8 @@ std::string whole_metres(double metres) {
 // "runway 26": the number of the end landed on, as the data writes it.
 std::string end_name(const RegionApproaches& a, const IlsVerdict& v) {
     const RunwayPlan& plan = *a.plans[static_cast<std::size_t>(v.runway)];
-    const bool first_end = std::fabs(turn_degrees(plan.heading_deg, v.heading)) < 90;
+    // The data's first end is the one its heading runs from, whatever the script writes.
+    const bool first_end = std::fabs(turn_degrees(plan.data_heading_deg, v.heading)) < 90;
     return "runway " + ascii_text(plan.runway->ends[first_end ? 0 : 1].number);
 }
 

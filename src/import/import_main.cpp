@@ -278,11 +278,30 @@ void show_problems(const ReadProblems& problems, bool quiet) {
             std::fprintf(stderr, "%s\n", problems.messages[k].c_str());
 }
 
-// The data's lines that the script writes otherwise than they stand, one line each.
-void show_notices(const Region& region, const std::string& nav_file_name) {
+// Each ILS and marker written otherwise than the data gives it (see approach_plan.h), as
+// a warning at its line of the navaid data, in the form and the number of the readers'
+// warnings.
+void show_approach_rewrites(const Region& region, const std::string& nav_name, bool quiet) {
+    ReadProblems rewrites;
+    rewrites.file_name = nav_name;
     for (const DataNotice& notice : region.notices)
-        std::fprintf(stderr, "%s:%llu: warning: %s\n", nav_file_name.c_str(),
-                     static_cast<unsigned long long>(notice.line), notice.text.c_str());
+        note_problem(rewrites, notice.line, notice.text);
+    show_problems(rewrites, quiet);
+}
+
+// Each runway written otherwise than the data gives it, as a warning at its line of the
+// airport data, in the form and the number of the readers' warnings.
+void show_rewrites(const Region& region, const std::string& apt_name, bool quiet) {
+    ReadProblems rewrites;
+    rewrites.file_name = apt_name;
+    for (const AirportPlan& airport : region.airports)
+        for (const RunwayPlan& runway : airport.runways)
+            if (!runway.rewrite.empty() && runway.fault.empty())
+                note_problem(rewrites, runway.runway->line,
+                             "runway " + data_excerpt(runway.runway->ends[0].number) + "/" +
+                                 data_excerpt(runway.runway->ends[1].number) + " of " +
+                                 data_excerpt(airport.airport->icao) + ": " + runway.rewrite);
+    show_problems(rewrites, quiet);
 }
 
 void show_stats(const NavReader& nav, const AptReader& apt, const Stations& stations,
@@ -464,8 +483,9 @@ int main(int argc, char** argv) {
     if (!read.usable) return fail_output(output);
     const Stations stations = assemble_stations(read.nav.data);
     const Region region = select_region(options.request, read.apt.data, stations);
-    if (!options.quiet) show_notices(region, read.nav.problems.file_name);
     if (!can_write(region, files)) return fail_output(output);
+    show_rewrites(region, read.apt.problems.file_name, options.quiet);
+    show_approach_rewrites(region, read.nav.problems.file_name, options.quiet);
     const ScriptOrigin origin{options.command, read.nav.data.version_line,
                               read.apt.data.version_line, options.area};
     const std::string script = region_script(region, origin);

@@ -23,14 +23,17 @@ const char* const rule = "! ----------------------------------------------------
 const char* const double_rule =
     "! =====================================================================";
 
-void add_row(Table& table, std::vector<std::string> cells, std::string note) {
+void add_row(Table& table, std::vector<std::string> cells, std::string note,
+             std::string lines_after, std::vector<std::string> measured) {
+    table.measured.push_back(measured.empty() ? cells : std::move(measured));
     table.rows.push_back(std::move(cells));
     table.notes.push_back(std::move(note));
+    table.lines_after.push_back(std::move(lines_after));
 }
 
 void put_table(std::string& out, const Table& table) {
     std::vector<std::size_t> widths;
-    for (const auto& row : table.rows)
+    for (const auto& row : table.measured)
         for (std::size_t k = 0; k < row.size(); ++k) {
             if (widths.size() <= k) widths.push_back(0);
             widths[k] = std::max(widths[k], row[k].size());
@@ -38,9 +41,11 @@ void put_table(std::string& out, const Table& table) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         std::string line;
         const auto& row = table.rows[r];
+        std::size_t column = 0; // where the cell starts when the cells before it fit
         for (std::size_t k = 0; k < row.size(); ++k) {
+            if (k > 0) line.append(std::max(column, line.size() + 1) - line.size(), ' ');
             line += row[k];
-            if (k + 1 < row.size()) line += std::string(widths[k] - row[k].size() + 1, ' ');
+            column += (k < widths.size() ? widths[k] : row[k].size()) + 1;
         }
         if (!table.notes[r].empty()) line += "  ! " + table.notes[r];
         // A longer line would be cut by the reader: only a comment can be long.
@@ -49,6 +54,7 @@ void put_table(std::string& out, const Table& table) {
             line.pop_back();
         out += line;
         out += '\n';
+        out += table.lines_after[r];
     }
 }
 
@@ -149,6 +155,10 @@ std::string coordinate_text(std::int64_t centiseconds) {
         *p++ = static_cast<char>('0' + parts[k] % 10);
     }
     return std::string(text, p);
+}
+
+std::string heading_text(double degrees) {
+    return real_text(degrees, 2);
 }
 
 std::string real_text(double value, int max_decimals) {

@@ -12,10 +12,15 @@
 // The lines of a group, the columns padded to line up.
 struct Table {
     std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> notes; // a comment at the end of each row, or empty
+    std::vector<std::vector<std::string>> measured; // the cells that the widths are taken from
+    std::vector<std::string> notes;                 // a comment at the end of each row, or empty
+    std::vector<std::string> lines_after;           // whole comment lines below each row
 };
 
-void add_row(Table& table, std::vector<std::string> cells, std::string note = "");
+// A row; the columns are as wide as the widest cell of measured (the row's own cells when
+// it is empty), and a longer cell of the row moves only the rest of that row.
+void add_row(Table& table, std::vector<std::string> cells, std::string note = "",
+             std::string lines_after = "", std::vector<std::string> measured = {});
 
 // The rows, each ended by its note; no line longer than the reader takes.
 void put_table(std::string& out, const Table& table);
@@ -60,6 +65,9 @@ std::string coordinate_text(std::int64_t centiseconds);
 // Fixed-point text with at most max_decimals decimals (6 at most), at least one ("17.0",
 // "269.67").
 std::string real_text(double value, int max_decimals);
+
+// A runway's or an airport's true heading as the script writes it: "269.67".
+std::string heading_text(double degrees);
 
 // The data's range in units of 2048 m, as a station's range field holds it (0..255).
 long range_units(double range_nm);

@@ -46,10 +46,6 @@ std::string metres_text(double feet) {
     return std::to_string(metres_of_feet(feet));
 }
 
-std::string heading_text(double degrees) {
-    return real_text(degrees, 2);
-}
-
 // What the region was asked to be, in words.
 std::string region_text(const RegionRequest& request) {
     std::string text;
@@ -219,6 +215,11 @@ std::string airport_comment(const AirportPlan& plan) {
     return text;
 }
 
+// "runway 09L/27R", as the data names its ends.
+std::string runway_ends(const LandRunway& runway) {
+    return "runway " + ascii_text(runway.ends[0].number) + "/" + ascii_text(runway.ends[1].number);
+}
+
 long whole_course(double course) {
     const long whole = std::lround(course) % 360;
     return whole < 0 ? whole + 360 : whole;
@@ -257,34 +258,42 @@ void put_airport(std::string& out, const AirportPlan& plan) {
     for (const RunwayPlan& r : plan.runways) {
         if (!r.fault.empty()) continue;
         const ScriptPoint centre = script_point(r.centre);
-        add_row(runways,
-                directive_cells(first_row_of(Directive::runway),
-                                {{RecordField::position_power, "100"},
-                                 {RecordField::runway_latitude, coordinate_text(centre.latitude)},
-                                 {RecordField::runway_longitude, coordinate_text(centre.longitude)},
-                                 {RecordField::runway_elevation, elevation},
-                                 {RecordField::runway_heading, heading_text(r.heading_deg)},
-                                 {RecordField::runway_length, std::to_string(r.length_ft)},
-                                 {RecordField::runway_width, std::to_string(r.width_ft)},
-                                 {RecordField::runway_markings, "FF"},
-                                 {RecordField::runway_ident, std::to_string(r.number_byte)},
-                                 {RecordField::runway_surface, "0"},
-                                 {RecordField::runway_lights, "0"},
-                                 {RecordField::group_1_digits, "000"},
-                                 {RecordField::group_2_digits, "000"},
-                                 {RecordField::group_1_count, "0"},
-                                 {RecordField::group_1_angle, "0"},
-                                 {RecordField::group_2_count, "0"},
-                                 {RecordField::group_2_angle, "0"}}),
-                runway_note(r));
+        const auto cells = [&](double heading, int number_byte) {
+            return directive_cells(
+                first_row_of(Directive::runway),
+                {{RecordField::position_power, "100"},
+                 {RecordField::runway_latitude, coordinate_text(centre.latitude)},
+                 {RecordField::runway_longitude, coordinate_text(centre.longitude)},
+                 {RecordField::runway_elevation, elevation},
+                 {RecordField::runway_heading, heading_text(heading)},
+                 {RecordField::runway_length, std::to_string(r.length_ft)},
+                 {RecordField::runway_width, std::to_string(r.width_ft)},
+                 {RecordField::runway_markings, "FF"},
+                 {RecordField::runway_ident, std::to_string(number_byte)},
+                 {RecordField::runway_surface, "0"},
+                 {RecordField::runway_lights, "0"},
+                 {RecordField::group_1_digits, "000"},
+                 {RecordField::group_2_digits, "000"},
+                 {RecordField::group_1_count, "0"},
+                 {RecordField::group_1_angle, "0"},
+                 {RecordField::group_2_count, "0"},
+                 {RecordField::group_2_angle, "0"}});
+        };
+        if (r.rewrite.empty()) {
+            add_row(runways, cells(r.heading_deg, r.number_byte), runway_note(r));
+            continue;
+        }
+        // The columns line up as for the runway as the data gives it, so that the
+        // airport's other lines stay as they would be without the rewrite.
+        std::string rewritten;
+        put_wrapped(rewritten, "! rewritten: ", runway_ends(*r.runway) + ": " + r.rewrite, "!   ");
+        add_row(runways, cells(r.heading_deg, r.number_byte), runway_note(r), rewritten,
+                cells(r.data_heading_deg, r.data_number_byte));
     }
     put_table(out, runways);
     for (const RunwayPlan& r : plan.runways)
         if (!r.fault.empty())
-            put_wrapped(out, "! left out: ",
-                        "runway " + ascii_text(r.runway->ends[0].number) + "/" +
-                            ascii_text(r.runway->ends[1].number) + ": " + r.fault,
-                        "!   ");
+            put_wrapped(out, "! left out: ", runway_ends(*r.runway) + ": " + r.fault, "!   ");
 }
 
 void put_airports(std::string& out, const Region& region) {
