@@ -24,10 +24,9 @@ inline constexpr double course_tolerance_degrees = 5.0;
 // The ILS stands on the extended centre line, within this of it.
 inline constexpr double centre_line_tolerance_m = 200.0;
 // An approach offset by design (an LDA, an SDF or an IGS, as the station's name says:
-// the world's data names them so) leads the aircraft to the
-// runway from aside, and lines up with it only near the threshold: the steepest of the
-// data's (Hong Kong's old IGS 13) turns 47 degrees, and their stations stand up to some
-// 400 m off the centre line.
+// the world's data names them so) leads to the runway from aside and lines up with it
+// only near the threshold: Roanoke's LDA 06 turns 12 degrees from its runway, Hong
+// Kong's old IGS 13 turned 47, San Francisco's LDA 28R stands 352 m off the centre line.
 inline constexpr double offset_end_match_degrees = 50.0;
 inline constexpr double offset_centre_line_tolerance_m = 600.0;
 // With a glide slope, the ILS stands where the glide path meets the runway: in from the
