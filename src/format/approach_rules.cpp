@@ -134,11 +134,16 @@ ServedEnd served_end(const ApproachIls& ils, const std::vector<Runway>& runways,
     return best;
 }
 
-void judge_ils(const ApproachIls& ils, IlsVerdict& v, double half_length_m) {
+// The stored values of the glide slopes' lowest and highest angles.
+struct GlideSlopeBand {
+    std::uint16_t lowest;
+    std::uint16_t highest;
+};
+
+void judge_ils(const ApproachIls& ils, GlideSlopeBand band, IlsVerdict& v, double half_length_m) {
     if (ils.glide_slope)
         v.glide_slope_outside =
-            ils.glide_slope_value < glide_slope_value(lowest_glide_slope_degrees) ||
-            ils.glide_slope_value > glide_slope_value(highest_glide_slope_degrees);
+            ils.glide_slope_value < band.lowest || ils.glide_slope_value > band.highest;
     // A localizer alone may serve an offset approach (LDA, SDF) by design; an ILS with
     // no runway near it serves one that the script leaves to the simulator's scenery.
     if (!ils.glide_slope || !v.runway_near) return;
@@ -191,13 +196,14 @@ int ils_of_marker(const ApproachMarker& marker, const std::vector<ApproachLine>&
 bool offset_by_design(std::string_view name) {
     std::size_t start = 0;
     while (start < name.size()) {
-        std::size_t end = name.find_first_of(" _", start);
-        if (end == std::string_view::npos) end = name.size();
+        std::size_t end = start;
+        while (end < name.size() && name[end] != ' ' && name[end] != '_')
+            ++end;
         const std::string_view word = name.substr(start, end - start);
-        for (const std::string_view offset : {"LDA", "SDF", "IGS"})
-            if (word.substr(0, offset.size()) == offset &&
-                (word.size() == offset.size() || word[offset.size()] == '-'))
-                return true;
+        if (word.size() >= 3 && (word.size() == 3 || word[3] == '-')) {
+            const std::string_view kind = word.substr(0, 3);
+            if (kind == "LDA" || kind == "SDF" || kind == "IGS") return true;
+        }
         start = end + 1;
     }
     return false;
@@ -286,8 +292,10 @@ ApproachVerdicts judge_approaches(const std::vector<ApproachRunway>& given_runwa
     }
     std::vector<ApproachLine> course_lines;
     course_lines.reserve(ils.size());
+    const GlideSlopeBand band{glide_slope_value(lowest_glide_slope_degrees),
+                              glide_slope_value(highest_glide_slope_degrees)};
     for (std::size_t i = 0; i < ils.size(); ++i) {
-        judge_ils(ils[i], ends[i].verdict, ends[i].half_length_m);
+        judge_ils(ils[i], band, ends[i].verdict, ends[i].half_length_m);
         verdicts.ils.push_back(ends[i].verdict);
         course_lines.push_back(line_of(ils[i].at, ils[i].course));
     }
