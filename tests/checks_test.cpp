@@ -702,8 +702,8 @@ TEST(Checks, ApproachesThatLineUp) {
         {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 100 3.0\n",
          "script.vsk:4:1: warning: ILS course 100.00 differs by 10.0 degrees from the runway end "
          "it serves (RUNWAY at line 3:1, landing on 90.00): both are true; a magnetic course "
-         "differs by the variation; mend the course or the runway's heading, unless the "
-         "approach is offset by design [-Wapproach]\n"},
+         "differs by the variation; mend the course or the runway's heading, or name the "
+         "approach an LDA or SDF when it is offset by design [-Wapproach]\n"},
         {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 140 3.0\n",
          "script.vsk:4:1: warning: ILS course 140.00 lines up with no runway: no RUNWAY within "
          "3000 m of it has an end whose heading is within 30 degrees of the course; mend the "
@@ -713,12 +713,32 @@ TEST(Checks, ApproachesThatLineUp) {
         {approach_head + "ILS 23 51:28:10 -0.01768 24 0 109.50 192 ITT TEST_09 90 3.0\n",
          "script.vsk:4:1: warning: ILS stands 308 m left of the extended centre line of the "
          "runway end it serves (RUNWAY at line 3:1, landing on 90.00): put it on the centre "
-         "line where the glide path meets the runway, unless the approach is offset by design "
-         "[-Wapproach]\n"},
-        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 90 5.5\n",
-         "script.vsk:4:1: warning: ILS glide slope of 5.50 degrees is outside the usual 2 to "
-         "4.5: mend the angle (3 is usual), unless the approach is a steep one by design "
-         "[-Wapproach]\n"},
+         "line where the glide path meets the runway (within 200 m), or name the approach an "
+         "LDA or SDF when it is offset by design [-Wapproach]\n"},
+        // Named an LDA, offset by design: 20 degrees off and 308 m aside pass, 13 degrees
+        // of latitude more than 600 m aside do not.
+        {approach_head + "ILS 23 51:28:10 -0.01768 24 0 109.50 192 ITT TEST_09_LDA-GS 110 3.0\n",
+         ""},
+        {approach_head + "ILS 23 51:28:23 -0.01768 24 0 109.50 192 ITT TEST_09_LDA-GS 90 3.0\n",
+         "script.vsk:4:1: warning: ILS stands 710 m left of the extended centre line of the "
+         "runway end it serves (RUNWAY at line 3:1, landing on 90.00): put it on the centre "
+         "line where the glide path meets the runway (within 600 m), or name the approach an "
+         "LDA or SDF when it is offset by design [-Wapproach]\n"},
+        // A name that only holds the letters is no offset approach.
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT KSDF_09 110 3.0\n",
+         "script.vsk:4:1: warning: ILS course 110.00 differs by 20.0 degrees from the runway end "
+         "it serves (RUNWAY at line 3:1, landing on 90.00): both are true; a magnetic course "
+         "differs by the variation; mend the course or the runway's heading, or name the "
+         "approach an LDA or SDF when it is offset by design [-Wapproach]\n"},
+        // The steepest real approaches are 6 degrees; one typed a tenth as steep, or a
+        // little steeper than those, is a mistake.
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 90 6\n", ""},
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 90 6.5\n",
+         "script.vsk:4:1: warning: ILS glide slope of 6.50 degrees is outside the usual 2 to "
+         "6: mend the angle (3 is usual) [-Wapproach]\n"},
+        {approach_head + "ILS 23 51:28 -0.01768 24 0 109.50 192 ITT TEST_09 90 0.3\n",
+         "script.vsk:4:1: warning: ILS glide slope of 0.30 degrees is outside the usual 2 to "
+         "6: mend the angle (3 is usual) [-Wapproach]\n"},
         // A localizer alone may serve an offset approach: its antenna beyond the far end,
         // its course 20 degrees off.
         {approach_head + "ILS 23 51:28 0.02634 24 0 109.50 128 ITT TEST_09 110 0\n", ""},
@@ -731,7 +751,8 @@ TEST(Checks, ApproachesThatLineUp) {
          "on (ILS at line 4:1, RUNWAY at line 3:1, landing on 90.00): an outer marker stands 1.5 "
          "to 10 NM out; mend its position or its kind [-Wapproach]\nscript.vsk:6:1: warning: "
          "MM stands 927 m left of the course line of the approach it lies on (ILS at line 4:1): "
-         "markers stand on the extended centre line; mend its position [-Wapproach]\n"},
+         "markers stand on the extended centre line, within 600 m; mend its position "
+         "[-Wapproach]\n"},
         // A middle marker where the outer one stands, 2.92 NM out.
         {approach_head + ils_09 + "MM 51:28 -0.1 24\n",
          "script.vsk:5:1: warning: MM stands 2.92 NM before the threshold of the approach it lies "
@@ -749,8 +770,9 @@ TEST(Checks, ApproachesThatLineUp) {
          "280 3.0\nOM -17.75 -179.98 6\n",
          "script.vsk:4:1: warning: ILS course 280.00 differs by 10.0 degrees from the runway end "
          "it serves (RUNWAY at line 3:1, landing on 270.00): both are true; a magnetic course "
-         "differs by the variation; mend the course or the runway's heading, unless the "
-         "approach is offset by design [-Wapproach]\nscript.vsk:5:1: warning: OM stands 0.61 NM "
+         "differs by the variation; mend the course or the runway's heading, or name the "
+         "approach an LDA or SDF when it is offset by design [-Wapproach]\nscript.vsk:5:1: "
+         "warning: OM stands 0.61 NM "
          "before the threshold of the approach it lies on (ILS at line 4:1, RUNWAY at line 3:1, "
          "landing on 270.00): an outer marker stands 1.5 to 10 NM out; mend its position or its "
          "kind [-Wapproach]\n"},

@@ -306,6 +306,78 @@ TEST(ImportEndToEnd, RunwayNumbersOfEveryFormCompileClean) {
               std::string::npos);
 }
 
+// Where the data disagrees with itself, the script holds what the runways bear out, so
+// that it checks clean: an ILS whose glide slope is 20 degrees steep, one whose glide
+// slope stands at the far end, one whose course is 10 degrees off its runway's, one that
+// lines up with no runway and one 444 m off the centre line as their localizers alone; a middle
+// marker 56 m before the threshold and an outer one 800 m off the course line left out. Each is
+// said in the script and by a notice naming the data's line. The 09L approach, which lines up, is
+// kept whole.
+TEST(ImportEndToEnd, ApproachesTheRunwaysDoNotBearOutAreWrittenAsTheyDo) {
+    const fs::path where = test_folder();
+    put_file(where / "apt.dat", apt_head +
+                                    "1 150 0 0 EDXX Test\n"
+                                    "100 45 1 0 0.25 0 0 0 09L 51.0 7.0 0 0 0 0 0 0 27R 51.0 "
+                                    "7.04 0 0 0 0 0 0\n"
+                                    "100 45 1 0 0.25 0 0 0 09R 50.99 7.0 0 0 0 0 0 0 27L 50.99 "
+                                    "7.04 0 0 0 0 0 0\n99\n");
+    put_file(where / "nav.dat", nav_head +
+                                    "4 51.0 7.045 150 10950 18 89.98 IXA EDXX 09L ILS-cat-I\n"
+                                    "6 51.00108 7.0043 150 10950 10 300089.98 IXA EDXX 09L GS\n"
+                                    "4 51.0 6.995 150 11030 18 269.98 IXB EDXX 27R ILS-cat-I\n"
+                                    "6 51.00108 7.0357 150 11030 10 2000269.98 IXB EDXX 27R GS\n"
+                                    "4 50.99 7.045 150 11150 18 89.98 IXC EDXX 09R ILS-cat-I\n"
+                                    "6 50.99108 7.0357 150 11150 10 300089.98 IXC EDXX 09R GS\n"
+                                    "4 50.99 6.995 150 10910 18 259.98 IXD EDXX 27L ILS-cat-I\n"
+                                    "6 50.99108 7.0357 150 10910 10 300259.98 IXD EDXX 27L GS\n"
+                                    "4 51.0 7.0 150 10970 18 140.0 IXE EDXX 09L ILS-cat-I\n"
+                                    "6 51.0 7.0043 150 10970 10 300140.0 IXE EDXX 09L GS\n"
+                                    "4 51.004 6.995 150 10990 18 269.98 IXF EDXX 27R ILS-cat-I\n"
+                                    "6 51.00108 7.0357 150 10990 10 300269.98 IXF EDXX 27R GS\n"
+                                    "7 51.0 6.86767 150 0 0 89.98 ---- EDXX 09L OM\n"
+                                    "7 51.0072 6.86767 150 0 0 89.98 ---- EDXX 09L OM\n"
+                                    "8 51.0 6.9992 150 0 0 89.98 ---- EDXX 09L MM\n99\n");
+    const ProgramRun import =
+        run(VESKAR_IMPORT_EXECUTABLE, "--nav nav.dat --apt apt.dat --airport EDXX", where);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.err,
+              "nav.dat:5: warning: ILS IXB (EDXX 27R ILS-cat-I): its glide slope of 20.0 degrees "
+              "is outside 2.0 to 6.0; written as its localizer alone\n"
+              "nav.dat:7: warning: ILS IXC (EDXX 09R ILS-cat-I): its touchdown point stands "
+              "2499 m in from the threshold of runway 09R, past the first 1500 m or the first "
+              "half of the runway; written as its localizer alone\n"
+              "nav.dat:9: warning: ILS IXD (EDXX 27L ILS-cat-I): its course of 259.98 differs by "
+              "10.0 degrees from the heading of runway 27L (269.98), more than 5; written as its "
+              "localizer alone\n"
+              "nav.dat:11: warning: ILS IXE (EDXX 09L ILS-cat-I): its course of 140.0 lines up "
+              "with no runway within 3000 m of its touchdown point; written as its localizer "
+              "alone\n"
+              "nav.dat:13: warning: ILS IXF (EDXX 27R ILS-cat-I): its touchdown point stands "
+              "444 m right of the extended centre line of runway 27R, more than 200 m; written as "
+              "its localizer alone\n"
+              "nav.dat:16: warning: marker ---- (EDXX 09L OM): it stands 806 m left of the "
+              "course line of the approach of ILS IXA (EDXX 09L ILS-cat-I), more than 600 m; "
+              "left out\n"
+              "nav.dat:17: warning: marker ---- (EDXX 09L MM): it stands 0.03 NM before the "
+              "threshold of runway 09L on the approach of ILS IXA (EDXX 09L ILS-cat-I), where a "
+              "middle marker stands 0.15 to 1.6 NM out; left out\n");
+    EXPECT_NE(import.out.find("! ILS-cat-I, the localizer alone: its glide slope of 20.0 "
+                              "degrees is outside 2.0 to 6.0"),
+              std::string::npos)
+        << import.out;
+    EXPECT_NE(import.out.find("! left out: ---- (EDXX 09L MM): it stands 0.03 NM before"),
+              std::string::npos);
+    EXPECT_EQ(count_lines_starting(import.out, "ILS"), 6);
+    EXPECT_EQ(count_lines_starting(import.out, "OM"), 1);
+    EXPECT_EQ(count_lines_starting(import.out, "MM"), 0);
+    expect_compiles_clean(import.out, 1 + 2 + 6 + 1);
+    // With -q the script holds the same, and the notices are not shown.
+    const ProgramRun quiet =
+        run(VESKAR_IMPORT_EXECUTABLE, "-q --nav nav.dat --apt apt.dat --airport EDXX", where);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(count_lines_starting(quiet.out, "ILS 16    51:00:00.00 6:59:42.00"), 1);
+}
+
 // Lognes as the data gives it: both runways numbered from the end the heading runs to.
 // The script writes them as the positions say, says so behind each, and checks clean;
 // each rewrite is a warning at its data line, which -q leaves out.

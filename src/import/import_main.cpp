@@ -278,6 +278,17 @@ void show_problems(const ReadProblems& problems, bool quiet) {
             std::fprintf(stderr, "%s\n", problems.messages[k].c_str());
 }
 
+// Each ILS and marker written otherwise than the data gives it (see approach_plan.h), as
+// a warning at its line of the navaid data, in the form and the number of the readers'
+// warnings.
+void show_approach_rewrites(const Region& region, const std::string& nav_name, bool quiet) {
+    ReadProblems rewrites;
+    rewrites.file_name = nav_name;
+    for (const DataNotice& notice : region.notices)
+        note_problem(rewrites, notice.line, notice.text);
+    show_problems(rewrites, quiet);
+}
+
 // Each runway written otherwise than the data gives it, as a warning at its line of the
 // airport data, in the form and the number of the readers' warnings.
 void show_rewrites(const Region& region, const std::string& apt_name, bool quiet) {
@@ -474,6 +485,7 @@ int main(int argc, char** argv) {
     const Region region = select_region(options.request, read.apt.data, stations);
     if (!can_write(region, files)) return fail_output(output);
     show_rewrites(region, read.apt.problems.file_name, options.quiet);
+    show_approach_rewrites(region, read.nav.problems.file_name, options.quiet);
     const ScriptOrigin origin{options.command, read.nav.data.version_line,
                               read.apt.data.version_line, options.area};
     const std::string script = region_script(region, origin);

@@ -7,6 +7,7 @@
 #include "format/nav_records.h"
 #include "format/record_bytes.h"
 #include "format/runway_block.h"
+#include "import/approach_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,6 +346,7 @@ Region select_region(const RegionRequest& request, const AptData& airports,
     for (const GeoPoint& airport : chooser.named)
         box_take_in(region.bounds, script_point(airport));
     choose_stations(region, chooser, stations);
+    judge_region_approaches(region);
     for (const AirportPlan& plan : region.airports)
         take_in_airport(region, plan);
     take_in_stations(region);

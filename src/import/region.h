@@ -10,6 +10,7 @@
 #include "import/stations.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -59,6 +60,12 @@ struct LatitudeBand {
     std::int64_t north = 0;
 };
 
+// A line of the navaid data that the script does not write as it stands, and why.
+struct DataNotice {
+    std::uint64_t line;
+    std::string text;
+};
+
 struct Region {
     RegionRequest request; // what was asked for
     RegionBox asked{};     // the box, or the first airport's position
@@ -74,6 +81,11 @@ struct Region {
     std::vector<const LeftOutStation*> left_out;
     int lone_dmes = 0;
     std::vector<std::string> unknown_airports; // named, but not in the data
+    // The ILS the approach rules rewrote and the markers they left out, which ils and
+    // left_out point to (see approach_plan.h), and what each notice says of the data.
+    std::deque<IlsStation> rewritten_ils;
+    std::deque<LeftOutStation> approaches_left_out;
+    std::vector<DataNotice> notices;
 };
 
 Region select_region(const RegionRequest& request, const AptData& airports,

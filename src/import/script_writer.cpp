@@ -407,6 +407,8 @@ void put_vors(std::string& out, const Region& region, const StationRanges& range
 std::string localizer_note(const IlsStation& ils) {
     const std::string kind = ascii_text(last_word(ils.localizer->name));
     if (ils.localizer->code == nav_localizer_alone) return kind + ", no glide slope";
+    if (!ils.glide_slope_dropped.empty())
+        return kind + ", the localizer alone: " + ascii_text(ils.glide_slope_dropped);
     return kind + ", its glide slope not in the data: the localizer alone";
 }
 
@@ -499,6 +501,7 @@ void put_markers(std::string& out, const Region& region) {
         }
         put_table(out, table);
     }
+    put_left_out(out, region, {nav_outer_marker, nav_middle_marker, nav_inner_marker});
     if (region.markers[0].empty() && region.markers[1].empty() && region.markers[2].empty())
         out += "! (no marker beacon in the region)\n";
 }

@@ -141,7 +141,8 @@ void take_localizer(Stations& stations, PartIndex& index, const NavRecord& recor
                    word_of(record.name, 0),
                    word_of(record.name, 1),
                    position_of(record),
-                   record.elevation_ft};
+                   record.elevation_ft,
+                   {}};
     const NavRecord* glide_slope = record.code == nav_localizer && fault.empty()
                                        ? part_of(index.glide_slopes, part_key(record), record)
                                        : nullptr;

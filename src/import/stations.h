@@ -44,6 +44,7 @@ struct IlsStation {
     std::string runway;           // "27L", from the name
     GeoPoint position;            // where the script puts it (see above)
     double elevation_ft;
+    std::string glide_slope_dropped; // why the glide slope of the data is not written
 };
 
 struct LeftOutStation {
