@@ -1,5 +1,7 @@
 #include "directives/approach_checks.h"
 
+#include "fields/numeric_fields.h"
+
 #include "fields/coordinates.h"
 #include "fields/real_text.h"
 #include "format/approach_rules.h"
@@ -15,8 +17,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr double angle_units_per_degree = 65536.0 / 360.0;
 
 ApproachPoint point_of(const SceneryRecord& record) {
     RecordPosition position{};
@@ -44,11 +44,11 @@ Approaches approaches_of(const std::vector<SceneryRecord>& records) {
     Approaches a;
     for (const SceneryRecord& record : records) {
         if (const auto* r = std::get_if<RunwayValues>(&record)) {
-            a.runways.push_back({point_of(record), r->heading / angle_units_per_degree,
+            a.runways.push_back({point_of(record), degrees_of_angle(r->heading),
                                  static_cast<double>(r->length) * metres_per_foot});
             a.runway_places.push_back(r->place);
         } else if (const auto* s = std::get_if<StationValues>(&record); s != nullptr && s->ils) {
-            a.ils.push_back({point_of(record), s->course / angle_units_per_degree,
+            a.ils.push_back({point_of(record), degrees_of_angle(s->course),
                              (s->flags & station_flag_glide_slope) != 0, s->glide_slope,
                              offset_by_design(name_of(*s))});
             a.ils_places.push_back(s->place);

@@ -114,8 +114,8 @@ std::string runway_number_text(const std::string& token) {
 
 std::string angle_text(const std::string& token) {
     const double degrees = parse_real(token.c_str());
-    return fixed(degrees, 6) + " degrees = " + std::to_string(angle_of_degrees(degrees)) +
-           "/65536 of a circle";
+    return fixed(degrees, 6) + " degrees = " + std::to_string(angle_of_degrees(degrees)) + "/" +
+           std::to_string(static_cast<long>(angle_units_per_circle)) + " of a circle";
 }
 
 std::string station_frequency_text(const std::string& token) {
