@@ -1,8 +1,7 @@
 #include "directives/approach_checks.h"
 
-#include "fields/numeric_fields.h"
-
 #include "fields/coordinates.h"
+#include "fields/numeric_fields.h"
 #include "fields/real_text.h"
 #include "format/approach_rules.h"
 #include "format/directive_table.h"
