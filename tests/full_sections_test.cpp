@@ -92,7 +92,8 @@ TEST(FullSections, RecordsThatLeaveNoRoomToCloseAreNamedAtTheLastOfThem) {
         "script.vsk:721:1: error: this line fills the VOR and ILS section of 110.30 MHz (section "
         "71) past the room for its closing bytes: it holds at most 31744 bytes with its two "
         "closing zero bytes, room for 721 VORs or 587 ILSs, and its records take 31744 bytes\n";
-    const RunResult checked = run_script_with("--check -Wno-frequency -Wno-bounds -Wno-radio", script, false);
+    const RunResult checked =
+        run_script_with("--check -Wno-frequency -Wno-bounds -Wno-radio", script, false);
     EXPECT_EQ(checked.status, 1);
     EXPECT_EQ(checked.errors, expected);
 
@@ -111,7 +112,8 @@ TEST(FullSections, RecordsThatLeaveNoRoomToCloseAreNamedAtTheLastOfThem) {
 
     // One VOR fewer leaves the room, and the file is written.
     const std::string fits = repeated(vor, 718) + repeated(ils, 2);
-    EXPECT_EQ(run_script_with("--check -Wno-frequency -Wno-bounds -Wno-radio", fits, false).errors, "");
+    EXPECT_EQ(run_script_with("--check -Wno-frequency -Wno-bounds -Wno-radio", fits, false).errors,
+              "");
     EXPECT_EQ(run_script_with("--no-pause -q", fits).status, 0);
 }
 

@@ -25,7 +25,8 @@
 namespace {
 
 constexpr const char* warning_names[warning_kind_count] = {
-    "unread", "range", "truncated", "frequency", "encoding", "unused", "bounds", "approach", "radio", "runway",
+    "unread", "range",  "truncated", "frequency", "encoding",
+    "unused", "bounds", "approach",  "radio",     "runway",
 };
 
 bool in_current_line(const Diagnostics& diagnostics, const char* character) {

@@ -69,7 +69,6 @@ std::string ident_text(const std::array<char, width>& field) {
     return text;
 }
 
-
 Radio radio_at(RadioKind kind, int frequency, std::uint8_t range, std::string ident,
                const SceneryRecord& record, SourcePlace place) {
     RecordPosition position{};

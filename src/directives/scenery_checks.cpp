@@ -110,7 +110,6 @@ const char* keyword_of(const SceneryRecord& record) {
     return "";
 }
 
-
 // Degrees with up to four decimals (or as many as given), trailing zeros left out.
 std::string degrees_text(double degrees, int decimals = 4) {
     char text[real_text_capacity];

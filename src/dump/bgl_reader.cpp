@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // Reading one file: every access is checked against the end of the part it reads.
 struct Reader {
     const std::vector<std::uint8_t>& bytes;
