@@ -1014,3 +1014,32 @@ TEST(ImportEndToEnd, StandardOutputThatCannotBeWrittenEndsWithOne) {
 }
 
 } // namespace
+
+// Two NDBs of one frequency within reach of each other: both ranges are lowered, and
+// each row and a warning at its data line say so.
+TEST(ImportEndToEnd, RangesLoweredToKeepStationsApartAreSaid) {
+    const fs::path where = test_folder();
+    put_file(where / "apt.dat", apt_head +
+                                    "1 150 0 0 EDXX Test\n"
+                                    "100 45 1 0 0.25 0 0 0 09 51.0 7.0 0 0 0 0 0 0 27 51.0 7.04 "
+                                    "0 0 0 0 0 0\n99\n");
+    put_file(where / "nav.dat", nav_head + "2 51.1 7.02 150 373 25 0.0 JF JULIETT NDB\n"
+                                           "2 51.3 7.02 150 373 25 0.0 JG GOLF NDB\n99\n");
+    const ProgramRun import = run(VESKAR_IMPORT_EXECUTABLE,
+                                  "--nav nav.dat --apt apt.dat --airport EDXX --radius 30", where);
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.err,
+              "nav.dat:3: warning: NDB JF (JULIETT NDB): range 23 in the data, lowered to 5: 373 "
+              "kHz is also that of JG (GOLF NDB), 22.2 km away\n"
+              "nav.dat:4: warning: NDB JG (GOLF NDB): range 23 in the data, lowered to 5: 373 kHz "
+              "is also that of JF (JULIETT NDB), 22.2 km away\n");
+    EXPECT_NE(import.out.find("JULIETT_NDB  ! range 23 in the data, lowered to 5"),
+              std::string::npos)
+        << import.out;
+    const ProgramRun quiet =
+        run(VESKAR_IMPORT_EXECUTABLE, "-q --nav nav.dat --apt apt.dat --airport EDXX --radius 30",
+            where);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_NE(quiet.out.find("JULIETT_NDB  ! range 23 in the data, lowered to 5"),
+              std::string::npos);
+}

@@ -8,12 +8,15 @@
 #include "base/terminal_text.h"
 #include "fields/coordinates.h"
 #include "fields/numeric_fields.h"
+#include "format/directive_table.h"
 #include "import/apt_reader.h"
 #include "import/nav_reader.h"
 #include "import/platform_words.h"
 #include "import/region.h"
 #include "import/script_writer.h"
+#include "import/shared_ranges.h"
 #include "import/stations.h"
+#include "import/text_fit.h"
 
 #include <cerrno>
 #include <cmath>
@@ -278,14 +281,33 @@ void show_problems(const ReadProblems& problems, bool quiet) {
             std::fprintf(stderr, "%s\n", problems.messages[k].c_str());
 }
 
-// Each ILS and marker written otherwise than the data gives it (see approach_plan.h), as
-// a warning at its line of the navaid data, in the form and the number of the readers'
-// warnings.
-void show_approach_rewrites(const Region& region, const std::string& nav_name, bool quiet) {
+// Each station written with a lower range than the data gives it (see shared_ranges.h).
+void note_lowered_ranges(const Region& region, ReadProblems& notices) {
+    const StationRanges ranges = written_ranges(region);
+    const auto note = [&](const char* keyword, const NavRecord& record) {
+        const WrittenRange range = range_written(ranges, record);
+        if (range.note.empty()) return;
+        note_problem(notices, record.line,
+                     std::string(keyword) + " " + ascii_text(record.ident) + " (" +
+                         ascii_text(record.name) + "): " + range.note);
+    };
+    for (const VorStation* vor : region.vors)
+        note(first_row_of(Directive::vor).keyword, *vor->vor);
+    for (const IlsStation* ils : region.ils)
+        note(first_row_of(Directive::ils).keyword, *ils->localizer);
+    for (const NavRecord* ndb : region.ndbs)
+        note(first_row_of(Directive::ndb).keyword, *ndb);
+}
+
+// Each station, ILS and marker written otherwise than the data gives it (see
+// approach_plan.h and shared_ranges.h), as a warning at its line of the navaid data, in
+// the form and the number of the readers' warnings.
+void show_station_rewrites(const Region& region, const std::string& nav_name, bool quiet) {
     ReadProblems rewrites;
     rewrites.file_name = nav_name;
     for (const DataNotice& notice : region.notices)
         note_problem(rewrites, notice.line, notice.text);
+    note_lowered_ranges(region, rewrites);
     show_problems(rewrites, quiet);
 }
 
@@ -485,7 +507,7 @@ int main(int argc, char** argv) {
     const Region region = select_region(options.request, read.apt.data, stations);
     if (!can_write(region, files)) return fail_output(output);
     show_rewrites(region, read.apt.problems.file_name, options.quiet);
-    show_approach_rewrites(region, read.nav.problems.file_name, options.quiet);
+    show_station_rewrites(region, read.nav.problems.file_name, options.quiet);
     const ScriptOrigin origin{options.command, read.nav.data.version_line,
                               read.apt.data.version_line, options.area};
     const std::string script = region_script(region, origin);
