@@ -12,7 +12,7 @@ struct ScriptLine {
     std::size_t length;
 };
 
-static std::size_t position_of(const ScriptReader& reader, int byte);
+static std::size_t offset_of_next(const ScriptReader& reader, int byte);
 
 // Appends the UTF-8 form of a character to buffer at filled; a lone half of a
 // surrogate pair stands for the replacement character U+FFFD.
@@ -98,8 +98,8 @@ static bool refill(ScriptReader& reader) {
     reader.filled = reader.encoding == ScriptEncoding::utf8
                         ? std::fread(reader.buffer, 1, ScriptReader::block_size, reader.file)
                         : read_wide(reader);
-    reader.carriage_at = position_of(reader, '\r');
-    reader.end_mark_at = position_of(reader, 0x1A);
+    reader.carriage_at = offset_of_next(reader, '\r');
+    reader.end_mark_at = offset_of_next(reader, 0x1A);
     if (reader.filled > 0) return true;
     if (std::ferror(reader.file))
         reader.failed = true;
@@ -146,7 +146,7 @@ void close_script(ScriptReader& reader) {
     reader.file = nullptr;
 }
 
-static std::size_t position_of(const ScriptReader& reader, int byte) {
+static std::size_t offset_of_next(const ScriptReader& reader, int byte) {
     const void* found = std::memchr(reader.buffer + reader.next, byte, reader.filled - reader.next);
     return found != nullptr
                ? static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer)
@@ -159,8 +159,8 @@ static LineRead read_pieces(ScriptReader& reader, ScriptLine* read) {
     std::size_t length = 0;
     while (length < line_capacity) {
         if (reader.next == reader.filled && !refill(reader)) break;
-        if (reader.carriage_at < reader.next) reader.carriage_at = position_of(reader, '\r');
-        if (reader.end_mark_at < reader.next) reader.end_mark_at = position_of(reader, 0x1A);
+        if (reader.carriage_at < reader.next) reader.carriage_at = offset_of_next(reader, '\r');
+        if (reader.end_mark_at < reader.next) reader.end_mark_at = offset_of_next(reader, 0x1A);
         // Plain characters are copied in one go, up to the next special byte.
         const std::size_t limit = reader.next + std::min<std::size_t>(line_capacity - length,
                                                                       reader.filled - reader.next);
@@ -211,8 +211,8 @@ VESKAR_ALWAYS_INLINE static LineRead read_lying_line(ScriptReader& reader, Scrip
     if (found != nullptr) {
         const std::size_t line_feed =
             static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer);
-        if (reader.carriage_at < next) reader.carriage_at = position_of(reader, '\r');
-        if (reader.end_mark_at < next) reader.end_mark_at = position_of(reader, 0x1A);
+        if (reader.carriage_at < next) reader.carriage_at = offset_of_next(reader, '\r');
+        if (reader.end_mark_at < next) reader.end_mark_at = offset_of_next(reader, 0x1A);
         if (reader.carriage_at > line_feed && reader.end_mark_at > line_feed) {
             reader.next = line_feed + 1;
             *line = ScriptLine{from, line_feed + 1 - next};
