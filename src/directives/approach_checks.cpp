@@ -20,8 +20,8 @@ namespace {
 ApproachPoint point_of(const SceneryRecord& record) {
     RecordPosition position{};
     position_of(record, &position);
-    return {static_cast<double>(position.latitude) / latitude_units_per_degree,
-            static_cast<double>(position.longitude) / longitude_units_per_degree};
+    const GeoPoint degrees = degrees_of(position);
+    return {degrees.latitude, degrees.longitude};
 }
 
 // The runways, ILS and markers of the scenery for the rules, and the place of each.

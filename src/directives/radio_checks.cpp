@@ -73,10 +73,11 @@ Radio radio_at(RadioKind kind, int frequency, std::uint8_t range, std::string id
                const SceneryRecord& record, SourcePlace place) {
     RecordPosition position{};
     position_of(record, &position);
+    const GeoPoint degrees = degrees_of(position);
     return {kind,
             frequency,
-            static_cast<double>(position.latitude) / latitude_units_per_degree,
-            static_cast<double>(position.longitude) / longitude_units_per_degree,
+            degrees.latitude,
+            degrees.longitude,
             range * station_range_unit_m,
             std::move(ident),
             place};

@@ -29,8 +29,8 @@ struct Place {
 Place place_of(const SceneryRecord& record) {
     RecordPosition position{};
     position_of(record, &position);
-    return {static_cast<double>(position.latitude) / latitude_units_per_degree,
-            static_cast<double>(position.longitude) / longitude_units_per_degree};
+    const GeoPoint degrees = degrees_of(position);
+    return {degrees.latitude, degrees.longitude};
 }
 
 // The offset of b from a, in metres east and north, on the plane that touches a.

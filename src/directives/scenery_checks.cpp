@@ -407,9 +407,8 @@ void check_bounds(const GatheredScenery& gathered, const FileHeader& header,
     for (const SceneryRecord& record : gathered.records) {
         RecordPosition position{};
         if (!position_of(record, &position)) continue;
-        positions.push_back({static_cast<double>(position.latitude) / latitude_units_per_degree,
-                             static_cast<double>(position.longitude) / longitude_units_per_degree,
-                             &record});
+        const GeoPoint degrees = degrees_of(position);
+        positions.push_back({degrees.latitude, degrees.longitude, &record});
     }
     if (positions.empty()) return;
     const BoundsBox box = box_of(header);

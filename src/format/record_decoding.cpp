@@ -1,5 +1,6 @@
 #include "format/record_decoding.h"
 
+#include "fields/coordinates.h"
 #include "format/airport_records.h"
 #include "format/atis_record.h"
 #include "format/beacon_records.h"
@@ -192,4 +193,9 @@ bool position_of(const SceneryRecord& record, RecordPosition* position) {
     else
         return false;
     return true;
+}
+
+GeoPoint degrees_of(const RecordPosition& position) {
+    return {static_cast<double>(position.latitude) / latitude_units_per_degree,
+            static_cast<double>(position.longitude) / longitude_units_per_degree};
 }

@@ -3,6 +3,7 @@
 // decoder reads a whole record of its kind at p, which the caller has found to fit.
 #pragma once
 
+#include "fields/geodesy.h"
 #include "format/scenery_model.h"
 
 #include <cstdint>
@@ -36,3 +37,6 @@ struct RecordPosition {
 // The position of a record that has one (all but areas, SYNTH entries and blocks);
 // false for the others.
 bool position_of(const SceneryRecord& record, RecordPosition* position);
+
+// A position in degrees, north and east positive.
+GeoPoint degrees_of(const RecordPosition& position);
