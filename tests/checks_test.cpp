@@ -516,6 +516,14 @@ TEST(Checks, BoundsThatLoad) {
          "[-Wbounds]\nscript.vsk:1:1: warning: no LAT_RANGE line: the file's data blocks hold no "
          "latitude band, and the simulator receives no station from them; add LAT_RANGE 52 54 "
          "[-Wbounds]\n"},
+        // Records at the poles: the band offered stops at them.
+        {"--check -W", "SCENERY 1 52 51 1 0\nLAT_RANGE 51 52\nMM 90 0 0\nIM -90 0 0\n",
+         "script.vsk:1:1: warning: 2 of the 2 positioned records lie outside the SCENERY box (51 "
+         "to 52, 0 to 1): MM at line 3:1, IM at line 4:1; the simulator loads the scenery only "
+         "inside its box; mend the positions, or take the records in with SCENERY 1 90 -90 0.5 "
+         "-0.5 [-Wbounds]\nscript.vsk:2:1: warning: LAT_RANGE band (51 to 52) leaves out 2 of the "
+         "2 positioned records: MM at line 3:1, IM at line 4:1; the simulator uses the data only "
+         "inside the band; set it to LAT_RANGE -90 90 [-Wbounds]\n"},
         // Records either side of the 180th meridian: the box runs across it.
         {"--check -W",
          "LAT_RANGE -19 -17\nNDB 23 -17:45 179:30 6 344.5 NN NADI\nNDB 23 -17:30 -179:30 6 345.5 "

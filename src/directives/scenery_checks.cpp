@@ -244,8 +244,8 @@ std::string scenery_line_text(const Extent& extent) {
 // The band is where the stations are received from: the records' latitudes and half a
 // degree around them, out to whole degrees.
 std::string lat_range_line_text(const Extent& e) {
-    return "LAT_RANGE " + degrees_text(std::floor(e.south - 0.5)) + " " +
-           degrees_text(std::ceil(e.north + 0.5));
+    return "LAT_RANGE " + degrees_text(std::max(std::floor(e.south - 0.5), -90.0)) + " " +
+           degrees_text(std::min(std::ceil(e.north + 0.5), 90.0));
 }
 
 ScriptPlace script_place(SourcePlace place) {
