@@ -509,6 +509,9 @@ TEST(Checks, BoundsThatLoad) {
          "SCENERY 1 53 52 5 -179\nVOR 40 52:30 4:45 0 0 113.60 1 A A\nLAT_RANGE 52 53\n",
          "script.vsk:1:1: warning: SCENERY box is 184 degrees of longitude wide (-179 to 5), more "
          "than 180: west longitudes are negative [-Wbounds]\n"},
+        // A box of every longitude is meant so.
+        {"--check -W",
+         "SCENERY 1 53 52 180 -180\nVOR 40 52:30 4:45 0 0 113.60 1 A A\nLAT_RANGE 52 53\n", ""},
         // No SCENERY, no LAT_RANGE.
         {"--check -W", "VOR 40 52:30 4:45 0 0 113.60 1 A A\n",
          "script.vsk:1:1: warning: no SCENERY bounds: the file's header holds none (all 0), and "

@@ -281,7 +281,9 @@ std::string count_text(std::size_t count, std::size_t of) {
 bool check_box_shape(const BoundsBox& box, const std::vector<PlacedPosition>& positions,
                      Diagnostics& diagnostics, ScriptPlace at) {
     const double width = box.west <= box.east ? box.east - box.west : box.east - box.west + 360;
-    if (width <= 180 || lie_across_180(positions) || arc_of(extent_of(positions)) > 180)
+    // A box of every longitude (-180 to 180) is meant so, whatever it holds.
+    if (width <= 180 || width >= 360 - on_bound_degrees || lie_across_180(positions) ||
+        arc_of(extent_of(positions)) > 180)
         return false;
     const std::string east = degrees_text(box.east), west = degrees_text(box.west);
     if (box.east < box.west)
