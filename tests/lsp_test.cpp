@@ -73,7 +73,8 @@ const std::string initialized = message(R"({"jsonrpc":"2.0","method":"initialize
 const std::string shutdown = message(R"({"jsonrpc":"2.0","id":99,"method":"shutdown"})");
 const std::string exit_message = message(R"({"jsonrpc":"2.0","method":"exit"})");
 const std::string initialize_answer =
-    R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"completionProvider":{"resolveProvider":false},)"
+    R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"codeActionProvider":{"codeActionKinds":)"
+    R"(["quickfix"]},"completionProvider":{"resolveProvider":false},)"
     R"("documentSymbolProvider":true,"hoverProvider":true,"positionEncoding":"utf-16",)"
     R"("signatureHelpProvider":{"triggerCharacters":[" ","\t"]},"textDocumentSync":{"change":2,)"
     R"("openClose":true}},"serverInfo":{"name":"veskar-lsp","version":")";
@@ -93,12 +94,6 @@ std::string open_document(const std::string& escaped_text) {
     return message(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
                    R"({"uri":"file:///s.vsk","languageId":"veskar","version":1,"text":")" +
                    escaped_text + R"("}}})");
-}
-
-std::string no_diagnostics(int version) {
-    return R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[],)"
-           R"("uri":"file:///s.vsk","version":)" +
-           std::to_string(version) + "}}";
 }
 
 std::string error_answer(const std::string& id, int code, const std::string& text) {
@@ -405,12 +400,40 @@ TEST(LspServer, AWholeExchange) {
         request(4, "textDocument/completion", at_position(2, 2)) +
         request(5, "textDocument/signatureHelp", at_position(2, 45)) +
         request(6, "textDocument/documentSymbol", R"({"textDocument":{"uri":"file:///s.vsk"}})") +
+        request(
+            7, "textDocument/codeAction",
+            R"({"textDocument":{"uri":"file:///s.vsk"},"range":{"start":{"line":0,"character":0},)"
+            R"("end":{"line":2,"character":0}},"context":{"diagnostics":[]}})") +
         shutdown + exit_message);
     EXPECT_EQ(exchange.status, 0);
-    ASSERT_EQ(exchange.bodies.size(), 9u);
+    ASSERT_EQ(exchange.bodies.size(), 10u);
     EXPECT_EQ(exchange.bodies[0].substr(0, initialize_answer.size()), initialize_answer);
-    EXPECT_EQ(exchange.bodies[1], no_diagnostics(1));
-    EXPECT_EQ(exchange.bodies[2], no_diagnostics(2));
+    // The compiler's own diagnostics, as VESKAR --check -W gives them: the error at the
+    // RUNWAY line's keyword, the two -Wbounds warnings at line 1, and after the change the
+    // -Wencoding warning at its first byte, to the end of its token (three units).
+    const std::string runway_error =
+        R"({"message":"RUNWAY needs 17 parameters, but 9 are given","range":{"end":{"character":6,)"
+        R"("line":2},"start":{"character":0,"line":2}},"severity":1,"source":"VESKAR"})";
+    const std::string bounds_warnings =
+        R"({"code":"bounds","message":"no SCENERY bounds: the file's header holds none (all 0), )"
+        R"(and the simulator does not load the scenery; add SCENERY 1 51.98 50.97 0.04 -0.97",)"
+        R"("range":{"end":{"character":8,"line":0},"start":{"character":0,"line":0}},"severity":2,)"
+        R"("source":"VESKAR"},{"code":"bounds","message":"no LAT_RANGE line: the file's data )"
+        R"(blocks hold no latitude band, and the simulator receives no station from them; add )"
+        R"(LAT_RANGE 50 52","range":{"end":{"character":8,"line":0},"start":{"character":0,)"
+        R"("line":0}},"severity":2,"source":"VESKAR"})";
+    const std::string encoding_warning =
+        R"({"code":"encoding","message":"byte 0xC3 at column 10 is not ASCII","range":{"end":)"
+        R"({"character":12,"line":0},"start":{"character":9,"line":0}},"severity":2,)"
+        R"("source":"VESKAR"})";
+    const auto published = [](const std::string& list, int version) {
+        return R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
+               R"({"diagnostics":[)" +
+               list + R"(],"uri":"file:///s.vsk","version":)" + std::to_string(version) + "}}";
+    };
+    EXPECT_EQ(exchange.bodies[1], published(runway_error + "," + bounds_warnings, 1));
+    EXPECT_EQ(exchange.bodies[2],
+              published(encoding_warning + "," + runway_error + "," + bounds_warnings, 2));
     // "É😀" holds three units: the hover's range is in units, the stored name in bytes.
     EXPECT_EQ(
         exchange.bodies[3],
@@ -444,7 +467,9 @@ TEST(LspServer, AWholeExchange) {
         "\xC3\x89\xF0\x9F\x98\x80"
         R"(","range":{"end":{"character":50,"line":2},"start":{"character":0,"line":0}},"selectionRange":)"
         R"({"end":{"character":12,"line":0},"start":{"character":0,"line":0}}}]})");
-    EXPECT_EQ(exchange.bodies[8], shutdown_answer);
+    // None of those diagnostics has a fix: no quick fix is offered.
+    EXPECT_EQ(exchange.bodies[8], R"({"id":7,"jsonrpc":"2.0","result":[]})");
+    EXPECT_EQ(exchange.bodies[9], shutdown_answer);
     EXPECT_EQ(exchange.framing.substr(0, exchange.framing.find('{')),
               "Content-Length: " + std::to_string(exchange.bodies[0].size()) + "\r\n\r\n");
 }
@@ -579,7 +604,7 @@ TEST(LspProgram, AnswersOnStandardOutputAndEndsWithItsStatus) {
         std::ifstream written(out, std::ios::binary);
         std::stringstream bytes;
         bytes << written.rdbuf();
-        EXPECT_EQ(bytes.str().substr(0, 20), "Content-Length: 336\r") << test.name;
+        EXPECT_EQ(bytes.str().substr(0, 20), "Content-Length: 390\r") << test.name;
         if (test.status == 0) {
             EXPECT_EQ(bytes.str().substr(bytes.str().size() - shutdown_answer.size()),
                       shutdown_answer);
@@ -651,7 +676,7 @@ TEST(LspProgram, AnswersEachMessageAsItComesThroughAPipe) {
     };
     ASSERT_EQ(write(to_server[1], initialize.data(), initialize.size()),
               static_cast<ssize_t>(initialize.size()));
-    EXPECT_EQ(answer_within_seconds(10).substr(0, 20), "Content-Length: 336\r");
+    EXPECT_EQ(answer_within_seconds(10).substr(0, 20), "Content-Length: 390\r");
     ASSERT_EQ(write(to_server[1], shutdown.data(), shutdown.size()),
               static_cast<ssize_t>(shutdown.size()));
     EXPECT_NE(answer_within_seconds(10).find(shutdown_answer), std::string::npos);

@@ -278,7 +278,9 @@ bool report_hemisphere(Diagnostics& diagnostics, const Parameter& parameter, con
                           parameter.noun, token, letter, advice.c_str())
                 : text_of("%s \"%s\" is read as %s: the \"%c\" is not read; %s", parameter.noun,
                           token, number.c_str(), letter, advice.c_str());
-    return report(diagnostics, WarningKind::unread, token + read, message);
+    if (!report(diagnostics, WarningKind::unread, token + read, message)) return false;
+    if (!written.empty()) diagnostic_fix(diagnostics, token, std::strlen(token), written.c_str());
+    return true;
 }
 
 // A hemisphere letter in front of a coordinate that is read whole behind it, or as all
@@ -304,10 +306,12 @@ bool report_decimal_comma(Diagnostics& diagnostics, const Parameter& parameter, 
                                   parameter.noun, token, read_part(token, read).c_str());
     std::string with_point = token;
     with_point[read] = '.';
-    if (takes_a_point(parameter.kind) &&
-        read_token(parameter.kind, with_point.c_str()).length == with_point.size())
-        message += "; write " + with_point;
-    return report(diagnostics, WarningKind::unread, token + read, message);
+    const bool mended = takes_a_point(parameter.kind) &&
+                        read_token(parameter.kind, with_point.c_str()).length == with_point.size();
+    if (mended) message += "; write " + with_point;
+    if (!report(diagnostics, WarningKind::unread, token + read, message)) return false;
+    if (mended) diagnostic_fix(diagnostics, token, with_point.size(), with_point.c_str());
+    return true;
 }
 
 // The value a decimal or hexadecimal token means, before it is cut to its field;
@@ -353,11 +357,15 @@ bool report_runway_letter(Diagnostics& diagnostics, const Parameter& parameter, 
                       text_of("%s \"%s\" is read as %s: the \"%c\" is not read; add %d for %c",
                               parameter.noun, token, std::string(token, read).c_str(), token[read],
                               added, letter));
-    return report(diagnostics, WarningKind::unread, token + read,
-                  text_of("%s \"%s\" is read as %lld: the \"%c\" is not read; write %lld (%lld + "
-                          "%d for %c)",
-                          parameter.noun, token, meant.value, token[read], meant.value + added,
-                          meant.value, added, letter));
+    if (!report(diagnostics, WarningKind::unread, token + read,
+                text_of("%s \"%s\" is read as %lld: the \"%c\" is not read; write %lld (%lld + "
+                        "%d for %c)",
+                        parameter.noun, token, meant.value, token[read], meant.value + added,
+                        meant.value, added, letter)))
+        return false;
+    diagnostic_fix(diagnostics, token, std::strlen(token),
+                   std::to_string(meant.value + added).c_str());
+    return true;
 }
 
 bool is_runway_letter(char c) {
@@ -715,10 +723,13 @@ bool check_packed_frequency(Diagnostics& diagnostics, const Parameter& parameter
         in_mhz ? text_of("%c%c%c%c for %s MHz", token[1], token[2], token[4],
                          length == 6 ? token[5] : '0', token)
                : std::string(com ? "1850 for 118.50 MHz" : "0950 for 109.50 MHz");
-    return report(diagnostics, WarningKind::frequency, token,
-                  text_of("%s \"%s\" is read as %04X: the field takes the four digits after the "
-                          "leading 1 (%s)",
-                          parameter.noun, token, stored, example.c_str()));
+    if (!report(diagnostics, WarningKind::frequency, token,
+                text_of("%s \"%s\" is read as %04X: the field takes the four digits after the "
+                        "leading 1 (%s)",
+                        parameter.noun, token, stored, example.c_str())))
+        return false;
+    if (in_mhz) diagnostic_fix(diagnostics, token, length, example.substr(0, 4).c_str());
+    return true;
 }
 
 // A VASI angle is read only when the count before it is 1..127.

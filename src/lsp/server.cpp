@@ -105,7 +105,8 @@ json initialize_result() {
           {"hoverProvider", true},
           {"completionProvider", {{"resolveProvider", false}}},
           {"signatureHelpProvider", {{"triggerCharacters", json::array({" ", "\t"})}}},
-          {"documentSymbolProvider", true}}},
+          {"documentSymbolProvider", true},
+          {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}}}},
         {"serverInfo", {{"name", "veskar-lsp"}, {"version", std::string(veskar_version)}}}};
 }
 
@@ -122,51 +123,38 @@ LinePlace place_of(std::string_view text, TextPosition position) {
     return {line, offset_of(text, position) - start};
 }
 
-// Steps forward through the lines of a text, back to the start only when asked for
-// an earlier line: a run over places in line order reads the text once.
-struct LineCursor {
-    std::string_view text;
-    std::size_t line = 0;
-    std::size_t start = 0;
-
-    std::string_view line_of(std::size_t wanted) {
-        if (wanted < line) line = start = 0;
-        if (wanted > line) {
-            start += line_start(text.substr(start), static_cast<std::int64_t>(wanted - line));
-            line = wanted;
-        }
-        return line_at(text, start);
-    }
-};
-
-json place_range(LineCursor& cursor, const DocumentPlace& place) {
-    const std::string_view line = cursor.line_of(place.line);
-    const std::size_t begin = std::min(place.begin, line.size());
-    const std::size_t end = std::min(std::max(place.end, begin), line.size());
-    return range_json(place.line, utf16_units(line.substr(0, begin)), place.line,
-                      utf16_units(line.substr(0, end)));
+json range_json(const TextRange& range) {
+    return json{
+        {"start", position_json(static_cast<std::size_t>(range.start.line), range.start.character)},
+        {"end", position_json(static_cast<std::size_t>(range.end.line), range.end.character)}};
 }
 
-void publish_diagnostics(std::string& out, const std::string& uri, const OpenDocument* document) {
+json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnostic) {
+    json item{{"range", range_json(diagnostic.range)},
+              {"severity", static_cast<int>(diagnostic.severity)},
+              {"source", "VESKAR"},
+              {"message", diagnostic.message}};
+    if (!diagnostic.code.empty()) item["code"] = diagnostic.code;
+    if (!diagnostic.notes.empty()) {
+        json related = json::array();
+        for (const DiagnosticNote& note : diagnostic.notes)
+            related.push_back({{"location", {{"uri", uri}, {"range", range_json(note.range)}}},
+                               {"message", note.message}});
+        item["relatedInformation"] = std::move(related);
+    }
+    return item;
+}
+
+void publish_diagnostics(ServerState& state, std::string& out, const std::string& uri,
+                         OpenDocument* document, std::string& log) {
     json list = json::array();
     if (document != nullptr) {
-        LineCursor cursor{document->text};
-        for (const DocumentDiagnostic& diagnostic : diagnostics_of(document->text)) {
-            json item{{"range", place_range(cursor, diagnostic.place)},
-                      {"severity", static_cast<int>(diagnostic.severity)},
-                      {"source", "VESKAR"},
-                      {"message", diagnostic.message}};
-            if (!diagnostic.code.empty()) item["code"] = diagnostic.code;
-            if (!diagnostic.notes.empty()) {
-                json related = json::array();
-                for (const DiagnosticNote& note : diagnostic.notes)
-                    related.push_back(
-                        {{"location", {{"uri", uri}, {"range", place_range(cursor, note.place)}}},
-                         {"message", note.message}});
-                item["relatedInformation"] = std::move(related);
-            }
-            list.push_back(std::move(item));
-        }
+        DocumentCheck check = diagnostics_of(document->text, state.warning_options);
+        if (!check.error.empty())
+            log += "the warning options are refused (" + check.error + "): checked without them\n";
+        document->diagnostics = std::move(check.diagnostics);
+        for (const DocumentDiagnostic& diagnostic : document->diagnostics)
+            list.push_back(diagnostic_json(uri, diagnostic));
     }
     json params{{"uri", uri}, {"diagnostics", std::move(list)}};
     if (document != nullptr) params["version"] = document->version;
@@ -186,7 +174,7 @@ void did_open(ServerState& state, json* params, std::string& out, std::string& l
     OpenDocument& open = state.documents[*uri];
     open.text = std::move(*text);
     open.version = integer_member(document, "version").value_or(0);
-    publish_diagnostics(out, *uri, &open);
+    publish_diagnostics(state, out, *uri, &open, log);
 }
 
 // One change: the whole text, or a range replaced.
@@ -222,14 +210,67 @@ void did_change(ServerState& state, const json* params, std::string& out, std::s
         if (!apply_change(found->second, change))
             log += "a change without its text or range: ignored\n";
     found->second.version = integer_member(document, "version").value_or(found->second.version);
-    publish_diagnostics(out, *uri, &found->second);
+    publish_diagnostics(state, out, *uri, &found->second, log);
 }
 
-void did_close(ServerState& state, const json* params, std::string& out) {
+void did_close(ServerState& state, const json* params, std::string& out, std::string& log) {
     const std::string* uri = string_member(member(params, "textDocument"), "uri");
     if (uri == nullptr) return;
     state.documents.erase(*uri);
-    publish_diagnostics(out, *uri, nullptr);
+    publish_diagnostics(state, out, *uri, nullptr, log);
+}
+
+// The warning options of the settings: {"warnings": ["-Wno-radio", ...]}; false when the
+// settings say nothing of them.
+bool read_warning_options(const json* settings, std::vector<std::string>& options,
+                          std::string& log) {
+    const json* warnings = member(settings, "warnings");
+    if (warnings == nullptr) return false;
+    if (!warnings->is_array()) {
+        log += "settings: warnings is not a list of options: ignored\n";
+        return false;
+    }
+    options.clear();
+    for (const json& option : *warnings)
+        if (const auto* text = option.get_ptr<const json::string_t*>())
+            options.push_back(*text);
+        else
+            log += "settings: a warning option that is not a string: ignored\n";
+    return true;
+}
+
+// New settings check every open document again.
+void did_change_configuration(ServerState& state, const json* params, std::string& out,
+                              std::string& log) {
+    const json* settings = member(params, "settings");
+    const json* ours = member(settings, "veskar");
+    if (!read_warning_options(ours != nullptr ? ours : settings, state.warning_options, log))
+        return;
+    for (auto& [uri, document] : state.documents)
+        publish_diagnostics(state, out, uri, &document, log);
+}
+
+bool ranges_meet(const TextRange& a, const TextRange& b) {
+    const auto before = [](const TextPosition& x, const TextPosition& y) {
+        return x.line < y.line || (x.line == y.line && x.character < y.character);
+    };
+    return !before(a.end, b.start) && !before(b.end, a.start);
+}
+
+// A quick fix for each diagnostic with a fix that meets the range asked about.
+json code_action_result(const std::string& uri, const OpenDocument& document,
+                        const TextRange& range) {
+    json actions = json::array();
+    for (const DocumentDiagnostic& diagnostic : document.diagnostics) {
+        if (!diagnostic.fix || !ranges_meet(diagnostic.range, range)) continue;
+        json edit{{"range", range_json(diagnostic.fix->range)}, {"newText", diagnostic.fix->text}};
+        actions.push_back({{"title", "Write " + diagnostic.fix->text},
+                           {"kind", "quickfix"},
+                           {"diagnostics", json::array({diagnostic_json(uri, diagnostic)})},
+                           {"isPreferred", true},
+                           {"edit", {{"changes", {{uri, json::array({std::move(edit)})}}}}}});
+    }
+    return actions;
 }
 
 json hover_result(const OpenDocument& document, TextPosition position) {
@@ -337,6 +378,16 @@ void document_request(ServerState& state, const std::string& method, const json&
     if (method == "textDocument/documentSymbol")
         return found == state.documents.end() ? send_result(out, id, nullptr)
                                               : send_symbols(out, id, found->second);
+    if (method == "textDocument/codeAction") {
+        const json* range = member(params, "range");
+        const auto start = position_member(range, "start");
+        const auto end = position_member(range, "end");
+        if (!start || !end) return send_error(out, id, invalid_params, "no range");
+        return found == state.documents.end()
+                   ? send_result(out, id, json::array())
+                   : send_result(out, id,
+                                 code_action_result(*uri, found->second, TextRange{*start, *end}));
+    }
     const std::optional<TextPosition> position = position_member(params, "position");
     if (!position) return send_error(out, id, invalid_params, "no position");
     if (found == state.documents.end()) return send_result(out, id, nullptr);
@@ -349,15 +400,17 @@ void document_request(ServerState& state, const std::string& method, const json&
 
 bool is_document_request(const std::string& method) {
     return method == "textDocument/hover" || method == "textDocument/completion" ||
-           method == "textDocument/signatureHelp" || method == "textDocument/documentSymbol";
+           method == "textDocument/signatureHelp" || method == "textDocument/documentSymbol" ||
+           method == "textDocument/codeAction";
 }
 
 void handle_request(ServerState& state, const std::string& method, const json& id,
-                    const json* params, std::string& out) {
+                    const json* params, std::string& out, std::string& log) {
     if (method == "initialize") {
         if (state.initialized)
             return send_error(out, id, invalid_request, "initialize was sent twice");
         state.initialized = true;
+        read_warning_options(member(params, "initializationOptions"), state.warning_options, log);
         return send_result(out, id, initialize_result());
     }
     if (!state.initialized)
@@ -377,7 +430,9 @@ void handle_notification(ServerState& state, const std::string& method, json* pa
     if (!state.initialized || state.shut_down) return;
     if (method == "textDocument/didOpen") return did_open(state, params, out, log);
     if (method == "textDocument/didChange") return did_change(state, params, out, log);
-    if (method == "textDocument/didClose") return did_close(state, params, out);
+    if (method == "textDocument/didClose") return did_close(state, params, out, log);
+    if (method == "workspace/didChangeConfiguration")
+        return did_change_configuration(state, params, out, log);
     // initialized, $/cancelRequest and every notification the server does not know.
 }
 
@@ -408,7 +463,7 @@ void handle_body(ServerState& state, std::string& body, std::string& out, std::s
         state.exit_status = state.shut_down ? 0 : 1;
         return;
     }
-    if (id != nullptr) return handle_request(state, *method, *id, params, out);
+    if (id != nullptr) return handle_request(state, *method, *id, params, out, log);
     handle_notification(state, *method, params, out, log);
 }
 

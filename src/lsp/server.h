@@ -10,9 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "lsp/document_diagnostics.h"
+
+#include <vector>
+
 struct OpenDocument {
     std::string text;
     std::int64_t version = 0;
+    // What was published for the text last: the code actions offer its fixes.
+    std::vector<DocumentDiagnostic> diagnostics;
 };
 
 struct ServerState {
@@ -21,6 +27,8 @@ struct ServerState {
     bool exited = false;
     int exit_status = 1;
     std::map<std::string, OpenDocument> documents;
+    // The warning options the client chose ("-Wno-radio", ...): as VESKAR --check's.
+    std::vector<std::string> warning_options;
 };
 
 // Where the server writes: the framed messages to the client, and lines for the log
