@@ -25,16 +25,31 @@ struct Gathered {
     std::uint64_t replaced; // a fix's bytes
 };
 
+// A script of any size may have a diagnostic on every line: what is kept (and sent to
+// the editor) is held to a number that an editor shows and a reader reads.
+constexpr std::size_t published_limit = 1000;
+
 struct GatheredCheck {
     std::vector<Gathered> records;
+    std::size_t kept = 0;    // errors and warnings kept
+    std::size_t dropped = 0; // those behind the limit
+    bool dropping = false;   // the last one was dropped, and so are its notes and fixes
 };
 
 void take_record(void* context, const DiagnosticRecord& record) {
     auto& check = *static_cast<GatheredCheck*>(context);
+    const bool leads =
+        record.level == DiagnosticLevel::error || record.level == DiagnosticLevel::warning;
+    if (leads) {
+        check.dropping = check.kept == published_limit;
+        if (check.dropping) {
+            ++check.dropped;
+            return;
+        }
+        ++check.kept;
+    }
     // A note or a fix with nothing before it to belong to has no place to go.
-    if (record.level != DiagnosticLevel::error && record.level != DiagnosticLevel::warning &&
-        check.records.empty())
-        return;
+    if (!leads && (check.dropping || check.records.empty())) return;
     check.records.push_back(
         Gathered{record.level, record.kind, ScriptPoint{record.place.line, record.place.column},
                  std::string(record.text, record.text_length), record.replaced});
@@ -183,6 +198,14 @@ DocumentCheck diagnostics_of(std::string_view text,
             result.diagnostics.back().fix = DiagnosticFix{range, record.text};
             break;
         }
+    }
+    if (gathered.dropped > 0) {
+        DocumentDiagnostic more;
+        more.severity = DiagnosticSeverity::information;
+        more.message =
+            std::to_string(gathered.dropped) +
+            " more errors and warnings are not shown here; VESKAR --check lists them all";
+        result.diagnostics.push_back(std::move(more));
     }
     return result;
 }
