@@ -1,5 +1,6 @@
 // veskar-lsp: the language server for VESKAR scripts, over standard input and output.
 #include "base/banner.h"
+#include "base/platform.h"
 #include "lsp/server.h"
 
 #include <cerrno>
@@ -71,7 +72,8 @@ const char* const help_text =
 
 int main(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
-        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
+        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0 ||
+            is_windows_help_switch(argv[k], host_platform)) {
             std::fputs(help_text, stdout);
             return 0;
         }
