@@ -3,6 +3,7 @@
 #include "base/banner.h"
 #include "lsp/completion.h"
 #include "lsp/document_diagnostics.h"
+#include "lsp/formatting.h"
 #include "lsp/hover.h"
 #include "lsp/outline.h"
 #include "lsp/script_view.h"
@@ -97,8 +98,8 @@ json range_json(std::size_t line, std::int64_t begin, std::size_t end_line, std:
     return json{{"start", position_json(line, begin)}, {"end", position_json(end_line, end)}};
 }
 
-json initialize_result() {
-    return json{
+json initialize_result(bool formatting) {
+    json result{
         {"capabilities",
          {{"positionEncoding", "utf-16"},
           {"textDocumentSync", {{"openClose", true}, {"change", text_document_sync_incremental}}},
@@ -107,6 +108,18 @@ json initialize_result() {
           {"signatureHelpProvider", {{"triggerCharacters", json::array({" ", "\t"})}}},
           {"documentSymbolProvider", true}}},
         {"serverInfo", {{"name", "veskar-lsp"}, {"version", std::string(veskar_version)}}}};
+    if (formatting) {
+        result["capabilities"]["documentFormattingProvider"] = true;
+        result["capabilities"]["documentRangeFormattingProvider"] = true;
+    }
+    return result;
+}
+
+// Formatting is offered only when the client's initializationOptions hold
+// {"formatting": true}: it rewrites the designer's lines, so it is never on by default.
+bool formatting_asked(const json* params) {
+    const json* asked = member(member(params, "initializationOptions"), "formatting");
+    return asked != nullptr && asked->is_boolean() && asked->get<bool>();
 }
 
 // A line of the document and the byte column of a position in it.
@@ -328,7 +341,29 @@ void send_symbols(std::string& out, const json& id, const OpenDocument& document
     out.insert(start, "Content-Length: " + std::to_string(out.size() - start) + "\r\n\r\n");
 }
 
-// The requests on a document at a position, and documentSymbol.
+// The edits of formatting and rangeFormatting; none when formatting is off, as it is not
+// offered then. A range takes in the lines it touches, but not the line where it ends
+// at the line's start (a selection of whole lines ends there).
+json formatting_result(const ServerState& state, const OpenDocument& document, const json* params) {
+    json edits = json::array();
+    if (!state.formatting) return edits;
+    FormatLines lines;
+    if (const json* range = member(params, "range")) {
+        auto start = position_member(range, "start");
+        auto end = position_member(range, "end");
+        if (!start || !end) return nullptr;
+        if (end->line < start->line) std::swap(start, end);
+        const bool ends_at_line_start = end->line > start->line && end->character <= 0;
+        lines = FormatLines{start->line, ends_at_line_start ? end->line - 1 : end->line};
+    }
+    for (const FormatEdit& edit : formatting_edits(document.text, lines))
+        edits.push_back({{"range", range_json(static_cast<std::size_t>(edit.line), edit.begin,
+                                              static_cast<std::size_t>(edit.line), edit.end)},
+                         {"newText", edit.text}});
+    return edits;
+}
+
+// The requests on a document at a position, documentSymbol and formatting.
 void document_request(ServerState& state, const std::string& method, const json& id,
                       const json* params, std::string& out) {
     const std::string* uri = string_member(member(params, "textDocument"), "uri");
@@ -337,6 +372,11 @@ void document_request(ServerState& state, const std::string& method, const json&
     if (method == "textDocument/documentSymbol")
         return found == state.documents.end() ? send_result(out, id, nullptr)
                                               : send_symbols(out, id, found->second);
+    if (method == "textDocument/formatting" || method == "textDocument/rangeFormatting")
+        return send_result(out, id,
+                           found == state.documents.end()
+                               ? json(nullptr)
+                               : formatting_result(state, found->second, params));
     const std::optional<TextPosition> position = position_member(params, "position");
     if (!position) return send_error(out, id, invalid_params, "no position");
     if (found == state.documents.end()) return send_result(out, id, nullptr);
@@ -349,7 +389,8 @@ void document_request(ServerState& state, const std::string& method, const json&
 
 bool is_document_request(const std::string& method) {
     return method == "textDocument/hover" || method == "textDocument/completion" ||
-           method == "textDocument/signatureHelp" || method == "textDocument/documentSymbol";
+           method == "textDocument/signatureHelp" || method == "textDocument/documentSymbol" ||
+           method == "textDocument/formatting" || method == "textDocument/rangeFormatting";
 }
 
 void handle_request(ServerState& state, const std::string& method, const json& id,
@@ -358,7 +399,8 @@ void handle_request(ServerState& state, const std::string& method, const json& i
         if (state.initialized)
             return send_error(out, id, invalid_request, "initialize was sent twice");
         state.initialized = true;
-        return send_result(out, id, initialize_result());
+        state.formatting = formatting_asked(params);
+        return send_result(out, id, initialize_result(state.formatting));
     }
     if (!state.initialized)
         return send_error(out, id, server_not_initialized, "the server is not initialized yet");

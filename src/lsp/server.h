@@ -20,6 +20,7 @@ struct ServerState {
     bool shut_down = false;
     bool exited = false;
     int exit_status = 1;
+    bool formatting = false; // offered: the client asked for it in initializationOptions
     std::map<std::string, OpenDocument> documents;
 };
 
