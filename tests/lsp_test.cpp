@@ -553,6 +553,54 @@ TEST(LspServer, DocumentsOfAnyContent) {
         R"(elev freq ident name"},"range":{"end":{"character":4,"line":0},"start":{"character":1,"line":0}}}})");
 }
 
+// Formatting is offered, and gives edits, only when initializationOptions turn it on.
+TEST(LspServer, FormattingOnlyWhenTheClientTurnsItOn) {
+    const std::string text = "NDB \\ud83d\\ude00 2\\nNDB 10  2\\n";
+    const std::string whole = R"({"textDocument":{"uri":"file:///s.vsk"},"options":{"tabSize":4,)"
+                              R"("insertSpaces":true}})";
+    const std::string second_line = R"({"textDocument":{"uri":"file:///s.vsk"},"range":{"start":)"
+                                    R"({"line":1,"character":0},"end":{"line":2,"character":0}}})";
+    const std::string not_open = R"({"textDocument":{"uri":"file:///t.vsk"}})";
+    struct Case {
+        const char* options;
+        bool on;
+    };
+    const Case cases[] = {
+        {"", false},
+        {R"(,"initializationOptions":{"formatting":false})", false},
+        {R"(,"initializationOptions":{"formatting":"yes"})", false},
+        {R"(,"initializationOptions":{"formatting":true})", true},
+    };
+    for (const Case& test : cases) {
+        const Exchange exchange = run_exchange(
+            request(1, "initialize", std::string(R"({"capabilities":{})") + test.options + "}") +
+            open_document(text) + request(2, "textDocument/formatting", whole) +
+            request(3, "textDocument/rangeFormatting", second_line) +
+            request(4, "textDocument/formatting", not_open) + shutdown + exit_message);
+        ASSERT_EQ(exchange.bodies.size(), 6u) << test.options;
+        const std::string offered = R"("documentFormattingProvider":true,)"
+                                    R"("documentRangeFormattingProvider":true,)";
+        EXPECT_EQ(exchange.bodies[0].find(offered) != std::string::npos, test.on) << test.options;
+        EXPECT_EQ(
+            exchange.bodies[2],
+            test.on
+                ? "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":[{\"newText\":\"NDB "
+                  "\xF0\x9F\x98\x80  2\","
+                  R"("range":{"end":{"character":8,"line":0},"start":{"character":0,"line":0}}},)"
+                  R"({"newText":"NDB 10 2","range":{"end":{"character":9,"line":1},"start":)"
+                  R"({"character":0,"line":1}}}]})"
+                : R"({"id":2,"jsonrpc":"2.0","result":[]})")
+            << test.options;
+        EXPECT_EQ(exchange.bodies[3],
+                  test.on
+                      ? R"({"id":3,"jsonrpc":"2.0","result":[{"newText":"NDB 10 2","range":)"
+                        R"({"end":{"character":9,"line":1},"start":{"character":0,"line":1}}}]})"
+                      : R"({"id":3,"jsonrpc":"2.0","result":[]})")
+            << test.options;
+        EXPECT_EQ(exchange.bodies[4], R"({"id":4,"jsonrpc":"2.0","result":null})") << test.options;
+    }
+}
+
 #if defined(VESKAR_LSP_EXECUTABLE) && !defined(_WIN32)
 // The built program, with its standard input from a file: the bytes pass unchanged and
 // the status follows shutdown.
