@@ -161,8 +161,7 @@ void for_each_line(LineReader reader, ScriptLineView line, std::size_t count, Vi
 // A run is read three times: for the widths of its columns, for the column of its
 // comments (which needs every width), and for its lines, so that only one line's tokens
 // are held at a time.
-std::vector<FormatEdit> formatting_edits(std::string_view text, FormatLines lines) {
-    std::vector<FormatEdit> edits;
+void format_lines(std::string_view text, FormatLines lines, const FormatEditSink& sink) {
     LineReader reader{text, lines};
     ScriptLineView view;
     bool more = next_line(reader, view);
@@ -194,9 +193,18 @@ std::vector<FormatEdit> formatting_edits(std::string_view text, FormatLines line
         for_each_line(after_first, first, count, [&](const ScriptLineView& line) {
             const std::string aligned = aligned_line(layout, parts_of(line.content));
             if (aligned != line.content && fits_one_line(aligned))
-                edits.push_back(FormatEdit{line.line, line.before,
-                                           line.before + utf16_units(line.content), aligned});
+                sink.take(sink.context,
+                          FormatEdit{line.line, line.before,
+                                     line.before + utf16_units(line.content), aligned});
         });
     }
+}
+
+std::vector<FormatEdit> formatting_edits(std::string_view text, FormatLines lines) {
+    std::vector<FormatEdit> edits;
+    const auto collect = [](void* context, const FormatEdit& edit) {
+        static_cast<std::vector<FormatEdit>*>(context)->push_back(edit);
+    };
+    format_lines(text, lines, FormatEditSink{collect, &edits});
     return edits;
 }

@@ -36,6 +36,15 @@ struct FormatLines {
     std::int64_t last = std::numeric_limits<std::int64_t>::max();
 };
 
-// The edits, in the order of their lines, that align the runs of lines within the span;
-// none for a text that is aligned already.
+// Where the edits go, one at a time, so that a long script's edits need not be held.
+struct FormatEditSink {
+    void (*take)(void* context, const FormatEdit& edit) = nullptr;
+    void* context = nullptr;
+};
+
+// Gives the edits, in the order of their lines, that align the runs of lines within the
+// span; none for a text that is aligned already.
+void format_lines(std::string_view text, FormatLines lines, const FormatEditSink& sink);
+
+// The same edits, collected.
 std::vector<FormatEdit> formatting_edits(std::string_view text, FormatLines lines = {});

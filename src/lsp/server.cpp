@@ -341,26 +341,42 @@ void send_symbols(std::string& out, const json& id, const OpenDocument& document
     out.insert(start, "Content-Length: " + std::to_string(out.size() - start) + "\r\n\r\n");
 }
 
-// The edits of formatting and rangeFormatting; none when formatting is off, as it is not
-// offered then. A range takes in the lines it touches, but not the line where it ends
-// at the line's start (a selection of whole lines ends there).
-json formatting_result(const ServerState& state, const OpenDocument& document, const json* params) {
-    json edits = json::array();
-    if (!state.formatting) return edits;
-    FormatLines lines;
-    if (const json* range = member(params, "range")) {
-        auto start = position_member(range, "start");
-        auto end = position_member(range, "end");
-        if (!start || !end) return nullptr;
-        if (end->line < start->line) std::swap(start, end);
-        const bool ends_at_line_start = end->line > start->line && end->character <= 0;
-        lines = FormatLines{start->line, ends_at_line_start ? end->line - 1 : end->line};
-    }
-    for (const FormatEdit& edit : formatting_edits(document.text, lines))
-        edits.push_back({{"range", range_json(static_cast<std::size_t>(edit.line), edit.begin,
-                                              static_cast<std::size_t>(edit.line), edit.end)},
-                         {"newText", edit.text}});
-    return edits;
+// The lines that a formatting request may change: a range takes in the lines it
+// touches, but not the line where it ends at the line's start (a selection of whole
+// lines ends there); no range, every line.
+std::optional<FormatLines> lines_to_format(const json* params) {
+    const json* range = member(params, "range");
+    if (range == nullptr) return FormatLines{};
+    auto start = position_member(range, "start");
+    auto end = position_member(range, "end");
+    if (!start || !end) return std::nullopt;
+    if (end->line < start->line) std::swap(start, end);
+    const bool ends_at_line_start = end->line > start->line && end->character <= 0;
+    return FormatLines{start->line, ends_at_line_start ? end->line - 1 : end->line};
+}
+
+void append_edit_text(void* context, const FormatEdit& edit) {
+    std::string& into = *static_cast<std::string*>(context);
+    if (into.back() != '[') into += ',';
+    into += "{\"newText\":" + dumped(edit.text) + ",\"range\":";
+    const auto line = static_cast<std::size_t>(edit.line);
+    append_range_text(into, line, edit.begin, line, edit.end);
+    into += '}';
+}
+
+// The edits of formatting and rangeFormatting, none when formatting is off (it is not
+// offered then). They are written as JSON text directly, as the outline is: every line
+// of a long script may have one.
+void send_formatting(std::string& out, const json& id, const ServerState& state,
+                     const OpenDocument& document, const json* params) {
+    const std::optional<FormatLines> lines = lines_to_format(params);
+    if (!lines) return send_error(out, id, invalid_params, "no range");
+    if (!state.formatting) return send_result(out, id, json::array());
+    const std::size_t start = out.size();
+    out += "{\"id\":" + dumped(id) + ",\"jsonrpc\":\"2.0\",\"result\":[";
+    format_lines(document.text, *lines, FormatEditSink{append_edit_text, &out});
+    out += "]}";
+    out.insert(start, "Content-Length: " + std::to_string(out.size() - start) + "\r\n\r\n");
 }
 
 // The requests on a document at a position, documentSymbol and formatting.
@@ -373,10 +389,9 @@ void document_request(ServerState& state, const std::string& method, const json&
         return found == state.documents.end() ? send_result(out, id, nullptr)
                                               : send_symbols(out, id, found->second);
     if (method == "textDocument/formatting" || method == "textDocument/rangeFormatting")
-        return send_result(out, id,
-                           found == state.documents.end()
-                               ? json(nullptr)
-                               : formatting_result(state, found->second, params));
+        return found == state.documents.end()
+                   ? send_result(out, id, nullptr)
+                   : send_formatting(out, id, state, found->second, params);
     const std::optional<TextPosition> position = position_member(params, "position");
     if (!position) return send_error(out, id, invalid_params, "no position");
     if (found == state.documents.end()) return send_result(out, id, nullptr);
