@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -158,6 +160,44 @@ TEST(LspFormat, KeepsEveryTokenAndIsStable) {
         EXPECT_NE(once, text) << name;
         EXPECT_EQ(compiler_tokens(once), compiler_tokens(text)) << name;
         EXPECT_TRUE(formatting_edits(once).empty()) << name;
+    }
+}
+
+// Scripts put together at random, line by line, from the pieces that matter to the
+// reader: keywords in any case and unknown ones, tokens of one- and two-unit characters,
+// "!" and zero bytes, blanks and tabs, every kind of line end, marks, 0x1A bytes and
+// lines near the capacity. The raw output of a fixed-seed engine picks them, so that
+// every platform checks the same scripts.
+TEST(LspFormat, RandomScriptsKeepTheirTokens) {
+    const std::string_view fronts[] = {"", "", "", " ", "\t", "\xEF\xBB\xBF"};
+    const std::string_view keywords[] = {"VOR", "vor",    "NDB", "NDB", "IM",
+                                         "MM",  "RUNWAY", "FOO", ""};
+    const std::string_view separators[] = {" ", " ", "  ", "\t", " \t "};
+    const std::string_view tokens[] = {
+        "1",   "40",   "51:28:39", "-0:27:41", "\xC3\xA9", "N\xF0\x9F\x98\x80",
+        "a!b", "\0"sv, "\xFF",     "\r",       "x\ry"};
+    const std::string_view tails[] = {"", "", "", " ! c", "!x", "\t!"};
+    const std::string_view ends[] = {"\n", "\n", "\n", "\r\n", "\r", ""};
+    std::mt19937 engine(24);
+    const auto pick = [&engine](const auto& from) { return from[engine() % std::size(from)]; };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (std::uint32_t line = engine() % 12; line > 0; --line) {
+            text += pick(fronts);
+            text += pick(keywords);
+            for (std::uint32_t k = engine() % 7; k > 0; --k) {
+                text += pick(separators);
+                // Now and then a token that brings the line near the capacity.
+                text += engine() % 16 == 0 ? std::string(230 + engine() % 30, 'N')
+                                           : std::string(pick(tokens));
+            }
+            if (engine() % 40 == 0) text += '\x1A';
+            text += pick(tails);
+            text += pick(ends);
+        }
+        const std::string once = formatted(text);
+        ASSERT_EQ(compiler_tokens(once), compiler_tokens(text)) << testing::PrintToString(text);
+        ASSERT_EQ(formatted(once), once) << testing::PrintToString(text);
     }
 }
 
