@@ -98,6 +98,9 @@ TEST(LspDiagnostics, AreTheCompilersOwn) {
          "3790 "
          "LHR HEATHROW\n",
          {}},
+        {"a mark on a later line",
+         "NDB 25 51:30 -0:30 80 379 LHR HEATHROW\n\xEF\xBB\xBFNDB 25 51:30 -0:30 80 379 LHR X\n",
+         {}},
         // A lone carriage return ends a line for the editor, not for the compiler.
         {"tabs, comments, a lone CR and UTF-8",
          "LOC_AREA \xC3\x89ire\t! the region\nNDB\t25 51:30 -0:30 80 379 LHR HEA\rTHROW ! x\n"

@@ -474,6 +474,23 @@ TEST(LspServer, AWholeExchange) {
               "Content-Length: " + std::to_string(exchange.bodies[0].size()) + "\r\n\r\n");
 }
 
+// As the compiler does, the server reads past a byte-order mark at the start of the
+// script and nowhere else: on a later line it belongs to the keyword, which is then none.
+TEST(LspServer, AByteOrderMarkIsReadPastOnlyAtTheStart) {
+    const Exchange exchange =
+        run_exchange(initialize + open_document("\xEF\xBB\xBFNDB 1\\n\xEF\xBB\xBFNDB 1") +
+                     request(2, "textDocument/hover", at_position(0, 2)) +
+                     request(3, "textDocument/hover", at_position(1, 2)) + shutdown + exit_message);
+    ASSERT_EQ(exchange.bodies.size(), 5u);
+    EXPECT_NE(exchange.bodies[2].find(R"("range":{"end":{"character":4,"line":0},"start":)"
+                                      R"({"character":1,"line":0}})"),
+              std::string::npos)
+        << exchange.bodies[2];
+    EXPECT_EQ(exchange.bodies[3], R"({"id":3,"jsonrpc":"2.0","result":null})");
+    EXPECT_NE(exchange.bodies[1].find("unknown command '\xEF\xBB\xBFNDB'"), std::string::npos)
+        << exchange.bodies[1];
+}
+
 TEST(LspServer, MalformedMessagesAreAnsweredAndTheServerGoesOn) {
     const std::string input =
         initialize + "Content-Length: nine\r\n\r\n" + message("{not json") +

@@ -111,16 +111,24 @@ json initialize_result() {
 }
 
 // A line of the document and the byte column of a position in it.
+// The compiler reads past a byte-order mark at the start of the script, and only there:
+// the first line is looked at behind it, its one unit counted in units_before.
 struct LinePlace {
     std::string_view line;
     std::size_t column;
+    std::int64_t units_before = 0;
 };
 
 LinePlace place_of(std::string_view text, TextPosition position) {
     if (position.line < 0) position = {0, 0};
     const std::size_t start = line_start(text, position.line);
-    const std::string_view line = line_at(text, start);
-    return {line, offset_of(text, position) - start};
+    LinePlace place{line_at(text, start), offset_of(text, position) - start};
+    if (position.line == 0 && place.line.starts_with(byte_order_mark)) {
+        place.line.remove_prefix(byte_order_mark.size());
+        place.column -= std::min(place.column, byte_order_mark.size());
+        place.units_before = 1;
+    }
+    return place;
 }
 
 json range_json(const TextRange& range) {
@@ -278,9 +286,12 @@ json hover_result(const OpenDocument& document, TextPosition position) {
     const std::optional<HoverText> hover = hover_at(place.line, place.column);
     if (!hover) return nullptr;
     const auto line = static_cast<std::size_t>(position.line);
-    return json{{"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
-                {"range", range_json(line, utf16_units(place.line.substr(0, hover->span.begin)),
-                                     line, utf16_units(place.line.substr(0, hover->span.end)))}};
+    return json{
+        {"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
+        {"range",
+         range_json(line, place.units_before + utf16_units(place.line.substr(0, hover->span.begin)),
+                    line,
+                    place.units_before + utf16_units(place.line.substr(0, hover->span.end)))}};
 }
 
 json completion_result(const OpenDocument& document, TextPosition position) {
