@@ -510,6 +510,22 @@ TEST(LspServer, QuickFixesAndSettings) {
               R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
               R"({"diagnostics":[],"uri":"file:///s.vsk","version":1}})");
     EXPECT_EQ(exchange.bodies[5], R"({"id":4,"jsonrpc":"2.0","result":[]})");
+
+    // A client that answers workspace/configuration is asked once it is initialized.
+    const Exchange asked = run_exchange(
+        message(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":)"
+                R"({"workspace":{"configuration":true}}}})") +
+        initialized +
+        open_document("LOC_AIRPORT 51:28:39 -0:27:41 25 270 118.50 0950 270 1030 270 H") +
+        message(R"({"jsonrpc":"2.0","id":"veskar/configuration","result":[{"warnings":)"
+                R"(["-Wno-frequency","-Wno-bounds"]}]})") +
+        shutdown + exit_message);
+    ASSERT_EQ(asked.bodies.size(), 5u);
+    EXPECT_EQ(asked.bodies[1],
+              R"({"id":"veskar/configuration","jsonrpc":"2.0","method":"workspace/configuration",)"
+              R"("params":{"items":[{"section":"veskar"}]}})");
+    EXPECT_NE(asked.bodies[2].find(warning), std::string::npos) << asked.bodies[2];
+    EXPECT_EQ(asked.bodies[3], exchange.bodies[4]);
 }
 
 // As the compiler does, the server reads past a byte-order mark at the start of the

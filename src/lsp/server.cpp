@@ -299,15 +299,38 @@ bool read_warning_options(const json* settings, std::vector<std::string>& option
     return true;
 }
 
-// New settings check every open document again.
+// The one request the server sends: its answer is known by the id.
+constexpr const char* configuration_request_id = "veskar/configuration";
+
+void ask_configuration(std::string& out) {
+    send(out, json{{"jsonrpc", "2.0"},
+                   {"id", configuration_request_id},
+                   {"method", "workspace/configuration"},
+                   {"params", {{"items", json::array({{{"section", "veskar"}}})}}}});
+}
+
+void check_open_documents(ServerState& state, std::string& out, std::string& log) {
+    for (auto& [uri, document] : state.documents)
+        publish_diagnostics(state, out, uri, &document, log);
+}
+
+// New settings check every open document again. A client that is asked for its
+// settings may send none here, only that they changed.
 void did_change_configuration(ServerState& state, const json* params, std::string& out,
                               std::string& log) {
     const json* settings = member(params, "settings");
     const json* ours = member(settings, "veskar");
-    if (!read_warning_options(ours != nullptr ? ours : settings, state.warning_options, log))
-        return;
-    for (auto& [uri, document] : state.documents)
-        publish_diagnostics(state, out, uri, &document, log);
+    if (read_warning_options(ours != nullptr ? ours : settings, state.warning_options, log))
+        return check_open_documents(state, out, log);
+    if (state.asks_configuration) ask_configuration(out);
+}
+
+// The answer to workspace/configuration: the settings of the section asked for.
+void take_configuration(ServerState& state, const json* result, std::string& out,
+                        std::string& log) {
+    if (result == nullptr || !result->is_array() || result->empty()) return;
+    if (read_warning_options(&result->front(), state.warning_options, log))
+        check_open_documents(state, out, log);
 }
 
 bool ranges_meet(const TextRange& a, const TextRange& b) {
@@ -474,6 +497,9 @@ void handle_request(ServerState& state, const std::string& method, const json& i
             return send_error(out, id, invalid_request, "initialize was sent twice");
         state.initialized = true;
         read_warning_options(member(params, "initializationOptions"), state.warning_options, log);
+        const json* asks =
+            member(member(member(params, "capabilities"), "workspace"), "configuration");
+        state.asks_configuration = asks != nullptr && asks->is_boolean() && asks->get<bool>();
         return send_result(out, id, initialize_result());
     }
     if (!state.initialized)
@@ -496,7 +522,8 @@ void handle_notification(ServerState& state, const std::string& method, json* pa
     if (method == "textDocument/didClose") return did_close(state, params, out, log);
     if (method == "workspace/didChangeConfiguration")
         return did_change_configuration(state, params, out, log);
-    // initialized, $/cancelRequest and every notification the server does not know.
+    if (method == "initialized" && state.asks_configuration) return ask_configuration(out);
+    // $/cancelRequest and every notification the server does not know.
 }
 
 // The body is let go once it is parsed.
@@ -512,11 +539,15 @@ void handle_body(ServerState& state, std::string& body, std::string& out, std::s
         return send_error(out, nullptr, invalid_request, "the id is neither a number nor a string");
     const std::string* method = string_member(&message, "method");
     if (method == nullptr) {
-        // A response to the server would carry a result or an error; the server sends no
-        // requests, so one is read past.
+        // A response to the server carries a result or an error: the answer to its
+        // request for the settings is taken, any other read past.
         if (id != nullptr &&
-            (member(&message, "result") != nullptr || member(&message, "error") != nullptr))
+            (member(&message, "result") != nullptr || member(&message, "error") != nullptr)) {
+            if (id->is_string() && id->get_ref<const std::string&>() == configuration_request_id &&
+                state.initialized && !state.shut_down)
+                take_configuration(state, member(&message, "result"), out, log);
             return;
+        }
         return send_error(out, id != nullptr ? *id : json(nullptr), invalid_request,
                           "the message is no request or notification");
     }
