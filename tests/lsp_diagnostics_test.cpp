@@ -144,8 +144,7 @@ std::vector<std::string> applied_fixes(const std::string& script) {
         // From the last to the first, so that the ranges still hold.
         for (auto fix = diagnostic.fixes.rbegin(); fix != diagnostic.fixes.rend(); ++fix)
             replace_range(mended, fix->range, fix->text);
-        std::string changed = (diagnostic.fixes.front().adds_line ? "Add " : "Write ") +
-                              diagnostic.fixes.front().shown + ":";
+        std::string changed = fix_title(diagnostic.fixes) + ":";
         std::int64_t line = 0;
         for (std::size_t at = 0, was = 0; at < mended.size(); ++line) {
             const std::string_view now = line_at(mended, at);
@@ -171,22 +170,31 @@ TEST(LspDiagnostics, QuickFixesWriteWhatTheWarningsAsk) {
                   "2 3.0 2 3.0",
                   "Write 113.60: 7 VOR 40 51:29:13 -0:27:59 24 0 113.60 1 LON LONDON",
               }));
+    // A degree sign in UTF-8 and in Windows-1252.
+    EXPECT_EQ(applied_fixes("NDB 25 51\xC2\xB0"
+                            "30 -0:30 80 379 LHR X\nNDB 25 51:30 -0\xB0"
+                            "30 80 379 L X\n"),
+              (std::vector<std::string>{"Write \":\": 1 NDB 25 51:30 -0:30 80 379 LHR X",
+                                        "Write \":\": 2 NDB 25 51:30 -0:30 80 379 L X",
+                                        "Add SCENERY 1 52 50.5 0.5 -1: 1 SCENERY 1 52 50.5 0.5 -1",
+                                        "Add LAT_RANGE 50 52: 1 LAT_RANGE 50 52"}));
     const std::string runways =
         "LAT_RANGE 40 41\r\nLOC_AREA X\r\n"
         "RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\r\n"
         "RUNWAY 1 47:27:29 8:33:15 432 90 3300 60 2 73 100 150 123 321 2 3.0 0 3.0\r\n"
         "RUNWAY 1 47:27:39 8:33:15 432 90 3300 60 2 137 100 150 123 321 2 3.0 0 3.0\r\n";
-    EXPECT_EQ(applied_fixes(runways),
-              (std::vector<std::string>{
-                  "Add SCENERY 1 47.97 46.95 9.06 8.05: 1 SCENERY 1 47.97 46.95 9.06 8.05",
-                  "Write LAT_RANGE 46 48: 1 LAT_RANGE 46 48",
-                  "Write 14: 3 RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 14 100 150 123 321 2 "
-                  "3.0 0 3.0",
-                  // 09L here and 09R there: both lines of the pair.
-                  "Write 73: 4 RUNWAY 1 47:27:29 8:33:15 432 90 3300 60 2 137 100 150 123 321 2 "
-                  "3.0 0 3.0 5 RUNWAY 1 47:27:39 8:33:15 432 90 3300 60 2 73 100 150 123 321 2 3.0 "
-                  "0 3.0",
-              }));
+    EXPECT_EQ(
+        applied_fixes(runways),
+        (std::vector<std::string>{
+            "Add SCENERY 1 47.97 46.95 9.06 8.05: 1 SCENERY 1 47.97 46.95 9.06 8.05",
+            "Write LAT_RANGE 46 48: 1 LAT_RANGE 46 48",
+            "Write 14: 3 RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 14 100 150 123 321 2 "
+            "3.0 0 3.0",
+            // 09L here and 09R there: both lines of the pair.
+            "Write 73 and 137: 4 RUNWAY 1 47:27:29 8:33:15 432 90 3300 60 2 137 100 150 123 321 2 "
+            "3.0 0 3.0 5 RUNWAY 1 47:27:39 8:33:15 432 90 3300 60 2 73 100 150 123 321 2 3.0 "
+            "0 3.0",
+        }));
 }
 
 TEST(LspDiagnostics, RefusedOptionsAreSaidAndTheDefaultsChecked) {

@@ -186,6 +186,16 @@ DiagnosticSeverity severity_of(DiagnosticLevel level) {
 
 } // namespace
 
+std::string fix_title(const std::vector<DiagnosticFix>& fixes) {
+    std::string title = !fixes.empty() && fixes.front().adds_line ? "Add " : "Write ";
+    for (std::size_t k = 0; k < fixes.size(); ++k) {
+        if (k > 0) title += " and ";
+        const std::string& shown = fixes[k].shown;
+        title += shown.size() == 1 ? "\"" + shown + "\"" : shown;
+    }
+    return title;
+}
+
 DocumentCheck diagnostics_of(std::string_view text,
                              const std::vector<std::string>& warning_options) {
     DocumentCheck result;

@@ -37,6 +37,10 @@ struct DocumentDiagnostic {
     std::vector<DiagnosticFix> fixes; // made together, as one quick fix
 };
 
+// The title of a quick fix: "Write 1850", "Add LAT_RANGE 50 52", "Write 73 and 137",
+// "Write \":\"" (a text of one character is quoted, so that it stands out).
+std::string fix_title(const std::vector<DiagnosticFix>& fixes);
+
 struct DocumentCheck {
     std::vector<DocumentDiagnostic> diagnostics;
     std::string error; // the warning options were refused: why (the check ran without them)

@@ -340,14 +340,6 @@ bool ranges_meet(const TextRange& a, const TextRange& b) {
     return !before(a.end, b.start) && !before(b.end, a.start);
 }
 
-// "Write 1850", "Add LAT_RANGE 50 52", "Write 90 and 154".
-std::string fix_title(const std::vector<DiagnosticFix>& fixes) {
-    std::string title = fixes.front().adds_line ? "Add " : "Write ";
-    for (std::size_t k = 0; k < fixes.size(); ++k)
-        title += (k > 0 ? " and " : "") + fixes[k].shown;
-    return title;
-}
-
 // A quick fix for each diagnostic with fixes that meets the range asked about.
 json code_action_result(const std::string& uri, const OpenDocument& document,
                         const TextRange& range) {
