@@ -57,20 +57,20 @@ function isProgram(file, windows) {
   }
 }
 
-// The program as a shell would find it: a name with no folder in each folder of the PATH
-// (on Windows also with each ending of PATHEXT), a path as it is. Undefined when there is
-// no such program.
+// The program as a shell would find it: a name with no folder in each folder of the PATH,
+// a path as it is; on Windows a name without an ending with each ending of PATHEXT.
+// Undefined when there is no such program.
 function findProgram(name, env, platform) {
   const windows = platform === 'win32';
   const paths = windows ? path.win32 : path.posix;
-  const endings = windows
-    ? [''].concat((env.PATHEXT || '.COM;.EXE;.BAT;.CMD').split(';').filter((e) => e !== ''))
-    : [''];
+  const endings =
+    windows && paths.extname(name) === ''
+      ? (env.PATHEXT || '.COM;.EXE;.BAT;.CMD').split(';').filter((e) => e !== '')
+      : [''];
   const candidates = (base) => endings.map((ending) => base + ending);
   if (name.includes('/') || (windows && name.includes('\\')))
     return candidates(name).find((file) => isProgram(file, windows));
-  const pathVariable = (windows ? env.Path || env.PATH : env.PATH) || '';
-  for (const folder of pathVariable.split(paths.delimiter)) {
+  for (const folder of (env.PATH || '').split(paths.delimiter)) {
     if (folder === '') continue;
     const found = candidates(paths.join(folder, name)).find((file) => isProgram(file, windows));
     if (found !== undefined) return found;
