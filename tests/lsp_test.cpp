@@ -474,6 +474,61 @@ TEST(LspServer, AWholeExchange) {
               "Content-Length: " + std::to_string(exchange.bodies[0].size()) + "\r\n\r\n");
 }
 
+// A quick fix for the warning under the range asked about, and none elsewhere; new
+// settings check the open documents again with the kinds they choose.
+TEST(LspServer, QuickFixesAndSettings) {
+    const std::string code_action_at = R"({"textDocument":{"uri":"file:///s.vsk"},"range":)"
+                                       R"({"start":{"line":0,"character":%d},"end":{"line":0,)"
+                                       R"("character":%d}},"context":{"diagnostics":[]}})";
+    const auto range_asked = [&](int begin, int end) {
+        char text[400];
+        std::snprintf(text, sizeof text, code_action_at.c_str(), begin, end);
+        return std::string(text);
+    };
+    const Exchange exchange = run_exchange(
+        initialize +
+        open_document("LOC_AIRPORT 51:28:39 -0:27:41 25 270 118.50 0950 270 1030 270 H") +
+        request(2, "textDocument/codeAction", range_asked(40, 40)) +
+        request(3, "textDocument/codeAction", range_asked(0, 5)) +
+        message(R"({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":)"
+                R"({"settings":{"veskar":{"warnings":["-Wno-frequency","-Wno-bounds"]}}}})") +
+        request(4, "textDocument/codeAction", range_asked(40, 40)) + shutdown + exit_message);
+    ASSERT_EQ(exchange.bodies.size(), 7u);
+    const std::string warning =
+        R"x({"code":"frequency","message":"COM frequency \"118.50\" is read as 0118: the field )x"
+        R"x(takes the four digits after the leading 1 (1850 for 118.50 MHz)","range":{"end":)x"
+        R"x({"character":43,"line":0},"start":{"character":37,"line":0}},"severity":2,)x"
+        R"x("source":"VESKAR"})x";
+    EXPECT_NE(exchange.bodies[1].find(warning), std::string::npos) << exchange.bodies[1];
+    EXPECT_EQ(exchange.bodies[2],
+              R"({"id":2,"jsonrpc":"2.0","result":[{"diagnostics":[)" + warning +
+                  R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"1850","range":{"end":)"
+                  R"({"character":43,"line":0},"start":{"character":37,"line":0}}}]}},)"
+                  R"("isPreferred":true,"kind":"quickfix","title":"Write 1850"}]})");
+    EXPECT_EQ(exchange.bodies[3], R"({"id":3,"jsonrpc":"2.0","result":[]})");
+    EXPECT_EQ(exchange.bodies[4],
+              R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
+              R"({"diagnostics":[],"uri":"file:///s.vsk","version":1}})");
+    EXPECT_EQ(exchange.bodies[5], R"({"id":4,"jsonrpc":"2.0","result":[]})");
+}
+
+// As the compiler does, the server reads past a byte-order mark at the start of the
+// script and nowhere else: on a later line it belongs to the keyword, which is then none.
+TEST(LspServer, AByteOrderMarkIsReadPastOnlyAtTheStart) {
+    const Exchange exchange =
+        run_exchange(initialize + open_document("\xEF\xBB\xBFNDB 1\\n\xEF\xBB\xBFNDB 1") +
+                     request(2, "textDocument/hover", at_position(0, 2)) +
+                     request(3, "textDocument/hover", at_position(1, 2)) + shutdown + exit_message);
+    ASSERT_EQ(exchange.bodies.size(), 5u);
+    EXPECT_NE(exchange.bodies[2].find(R"("range":{"end":{"character":4,"line":0},"start":)"
+                                      R"({"character":1,"line":0}})"),
+              std::string::npos)
+        << exchange.bodies[2];
+    EXPECT_EQ(exchange.bodies[3], R"({"id":3,"jsonrpc":"2.0","result":null})");
+    EXPECT_NE(exchange.bodies[1].find("unknown command '\xEF\xBB\xBFNDB'"), std::string::npos)
+        << exchange.bodies[1];
+}
+
 TEST(LspServer, MalformedMessagesAreAnsweredAndTheServerGoesOn) {
     const std::string input =
         initialize + "Content-Length: nine\r\n\r\n" + message("{not json") +
@@ -522,8 +577,9 @@ TEST(LspServer, RequestsBeforeInitializeAndExitWithoutShutdown) {
     };
     EXPECT_EQ(early.bodies, expected);
     EXPECT_EQ(run_exchange(initialize + exit_message).status, 1);
-    EXPECT_EQ(run_exchange(initialize).status, 1);            // the input ends
-    EXPECT_EQ(run_exchange(initialize + shutdown).status, 0); // the input ends after shutdown
+    EXPECT_EQ(run_exchange(initialize).status, 1); // the input ends
+    EXPECT_EQ(run_exchange(initialize + shutdown).status,
+              0); // the input ends after shutdown
 }
 
 TEST(LspServer, DocumentsOfAnyContent) {

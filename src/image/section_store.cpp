@@ -19,11 +19,21 @@ SectionStore::~SectionStore() {
         std::free(buffer.data);
 }
 
-void section_start(SectionStore& store, Diagnostics& diagnostics, int section) {
+// Memory that can't be had ends the run as a section past its limit does.
+static void report_allocation_failure(Diagnostics& diagnostics, const char* message) {
+    if (diagnostics.settings.sink.take == nullptr) fatal_error(diagnostics, "%s", message);
+    run_ending_error_detailed(diagnostics, nullptr, message, "%s", message);
+}
+
+bool section_start(SectionStore& store, Diagnostics& diagnostics, int section) {
     SectionBuffer& buffer = store.table[section];
     buffer.data = static_cast<std::uint8_t*>(std::malloc(section_step));
-    if (buffer.data == nullptr) fatal_error(diagnostics, "Malloc failure");
+    if (buffer.data == nullptr) {
+        report_allocation_failure(diagnostics, "Malloc failure");
+        return false;
+    }
     buffer.capacity = section_step;
+    return true;
 }
 
 namespace {
@@ -143,7 +153,10 @@ bool section_reserve(SectionStore& store, Diagnostics& diagnostics, int section,
             return false;
         }
         void* grown = std::realloc(buffer.data, static_cast<std::size_t>(capacity));
-        if (grown == nullptr) fatal_error(diagnostics, "Realloc failure");
+        if (grown == nullptr) {
+            report_allocation_failure(diagnostics, "Realloc failure");
+            return false;
+        }
         buffer.data = static_cast<std::uint8_t*>(grown);
         buffer.capacity = static_cast<std::uint16_t>(capacity);
     }

@@ -32,8 +32,21 @@ std::string dumped(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A text as a JSON string: most are printable ASCII with nothing to escape, and are
+// written as they are; the others as the library writes them.
+std::string string_text(const std::string& text) {
+    for (const char c : text)
+        if (c < ' ' || c > '~' || c == '"' || c == '\\') return dumped(text);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 void send(std::string& out, const json& message) {
-    out += framed(dumped(message));
+    append_framed(out, dumped(message));
 }
 
 void send_result(std::string& out, const json& id, json result) {
@@ -42,10 +55,6 @@ void send_result(std::string& out, const json& id, json result) {
 
 void send_error(std::string& out, const json& id, int code, const std::string& text) {
     send(out, json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", text}}}});
-}
-
-void send_notification(std::string& out, const char* method, json params) {
-    send(out, json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
 }
 
 // The member of an object, or nullptr when the value is no object or has none.
@@ -111,16 +120,24 @@ json initialize_result() {
 }
 
 // A line of the document and the byte column of a position in it.
+// The compiler reads past a byte-order mark at the start of the script, and only there:
+// the first line is looked at behind it, its one unit counted in units_before.
 struct LinePlace {
     std::string_view line;
     std::size_t column;
+    std::int64_t units_before = 0;
 };
 
 LinePlace place_of(std::string_view text, TextPosition position) {
     if (position.line < 0) position = {0, 0};
     const std::size_t start = line_start(text, position.line);
-    const std::string_view line = line_at(text, start);
-    return {line, offset_of(text, position) - start};
+    LinePlace place{line_at(text, start), offset_of(text, position) - start};
+    if (position.line == 0 && place.line.starts_with(byte_order_mark)) {
+        place.line.remove_prefix(byte_order_mark.size());
+        place.column -= std::min(place.column, byte_order_mark.size());
+        place.units_before = 1;
+    }
+    return place;
 }
 
 json range_json(const TextRange& range) {
@@ -145,20 +162,63 @@ json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnosti
     return item;
 }
 
+// The diagnostics are written as JSON text directly, in the order of keys that the
+// library writes (as the outline is, below): a tree of values for a thousand of them
+// would cost more than the check that found them.
+void append_place_text(std::string& into, const TextPosition& position) {
+    into += "{\"character\":" + std::to_string(position.character) +
+            ",\"line\":" + std::to_string(position.line) + "}";
+}
+
+void append_range_text(std::string& into, const TextRange& range) {
+    into += "{\"end\":";
+    append_place_text(into, range.end);
+    into += ",\"start\":";
+    append_place_text(into, range.start);
+    into += '}';
+}
+
+void append_diagnostic_text(std::string& into, const std::string& uri_text,
+                            const DocumentDiagnostic& diagnostic) {
+    into += '{';
+    if (!diagnostic.code.empty()) into += "\"code\":" + string_text(diagnostic.code) + ',';
+    into += "\"message\":" + string_text(diagnostic.message) + ",\"range\":";
+    append_range_text(into, diagnostic.range);
+    if (!diagnostic.notes.empty()) {
+        into += ",\"relatedInformation\":[";
+        for (std::size_t k = 0; k < diagnostic.notes.size(); ++k) {
+            if (k > 0) into += ',';
+            into += "{\"location\":{\"range\":";
+            append_range_text(into, diagnostic.notes[k].range);
+            into += ",\"uri\":" + uri_text +
+                    "},\"message\":" + string_text(diagnostic.notes[k].message) + '}';
+        }
+        into += ']';
+    }
+    into += ",\"severity\":" + std::to_string(static_cast<int>(diagnostic.severity)) +
+            ",\"source\":\"VESKAR\"}";
+}
+
 void publish_diagnostics(ServerState& state, std::string& out, const std::string& uri,
                          OpenDocument* document, std::string& log) {
-    json list = json::array();
+    const std::string uri_text = dumped(uri);
+    std::string body =
+        "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":"
+        "{\"diagnostics\":[";
     if (document != nullptr) {
         DocumentCheck check = diagnostics_of(document->text, state.warning_options);
         if (!check.error.empty())
             log += "the warning options are refused (" + check.error + "): checked without them\n";
         document->diagnostics = std::move(check.diagnostics);
-        for (const DocumentDiagnostic& diagnostic : document->diagnostics)
-            list.push_back(diagnostic_json(uri, diagnostic));
+        for (std::size_t k = 0; k < document->diagnostics.size(); ++k) {
+            if (k > 0) body += ',';
+            append_diagnostic_text(body, uri_text, document->diagnostics[k]);
+        }
     }
-    json params{{"uri", uri}, {"diagnostics", std::move(list)}};
-    if (document != nullptr) params["version"] = document->version;
-    send_notification(out, "textDocument/publishDiagnostics", std::move(params));
+    body += "],\"uri\":" + uri_text;
+    if (document != nullptr) body += ",\"version\":" + std::to_string(document->version);
+    body += "}}";
+    append_framed(out, body);
 }
 
 // The text is moved out of the message, so that the document is not held twice.
@@ -278,9 +338,12 @@ json hover_result(const OpenDocument& document, TextPosition position) {
     const std::optional<HoverText> hover = hover_at(place.line, place.column);
     if (!hover) return nullptr;
     const auto line = static_cast<std::size_t>(position.line);
-    return json{{"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
-                {"range", range_json(line, utf16_units(place.line.substr(0, hover->span.begin)),
-                                     line, utf16_units(place.line.substr(0, hover->span.end)))}};
+    return json{
+        {"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
+        {"range",
+         range_json(line, place.units_before + utf16_units(place.line.substr(0, hover->span.begin)),
+                    line,
+                    place.units_before + utf16_units(place.line.substr(0, hover->span.end)))}};
 }
 
 json completion_result(const OpenDocument& document, TextPosition position) {
