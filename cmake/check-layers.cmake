@@ -4,7 +4,8 @@
 #
 # and that veskar-dump (src/dump), veskar-import (src/import) and veskar-lsp (src/lsp),
 # which stand beside the layers, include only from base, fields and format, never the
-# compiler's console and diagnostics, and not each other.
+# compiler's console (nor, but for veskar-lsp, its diagnostics), and not each other:
+# veskar-lsp's one header of the compiler is named below.
 #
 # A file may include headers of its own folder and of the layers below it. Every file
 # under src/, in any subfolder, is looked at, and every include that names a header of
@@ -28,7 +29,11 @@ set(uses_import base fields format)
 set(uses_lsp base fields format)
 set(shunned_dump base/console.h base/diagnostics.h)
 set(shunned_import base/console.h base/diagnostics.h)
-set(shunned_lsp base/console.h base/diagnostics.h)
+set(shunned_lsp base/console.h)
+# The headers of the compiler that a tool beside the layers may include all the same:
+# the language server publishes the compiler's own diagnostics, through the one entry
+# that checks a text held in memory (it takes them as records, never the console).
+set(reaches_lsp driver/text_check.h)
 
 set(source_root "${SOURCE_DIR}/src")
 set(faults "")
@@ -95,7 +100,9 @@ foreach(source ${sources})
     file(RELATIVE_PATH header_shown "${source_root}" "${header}")
     set(fault "")
     if(is_beside_${folder})
-      if(NOT target STREQUAL folder AND NOT target IN_LIST uses_${folder})
+      if(header_shown IN_LIST reaches_${folder})
+        # named above as one it may include
+      elseif(NOT target STREQUAL folder AND NOT target IN_LIST uses_${folder})
         set(fault "reaches from src/${folder} to src/${target}, which it may not use")
       elseif(header_shown IN_LIST shunned_${folder})
         set(fault "reaches from src/${folder} to the compiler's ${header_shown}")

@@ -73,7 +73,8 @@ const std::string initialized = message(R"({"jsonrpc":"2.0","method":"initialize
 const std::string shutdown = message(R"({"jsonrpc":"2.0","id":99,"method":"shutdown"})");
 const std::string exit_message = message(R"({"jsonrpc":"2.0","method":"exit"})");
 const std::string initialize_answer =
-    R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"completionProvider":{"resolveProvider":false},)"
+    R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"codeActionProvider":{"codeActionKinds":)"
+    R"(["quickfix"]},"completionProvider":{"resolveProvider":false},)"
     R"("documentSymbolProvider":true,"hoverProvider":true,"positionEncoding":"utf-16",)"
     R"("signatureHelpProvider":{"triggerCharacters":[" ","\t"]},"textDocumentSync":{"change":2,)"
     R"("openClose":true}},"serverInfo":{"name":"veskar-lsp","version":")";
@@ -93,12 +94,6 @@ std::string open_document(const std::string& escaped_text) {
     return message(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
                    R"({"uri":"file:///s.vsk","languageId":"veskar","version":1,"text":")" +
                    escaped_text + R"("}}})");
-}
-
-std::string no_diagnostics(int version) {
-    return R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[],)"
-           R"("uri":"file:///s.vsk","version":)" +
-           std::to_string(version) + "}}";
 }
 
 std::string error_answer(const std::string& id, int code, const std::string& text) {
@@ -405,12 +400,40 @@ TEST(LspServer, AWholeExchange) {
         request(4, "textDocument/completion", at_position(2, 2)) +
         request(5, "textDocument/signatureHelp", at_position(2, 45)) +
         request(6, "textDocument/documentSymbol", R"({"textDocument":{"uri":"file:///s.vsk"}})") +
+        request(
+            7, "textDocument/codeAction",
+            R"({"textDocument":{"uri":"file:///s.vsk"},"range":{"start":{"line":0,"character":0},)"
+            R"("end":{"line":2,"character":0}},"context":{"diagnostics":[]}})") +
         shutdown + exit_message);
     EXPECT_EQ(exchange.status, 0);
-    ASSERT_EQ(exchange.bodies.size(), 9u);
+    ASSERT_EQ(exchange.bodies.size(), 10u);
     EXPECT_EQ(exchange.bodies[0].substr(0, initialize_answer.size()), initialize_answer);
-    EXPECT_EQ(exchange.bodies[1], no_diagnostics(1));
-    EXPECT_EQ(exchange.bodies[2], no_diagnostics(2));
+    // The compiler's own diagnostics, as VESKAR --check -W gives them: the error at the
+    // RUNWAY line's keyword, the two -Wbounds warnings at line 1, and after the change the
+    // -Wencoding warning at its first byte, to the end of its token (three units).
+    const std::string runway_error =
+        R"({"message":"RUNWAY needs 17 parameters, but 9 are given","range":{"end":{"character":6,)"
+        R"("line":2},"start":{"character":0,"line":2}},"severity":1,"source":"VESKAR"})";
+    const std::string bounds_warnings =
+        R"({"code":"bounds","message":"no SCENERY bounds: the file's header holds none (all 0), )"
+        R"(and the simulator does not load the scenery; add SCENERY 1 51.98 50.97 0.04 -0.97",)"
+        R"("range":{"end":{"character":8,"line":0},"start":{"character":0,"line":0}},"severity":2,)"
+        R"("source":"VESKAR"},{"code":"bounds","message":"no LAT_RANGE line: the file's data )"
+        R"(blocks hold no latitude band, and the simulator receives no station from them; add )"
+        R"(LAT_RANGE 50 52","range":{"end":{"character":8,"line":0},"start":{"character":0,)"
+        R"("line":0}},"severity":2,"source":"VESKAR"})";
+    const std::string encoding_warning =
+        R"({"code":"encoding","message":"byte 0xC3 at column 10 is not ASCII","range":{"end":)"
+        R"({"character":12,"line":0},"start":{"character":9,"line":0}},"severity":2,)"
+        R"("source":"VESKAR"})";
+    const auto published = [](const std::string& list, int version) {
+        return R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
+               R"({"diagnostics":[)" +
+               list + R"(],"uri":"file:///s.vsk","version":)" + std::to_string(version) + "}}";
+    };
+    EXPECT_EQ(exchange.bodies[1], published(runway_error + "," + bounds_warnings, 1));
+    EXPECT_EQ(exchange.bodies[2],
+              published(encoding_warning + "," + runway_error + "," + bounds_warnings, 2));
     // "É😀" holds three units: the hover's range is in units, the stored name in bytes.
     EXPECT_EQ(
         exchange.bodies[3],
@@ -444,9 +467,95 @@ TEST(LspServer, AWholeExchange) {
         "\xC3\x89\xF0\x9F\x98\x80"
         R"(","range":{"end":{"character":50,"line":2},"start":{"character":0,"line":0}},"selectionRange":)"
         R"({"end":{"character":12,"line":0},"start":{"character":0,"line":0}}}]})");
-    EXPECT_EQ(exchange.bodies[8], shutdown_answer);
+    // The quick fixes of the warnings there: the lines that -Wbounds asks to add.
+    EXPECT_EQ(
+        exchange.bodies[8],
+        R"({"id":7,"jsonrpc":"2.0","result":[{"diagnostics":[)" +
+            bounds_warnings.substr(0, bounds_warnings.find("},{") + 1) +
+            R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"SCENERY 1 51.98 50.97 0.04 )"
+            R"(-0.97\n","range":{"end":{"character":0,"line":0},"start":{"character":0,"line":0}}}]}},)"
+            R"("isPreferred":true,"kind":"quickfix","title":"Add SCENERY 1 51.98 50.97 0.04 -0.97"},)"
+            R"({"diagnostics":[)" +
+            bounds_warnings.substr(bounds_warnings.find("},{") + 2) +
+            R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"LAT_RANGE 50 52\n","range":)"
+            R"({"end":{"character":0,"line":0},"start":{"character":0,"line":0}}}]}},)"
+            R"("isPreferred":true,"kind":"quickfix","title":"Add LAT_RANGE 50 52"}]})");
+    EXPECT_EQ(exchange.bodies[9], shutdown_answer);
     EXPECT_EQ(exchange.framing.substr(0, exchange.framing.find('{')),
               "Content-Length: " + std::to_string(exchange.bodies[0].size()) + "\r\n\r\n");
+}
+
+// A quick fix for the warning under the range asked about, and none elsewhere; new
+// settings check the open documents again with the kinds they choose.
+TEST(LspServer, QuickFixesAndSettings) {
+    const std::string code_action_at = R"({"textDocument":{"uri":"file:///s.vsk"},"range":)"
+                                       R"({"start":{"line":0,"character":%d},"end":{"line":0,)"
+                                       R"("character":%d}},"context":{"diagnostics":[]}})";
+    const auto range_asked = [&](int begin, int end) {
+        char text[400];
+        std::snprintf(text, sizeof text, code_action_at.c_str(), begin, end);
+        return std::string(text);
+    };
+    const Exchange exchange = run_exchange(
+        initialize +
+        open_document("LOC_AIRPORT 51:28:39 -0:27:41 25 270 118.50 0950 270 1030 270 H") +
+        request(2, "textDocument/codeAction", range_asked(40, 40)) +
+        request(3, "textDocument/codeAction",
+                R"({"textDocument":{"uri":"file:///s.vsk"},"range":{"start":{"line":1,)"
+                R"("character":0},"end":{"line":1,"character":0}},"context":{"diagnostics":[]}})") +
+        message(R"({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":)"
+                R"({"settings":{"veskar":{"warnings":["-Wno-frequency","-Wno-bounds"]}}}})") +
+        request(4, "textDocument/codeAction", range_asked(40, 40)) + shutdown + exit_message);
+    ASSERT_EQ(exchange.bodies.size(), 7u);
+    const std::string warning =
+        R"x({"code":"frequency","message":"COM frequency \"118.50\" is read as 0118: the field )x"
+        R"x(takes the four digits after the leading 1 (1850 for 118.50 MHz)","range":{"end":)x"
+        R"x({"character":43,"line":0},"start":{"character":37,"line":0}},"severity":2,)x"
+        R"x("source":"VESKAR"})x";
+    EXPECT_NE(exchange.bodies[1].find(warning), std::string::npos) << exchange.bodies[1];
+    EXPECT_EQ(exchange.bodies[2],
+              R"({"id":2,"jsonrpc":"2.0","result":[{"diagnostics":[)" + warning +
+                  R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"1850","range":{"end":)"
+                  R"({"character":43,"line":0},"start":{"character":37,"line":0}}}]}},)"
+                  R"("isPreferred":true,"kind":"quickfix","title":"Write 1850"}]})");
+    EXPECT_EQ(exchange.bodies[3], R"({"id":3,"jsonrpc":"2.0","result":[]})");
+    EXPECT_EQ(exchange.bodies[4],
+              R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
+              R"({"diagnostics":[],"uri":"file:///s.vsk","version":1}})");
+    EXPECT_EQ(exchange.bodies[5], R"({"id":4,"jsonrpc":"2.0","result":[]})");
+
+    // A client that answers workspace/configuration is asked once it is initialized.
+    const Exchange asked = run_exchange(
+        message(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":)"
+                R"({"workspace":{"configuration":true}}}})") +
+        initialized +
+        open_document("LOC_AIRPORT 51:28:39 -0:27:41 25 270 118.50 0950 270 1030 270 H") +
+        message(R"({"jsonrpc":"2.0","id":"veskar/configuration","result":[{"warnings":)"
+                R"(["-Wno-frequency","-Wno-bounds"]}]})") +
+        shutdown + exit_message);
+    ASSERT_EQ(asked.bodies.size(), 5u);
+    EXPECT_EQ(asked.bodies[1],
+              R"({"id":"veskar/configuration","jsonrpc":"2.0","method":"workspace/configuration",)"
+              R"("params":{"items":[{"section":"veskar"}]}})");
+    EXPECT_NE(asked.bodies[2].find(warning), std::string::npos) << asked.bodies[2];
+    EXPECT_EQ(asked.bodies[3], exchange.bodies[4]);
+}
+
+// As the compiler does, the server reads past a byte-order mark at the start of the
+// script and nowhere else: on a later line it belongs to the keyword, which is then none.
+TEST(LspServer, AByteOrderMarkIsReadPastOnlyAtTheStart) {
+    const Exchange exchange =
+        run_exchange(initialize + open_document("\xEF\xBB\xBFNDB 1\\n\xEF\xBB\xBFNDB 1") +
+                     request(2, "textDocument/hover", at_position(0, 2)) +
+                     request(3, "textDocument/hover", at_position(1, 2)) + shutdown + exit_message);
+    ASSERT_EQ(exchange.bodies.size(), 5u);
+    EXPECT_NE(exchange.bodies[2].find(R"("range":{"end":{"character":4,"line":0},"start":)"
+                                      R"({"character":1,"line":0}})"),
+              std::string::npos)
+        << exchange.bodies[2];
+    EXPECT_EQ(exchange.bodies[3], R"({"id":3,"jsonrpc":"2.0","result":null})");
+    EXPECT_NE(exchange.bodies[1].find("unknown command '\xEF\xBB\xBFNDB'"), std::string::npos)
+        << exchange.bodies[1];
 }
 
 TEST(LspServer, MalformedMessagesAreAnsweredAndTheServerGoesOn) {
@@ -497,8 +606,9 @@ TEST(LspServer, RequestsBeforeInitializeAndExitWithoutShutdown) {
     };
     EXPECT_EQ(early.bodies, expected);
     EXPECT_EQ(run_exchange(initialize + exit_message).status, 1);
-    EXPECT_EQ(run_exchange(initialize).status, 1);            // the input ends
-    EXPECT_EQ(run_exchange(initialize + shutdown).status, 0); // the input ends after shutdown
+    EXPECT_EQ(run_exchange(initialize).status, 1); // the input ends
+    EXPECT_EQ(run_exchange(initialize + shutdown).status,
+              0); // the input ends after shutdown
 }
 
 TEST(LspServer, DocumentsOfAnyContent) {
@@ -627,7 +737,7 @@ TEST(LspProgram, AnswersOnStandardOutputAndEndsWithItsStatus) {
         std::ifstream written(out, std::ios::binary);
         std::stringstream bytes;
         bytes << written.rdbuf();
-        EXPECT_EQ(bytes.str().substr(0, 20), "Content-Length: 336\r") << test.name;
+        EXPECT_EQ(bytes.str().substr(0, 20), "Content-Length: 390\r") << test.name;
         if (test.status == 0) {
             EXPECT_EQ(bytes.str().substr(bytes.str().size() - shutdown_answer.size()),
                       shutdown_answer);
@@ -699,7 +809,7 @@ TEST(LspProgram, AnswersEachMessageAsItComesThroughAPipe) {
     };
     ASSERT_EQ(write(to_server[1], initialize.data(), initialize.size()),
               static_cast<ssize_t>(initialize.size()));
-    EXPECT_EQ(answer_within_seconds(10).substr(0, 20), "Content-Length: 336\r");
+    EXPECT_EQ(answer_within_seconds(10).substr(0, 20), "Content-Length: 390\r");
     ASSERT_EQ(write(to_server[1], shutdown.data(), shutdown.size()),
               static_cast<ssize_t>(shutdown.size()));
     EXPECT_NE(answer_within_seconds(10).find(shutdown_answer), std::string::npos);

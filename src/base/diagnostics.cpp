@@ -112,8 +112,25 @@ std::string located_text(const Diagnostics& diagnostics, ScriptPlace place, cons
     return text;
 }
 
+// A diagnostic handed to the sink, where there is one.
+bool taken_by_sink(Diagnostics& diagnostics, ScriptPlace place, const char* severity,
+                   const std::string& message, const char* option) {
+    const DiagnosticSink& sink = diagnostics.settings.sink;
+    if (sink.take == nullptr) return false;
+    const DiagnosticLevel level = std::strcmp(severity, "error") == 0  ? DiagnosticLevel::error
+                                  : std::strcmp(severity, "note") == 0 ? DiagnosticLevel::note
+                                                                       : DiagnosticLevel::warning;
+    const int kind = option != nullptr ? warning_kind_named(option) : -1;
+    sink.take(sink.context, DiagnosticRecord{level, kind, place, message.data(), message.size(), 0,
+                                             FixScope::bytes});
+    diagnostics.last_place = place;
+    diagnostics.last_place_known = true;
+    return true;
+}
+
 void write_located(Diagnostics& diagnostics, ScriptPlace place, const char* severity,
                    const std::string& message, const char* option) {
+    if (taken_by_sink(diagnostics, place, severity, message, option)) return;
     deliver(diagnostics, place, located_text(diagnostics, place, severity, message, option));
     diagnostics.last_place = place;
     diagnostics.last_place_known = true;
@@ -129,6 +146,7 @@ void write_at_character(Diagnostics& diagnostics, const char* character, const c
     const bool placed = in_current_line(diagnostics, character);
     const ScriptPlace place =
         placed ? place_of(diagnostics, character) : ScriptPlace{diagnostics.line.physical_line, 0};
+    if (taken_by_sink(diagnostics, place, severity, message, option)) return;
     std::string text = located_text(diagnostics, place, severity, message, option);
     if (placed) echo_line(diagnostics, character, text);
     deliver(diagnostics, place, std::move(text));
@@ -316,11 +334,30 @@ void diagnostic_note(Diagnostics& diagnostics, const char* format, ...) {
     va_start(args, format);
     const std::string message = formatted_text(format, args);
     va_end(args);
+    if (taken_by_sink(diagnostics, diagnostics.last_place, "note", message, nullptr)) return;
     std::string text = located_text(diagnostics, diagnostics.last_place, "note", message, nullptr);
     if (diagnostics.last_is_pending)
         diagnostics.pending.back().text += text;
     else
         deliver(diagnostics, diagnostics.last_place, std::move(text));
+}
+
+void diagnostic_fix(Diagnostics& diagnostics, const char* token, std::size_t length,
+                    const char* replacement) {
+    const DiagnosticSink& sink = diagnostics.settings.sink;
+    if (sink.take == nullptr || !in_current_line(diagnostics, token)) return;
+    sink.take(sink.context,
+              DiagnosticRecord{DiagnosticLevel::fix, -1, place_of(diagnostics, token), replacement,
+                               std::strlen(replacement), length, FixScope::bytes});
+}
+
+void diagnostic_fix_at_place(Diagnostics& diagnostics, ScriptPlace place, FixScope scope, int token,
+                             const char* replacement) {
+    const DiagnosticSink& sink = diagnostics.settings.sink;
+    if (sink.take == nullptr || place.line == 0 || token < 0) return;
+    sink.take(sink.context,
+              DiagnosticRecord{DiagnosticLevel::fix, -1, place, replacement,
+                               std::strlen(replacement), static_cast<std::uint64_t>(token), scope});
 }
 
 void flush_line_diagnostics(Diagnostics& diagnostics) {
@@ -404,6 +441,36 @@ void fatal_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const cha
     end_on_placed_fatal_error(diagnostics, console_message, [&] {
         write_located(diagnostics, place, "error", message, nullptr);
     });
+}
+
+void run_ending_error_detailed(Diagnostics& diagnostics, const char* character,
+                               const char* console_message, const char* format, ...) {
+    char message[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (diagnostics.settings.sink.take == nullptr)
+        fatal_error_detailed(diagnostics, character, console_message, "%s", message);
+    ++diagnostics.counts.errors;
+    write_at_character(diagnostics,
+                       character != nullptr ? character : first_token_of_line(diagnostics), "error",
+                       message, nullptr);
+    diagnostics.run_ended = true;
+}
+
+void run_ending_error_at_place(Diagnostics& diagnostics, ScriptPlace place,
+                               const char* console_message, const char* format, ...) {
+    char message[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (diagnostics.settings.sink.take == nullptr)
+        fatal_error_at_place(diagnostics, place, console_message, "%s", message);
+    ++diagnostics.counts.errors;
+    write_located(diagnostics, place, "error", message, nullptr);
+    diagnostics.run_ended = true;
 }
 
 #ifdef VESKAR_REPLACEABLE_EXIT

@@ -34,6 +34,38 @@ constexpr int warning_kind_count = 10;
 const char* warning_name(WarningKind kind);
 int warning_kind_named(const char* name);
 
+// A diagnostic as a record, for a program that takes the diagnostics itself (the
+// language server) instead of their text on standard error. A note and a fix belong to
+// the diagnostic given before them.
+enum class DiagnosticLevel : int { error, warning, note, fix };
+
+// A place in the script: line and 1-based column (0 for the line as a whole).
+struct ScriptPlace {
+    std::uint64_t line;
+    std::uint64_t column;
+};
+
+// What a fix replaces in the line of its place: the bytes [column, column + replaced),
+// the token numbered replaced (0 the keyword), the line's text from its first token to
+// its last, or nothing: a new line goes in before it.
+enum class FixScope : int { bytes, token, line_text, new_line };
+
+struct DiagnosticRecord {
+    DiagnosticLevel level;
+    int kind;          // a warning's WarningKind, -1 for the others
+    ScriptPlace place; // line 0: about no line of the script
+    // The message; for a fix, the text that replaces what its scope names.
+    const char* text;
+    std::size_t text_length;
+    std::uint64_t replaced;
+    FixScope scope;
+};
+
+struct DiagnosticSink {
+    void (*take)(void* context, const DiagnosticRecord& record) = nullptr;
+    void* context = nullptr;
+};
+
 // What a run reports, and how. Set once by the driver before the script is read.
 struct DiagnosticSettings {
     bool console_reports = true; // the reports on standard output
@@ -41,6 +73,10 @@ struct DiagnosticSettings {
     bool to_stderr = false;      // the located form on standard error
     bool wanted[warning_kind_count] = {};
     const char* script_name = ""; // as given on the command line
+    // Where set, every diagnostic goes to it as a record and nothing to standard error,
+    // and an error that ends the run (a section past its limit) ends only the run: the
+    // process that checks a text goes on.
+    DiagnosticSink sink;
 };
 // What was reported so far, for the exit status of --check and --strict.
 struct DiagnosticCounts {
@@ -53,12 +89,6 @@ struct DiagnosticCounts {
 // own line number (a line longer than the reader takes at once counts as one) and
 // column_offset the columns of that line before this piece. Set by the line loop for
 // each line when to_stderr is set; tokens are placed through it.
-// A place in the script: line and 1-based column (0 for the line as a whole).
-struct ScriptPlace {
-    std::uint64_t line;
-    std::uint64_t column;
-};
-
 struct LineContext {
     const char* split_start;
     const char* raw;
@@ -94,6 +124,9 @@ struct Diagnostics {
     bool last_place_known = false;
     std::vector<PendingDiagnostic> pending; // in the order they were raised
     bool last_is_pending = false; // the last diagnostic waits in pending, so its notes join it
+    // An error that ends the run was reported to the sink: the line loop stops behind the
+    // line, and nothing more is judged.
+    bool run_ended = false;
     // Called with before_fatal_context before the process ends on a fatal error (the
     // driver removes an output file that --strict must not leave behind); nullptr for
     // none.
@@ -143,6 +176,17 @@ void script_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const ch
 // A note that follows the last diagnostic on standard error, at the same place.
 void diagnostic_note(Diagnostics& diagnostics, const char* format, ...) VESKAR_PRINTF(2, 3);
 
+// The text that mends the last diagnostic: it replaces the bytes [token, token +
+// length) of the current line. Given to the sink only; standard error's text says it in
+// words ("write 1850").
+void diagnostic_fix(Diagnostics& diagnostics, const char* token, std::size_t length,
+                    const char* replacement);
+
+// The same for a diagnostic placed at an earlier line, whose text is no longer at hand:
+// the fix names what it replaces in that line.
+void diagnostic_fix_at_place(Diagnostics& diagnostics, ScriptPlace place, FixScope scope, int token,
+                             const char* replacement);
+
 // Writes the diagnostics of the line just processed, in column order. The line loop
 // calls it behind each line; diagnostics about other places are written at once.
 void flush_line_diagnostics(Diagnostics& diagnostics);
@@ -162,6 +206,17 @@ void flush_line_diagnostics(Diagnostics& diagnostics);
 // a place of line 0 belongs to no line.
 [[noreturn]] void fatal_error_at_place(Diagnostics& diagnostics, ScriptPlace place,
                                        const char* console_message, const char* format, ...)
+    VESKAR_PRINTF(4, 5);
+
+// An error after which the run cannot go on: fatal_error_detailed's and
+// fatal_error_at_place's report, which ends the process, but where a sink takes the
+// diagnostics: there the run is marked ended and the call returns, and the caller gives
+// up what it was doing.
+void run_ending_error_detailed(Diagnostics& diagnostics, const char* character,
+                               const char* console_message, const char* format, ...)
+    VESKAR_PRINTF(4, 5);
+void run_ending_error_at_place(Diagnostics& diagnostics, ScriptPlace place,
+                               const char* console_message, const char* format, ...)
     VESKAR_PRINTF(4, 5);
 
 // Reads and discards one character of standard input, when the settings ask for the

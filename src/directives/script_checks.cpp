@@ -278,7 +278,9 @@ bool report_hemisphere(Diagnostics& diagnostics, const Parameter& parameter, con
                           parameter.noun, token, letter, advice.c_str())
                 : text_of("%s \"%s\" is read as %s: the \"%c\" is not read; %s", parameter.noun,
                           token, number.c_str(), letter, advice.c_str());
-    return report(diagnostics, WarningKind::unread, token + read, message);
+    if (!report(diagnostics, WarningKind::unread, token + read, message)) return false;
+    if (!written.empty()) diagnostic_fix(diagnostics, token, std::strlen(token), written.c_str());
+    return true;
 }
 
 // A hemisphere letter in front of a coordinate that is read whole behind it, or as all
@@ -304,10 +306,12 @@ bool report_decimal_comma(Diagnostics& diagnostics, const Parameter& parameter, 
                                   parameter.noun, token, read_part(token, read).c_str());
     std::string with_point = token;
     with_point[read] = '.';
-    if (takes_a_point(parameter.kind) &&
-        read_token(parameter.kind, with_point.c_str()).length == with_point.size())
-        message += "; write " + with_point;
-    return report(diagnostics, WarningKind::unread, token + read, message);
+    const bool mended = takes_a_point(parameter.kind) &&
+                        read_token(parameter.kind, with_point.c_str()).length == with_point.size();
+    if (mended) message += "; write " + with_point;
+    if (!report(diagnostics, WarningKind::unread, token + read, message)) return false;
+    if (mended) diagnostic_fix(diagnostics, token, with_point.size(), with_point.c_str());
+    return true;
 }
 
 // The value a decimal or hexadecimal token means, before it is cut to its field;
@@ -353,11 +357,15 @@ bool report_runway_letter(Diagnostics& diagnostics, const Parameter& parameter, 
                       text_of("%s \"%s\" is read as %s: the \"%c\" is not read; add %d for %c",
                               parameter.noun, token, std::string(token, read).c_str(), token[read],
                               added, letter));
-    return report(diagnostics, WarningKind::unread, token + read,
-                  text_of("%s \"%s\" is read as %lld: the \"%c\" is not read; write %lld (%lld + "
-                          "%d for %c)",
-                          parameter.noun, token, meant.value, token[read], meant.value + added,
-                          meant.value, added, letter));
+    if (!report(diagnostics, WarningKind::unread, token + read,
+                text_of("%s \"%s\" is read as %lld: the \"%c\" is not read; write %lld (%lld + "
+                        "%d for %c)",
+                        parameter.noun, token, meant.value, token[read], meant.value + added,
+                        meant.value, added, letter)))
+        return false;
+    diagnostic_fix(diagnostics, token, std::strlen(token),
+                   std::to_string(meant.value + added).c_str());
+    return true;
 }
 
 bool is_runway_letter(char c) {
@@ -715,10 +723,13 @@ bool check_packed_frequency(Diagnostics& diagnostics, const Parameter& parameter
         in_mhz ? text_of("%c%c%c%c for %s MHz", token[1], token[2], token[4],
                          length == 6 ? token[5] : '0', token)
                : std::string(com ? "1850 for 118.50 MHz" : "0950 for 109.50 MHz");
-    return report(diagnostics, WarningKind::frequency, token,
-                  text_of("%s \"%s\" is read as %04X: the field takes the four digits after the "
-                          "leading 1 (%s)",
-                          parameter.noun, token, stored, example.c_str()));
+    if (!report(diagnostics, WarningKind::frequency, token,
+                text_of("%s \"%s\" is read as %04X: the field takes the four digits after the "
+                        "leading 1 (%s)",
+                        parameter.noun, token, stored, example.c_str())))
+        return false;
+    if (in_mhz) diagnostic_fix(diagnostics, token, length, example.substr(0, 4).c_str());
+    return true;
 }
 
 // A VASI angle is read only when the count before it is 1..127.
@@ -883,10 +894,11 @@ struct LookalikeCharacter {
     unsigned char code; // U+00xx
     const char* name;
     const char* effect;
+    const char* written; // what the effect asks to write instead, or nullptr
 };
 constexpr LookalikeCharacter lookalike_characters[] = {
-    {0xA0, "no-break space", "which does not separate parameters"},
-    {0xB0, "degree sign", "which is not read; write \":\" between degrees and minutes"},
+    {0xA0, "no-break space", "which does not separate parameters", nullptr},
+    {0xB0, "degree sign", "which is not read; write \":\" between degrees and minutes", ":"},
 };
 
 // The look-alike that the first byte above 0x7F of a line begins, with the byte behind
@@ -972,16 +984,19 @@ void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t leng
     const unsigned long column = place_of(diagnostics, at).column;
     const auto next = i + 1 < length ? static_cast<unsigned char>(raw[i + 1]) : 0u;
     std::string message;
+    const LookalikeCharacter* lookalike = nullptr;
     if (byte == 0)
         message =
             text_of("byte 0x00 at column %lu ends the line: the rest of it is not read", column);
     else if (byte < ' ' || byte == 0x7F)
         message = text_of("byte 0x%02X at column %lu is a control character", byte, column);
-    else if (const LookalikeCharacter* character = lookalike_at(byte, next))
-        message = lookalike_message(*character, byte, column);
+    else if ((lookalike = lookalike_at(byte, next)) != nullptr)
+        message = lookalike_message(*lookalike, byte, column);
     else
         message = text_of("byte 0x%02X at column %lu is not ASCII", byte, column);
-    report(diagnostics, WarningKind::encoding, at, message);
+    if (report(diagnostics, WarningKind::encoding, at, message) && lookalike != nullptr &&
+        lookalike->written != nullptr)
+        diagnostic_fix(diagnostics, at, byte == 0xC2 ? 2 : 1, lookalike->written);
 }
 
 // Every directive has a parameter: the first is read before the loop over the others.

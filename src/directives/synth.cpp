@@ -25,7 +25,7 @@ constexpr std::uint8_t zero_byte[1] = {0};
 void insert_synth_header(CompileState& run, int section, std::uint8_t* header) {
     section_append(run.sections, run.diagnostics, section, zero_byte,
                    1); // ends the latest entry's block list
-    section_reserve(run.sections, run.diagnostics, section, synth_header_size);
+    if (!section_reserve(run.sections, run.diagnostics, section, synth_header_size)) return;
     SectionBuffer& buffer = run.sections.table[section];
     std::uint8_t* data = buffer.data;
     int p = 0;

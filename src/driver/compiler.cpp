@@ -1,4 +1,5 @@
 #include "driver/compiler.h"
+#include "driver/text_check.h"
 
 #include "base/always_inline.h"
 #include "base/ascii.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -206,6 +208,8 @@ static void run_line_loop(CompileRun& run, const char* script_path, bool checked
         if (placed) begin_placed_line(diagnostics, raw, tokens, position, checked);
         const bool go_on = carry_out(run, tokens, placed && checked);
         if (placed) end_placed_line(diagnostics, raw, position);
+        // An error that ended the run ends the loop: nothing after it is judged.
+        if (placed && diagnostics.run_ended) return;
         if (!go_on) {
             read_through = false;
             if (!(placed && run.reads_on)) break;
@@ -472,4 +476,48 @@ int run_compiler(CompileRun& run, int argc, char** argv) {
     const int status = run_with_options(run, argc, argv);
     diagnostics_of_running_compile = nullptr;
     return status;
+}
+
+TextCheckOutcome check_script_text(std::string_view text, const std::vector<std::string>& options,
+                                   DiagnosticSink sink) {
+    TextCheckOutcome outcome;
+    std::vector<char*> arguments;
+    std::string program = "VESKAR";
+    std::string check = "--check";
+    std::string script = "-";
+    arguments.push_back(program.data());
+    arguments.push_back(check.data());
+    std::vector<std::string> given = options;
+    for (std::string& option : given) {
+        // Only warning options: the rest of the command line belongs to a run of files.
+        if (option.size() < 2 || option[0] != '-' || option[1] != 'W') {
+            outcome.error = "'" + option + "' is not a warning option";
+            return outcome;
+        }
+        arguments.push_back(option.data());
+    }
+    arguments.push_back(script.data());
+    const Options parsed = parse_options(static_cast<int>(arguments.size()), arguments.data());
+    if (!parsed.error.empty()) {
+        outcome.error = parsed.error;
+        return outcome;
+    }
+    // A run is large (its reader's blocks, its console): it is made for the check and
+    // let go behind it.
+    const std::unique_ptr<CompileRun> run(new CompileRun);
+    Diagnostics& diagnostics = run->compile.diagnostics;
+    DiagnosticSettings& settings = diagnostics.settings;
+    settings.console_reports = false;
+    settings.pause = false;
+    settings.to_stderr = true;
+    settings.sink = sink;
+    wanted_warnings(parsed, settings.wanted);
+    console_show_trace(diagnostics.console, false);
+    run->reads_on = true;
+    open_script_text(run->script, text.data(), text.size());
+    run_line_loop<true>(*run, "", any_warning_wanted(diagnostics));
+    if (!diagnostics.run_ended) report_unclosable_sections(run->compile.sections, diagnostics);
+    outcome.checked = true;
+    outcome.counts = diagnostics.counts;
+    return outcome;
 }

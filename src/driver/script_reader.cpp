@@ -14,6 +14,15 @@ struct ScriptLine {
 
 static std::size_t offset_of_next(const ScriptReader& reader, int byte);
 
+// Up to count bytes of the script, from its file or from the text it is held in.
+static std::size_t read_source(ScriptReader& reader, void* to, std::size_t count) {
+    if (reader.file != nullptr) return std::fread(to, 1, count, reader.file);
+    const std::size_t taken = std::min(count, reader.text_size - reader.text_next);
+    if (taken > 0) std::memcpy(to, reader.text + reader.text_next, taken);
+    reader.text_next += taken;
+    return taken;
+}
+
 // Appends the UTF-8 form of a character to buffer at filled; a lone half of a
 // surrogate pair stands for the replacement character U+FFFD.
 static void put_utf8(ScriptReader& reader, unsigned code) {
@@ -80,7 +89,7 @@ static std::size_t read_wide(ScriptReader& reader) {
         std::memmove(reader.wide, reader.wide + reader.wide_next, kept);
         reader.wide_next = 0;
         reader.wide_filled =
-            kept + std::fread(reader.wide + kept, 1, sizeof reader.wide - kept, reader.file);
+            kept + read_source(reader, reader.wide + kept, sizeof reader.wide - kept);
         if (reader.wide_filled > kept) continue;
         // The end: what is left of a character stands for U+FFFD.
         if (kept > 0 || reader.high_surrogate != 0) {
@@ -96,12 +105,12 @@ static bool refill(ScriptReader& reader) {
     if (reader.ended || reader.failed) return false;
     reader.next = 0;
     reader.filled = reader.encoding == ScriptEncoding::utf8
-                        ? std::fread(reader.buffer, 1, ScriptReader::block_size, reader.file)
+                        ? read_source(reader, reader.buffer, ScriptReader::block_size)
                         : read_wide(reader);
     reader.carriage_at = offset_of_next(reader, '\r');
     reader.end_mark_at = offset_of_next(reader, 0x1A);
     if (reader.filled > 0) return true;
-    if (std::ferror(reader.file))
+    if (reader.file != nullptr && std::ferror(reader.file))
         reader.failed = true;
     else
         reader.ended = true;
@@ -113,9 +122,8 @@ static int peek_byte(ScriptReader& reader) {
     return reader.buffer[reader.next];
 }
 
-bool open_script(ScriptReader& reader, const char* path) {
-    reader.file = std::fopen(path, "rb");
-    if (reader.file == nullptr) return false;
+// Reads the first block, and takes the byte-order mark at its start.
+static bool begin_script(ScriptReader& reader) {
     reader.next = reader.filled = 0;
     reader.ended = reader.failed = false;
     reader.encoding = ScriptEncoding::utf8;
@@ -139,6 +147,21 @@ bool open_script(ScriptReader& reader, const char* path) {
         refill(reader);
     }
     return true;
+}
+
+bool open_script(ScriptReader& reader, const char* path) {
+    reader.text = nullptr;
+    reader.file = std::fopen(path, "rb");
+    if (reader.file == nullptr) return false;
+    return begin_script(reader);
+}
+
+void open_script_text(ScriptReader& reader, const char* text, std::size_t size) {
+    reader.file = nullptr;
+    reader.text = text;
+    reader.text_size = size;
+    reader.text_next = 0;
+    begin_script(reader);
 }
 
 void close_script(ScriptReader& reader) {

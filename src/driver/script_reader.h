@@ -17,6 +17,10 @@ enum class ScriptEncoding { utf8, utf16_little_endian, utf16_big_endian };
 
 struct ScriptReader {
     std::FILE* file = nullptr;
+    // A script held in memory (open_script_text) is read from here instead of a file.
+    const char* text = nullptr;
+    std::size_t text_size = 0;
+    std::size_t text_next = 0;
     static constexpr std::size_t block_size = 1 << 16;
     char buffer[block_size + split_padding]; // read a block at a time
     std::size_t next = 0;                    // first unread byte in buffer
@@ -56,6 +60,10 @@ struct RawLine {
 // script is read as the same text in UTF-8.
 bool open_script(ScriptReader& reader, const char* path);
 void close_script(ScriptReader& reader);
+
+// The same for a script held in memory, which must outlive the reading: read as a file
+// of those bytes would be.
+void open_script_text(ScriptReader& reader, const char* text, std::size_t size);
 
 // Reads the characters up to and including the next line feed, at most line_capacity
 // of them, and splits them into the table; the tokens stay valid until the next

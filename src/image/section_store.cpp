@@ -19,11 +19,21 @@ SectionStore::~SectionStore() {
         std::free(buffer.data);
 }
 
-void section_start(SectionStore& store, Diagnostics& diagnostics, int section) {
+// Memory that can't be had ends the run as a section past its limit does.
+static void report_allocation_failure(Diagnostics& diagnostics, const char* message) {
+    if (diagnostics.settings.sink.take == nullptr) fatal_error(diagnostics, "%s", message);
+    run_ending_error_detailed(diagnostics, nullptr, message, "%s", message);
+}
+
+bool section_start(SectionStore& store, Diagnostics& diagnostics, int section) {
     SectionBuffer& buffer = store.table[section];
     buffer.data = static_cast<std::uint8_t*>(std::malloc(section_step));
-    if (buffer.data == nullptr) fatal_error(diagnostics, "Malloc failure");
+    if (buffer.data == nullptr) {
+        report_allocation_failure(diagnostics, "Malloc failure");
+        return false;
+    }
     buffer.capacity = section_step;
+    return true;
 }
 
 namespace {
@@ -102,11 +112,11 @@ SectionRoom room_of(int section) {
 
 // The line being read takes the section past its limit. Its records may be partly in
 // the section already, so the bytes held are not told.
-[[noreturn]] void report_line_past_limit(Diagnostics& diagnostics, int section) {
+void report_line_past_limit(Diagnostics& diagnostics, int section) {
     const char* keyword = diagnostics.line.keyword != nullptr ? diagnostics.line.keyword : "line";
-    fatal_error_detailed(diagnostics, diagnostics.line.keyword, section_full,
-                         "%s would take %s past its limit: it holds at most %s", keyword,
-                         name_of(section).text, room_of(section).text);
+    run_ending_error_detailed(diagnostics, diagnostics.line.keyword, section_full,
+                              "%s would take %s past its limit: it holds at most %s", keyword,
+                              name_of(section).text, room_of(section).text);
 }
 
 // The records of a section, read to the script's end, leave no room for its closing
@@ -127,21 +137,30 @@ UnclosableText unclosable_text(int section, int held) {
 } // namespace
 
 // One step of 1024 bytes at a time, the limit tested before each reallocation.
-void section_reserve(SectionStore& store, Diagnostics& diagnostics, int section, int count) {
+bool section_reserve(SectionStore& store, Diagnostics& diagnostics, int section, int count) {
     SectionBuffer& buffer = store.table[section];
     while (buffer.length + count > buffer.capacity) {
+        // A run that has ended takes no more: its error was told once.
+        if (diagnostics.run_ended) return false;
         const int capacity = buffer.capacity + section_step;
         // The console says only "Section too long", as it always has.
         if (capacity > section_limit) {
-            if (diagnostics.line.raw != nullptr) report_line_past_limit(diagnostics, section);
-            fatal_error_at_place(diagnostics, buffer.last_line, section_full, "%s",
-                                 unclosable_text(section, buffer.length).text);
+            if (diagnostics.line.raw != nullptr)
+                report_line_past_limit(diagnostics, section);
+            else
+                run_ending_error_at_place(diagnostics, buffer.last_line, section_full, "%s",
+                                          unclosable_text(section, buffer.length).text);
+            return false;
         }
         void* grown = std::realloc(buffer.data, static_cast<std::size_t>(capacity));
-        if (grown == nullptr) fatal_error(diagnostics, "Realloc failure");
+        if (grown == nullptr) {
+            report_allocation_failure(diagnostics, "Realloc failure");
+            return false;
+        }
         buffer.data = static_cast<std::uint8_t*>(grown);
         buffer.capacity = static_cast<std::uint16_t>(capacity);
     }
+    return true;
 }
 
 void report_unclosable_sections(const SectionStore& store, Diagnostics& diagnostics) {

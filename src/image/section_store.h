@@ -51,20 +51,22 @@ inline bool section_in_use(const SectionStore& store, int section) {
 // diagnostics, as in section_start and section_append: "Section too long" on the
 // console, and on standard error the section, its limit and the line (while a line is
 // read: the one being read; behind the script: the one whose records left no room
-// for the closing bytes).
-void section_reserve(SectionStore& store, Diagnostics& diagnostics, int section, int count);
+// for the closing bytes). Where the diagnostics' sink ends only the run, the error
+// gives false, and nothing is reserved.
+bool section_reserve(SectionStore& store, Diagnostics& diagnostics, int section, int count);
 
-// The first append to a section: its first 1024 bytes.
-void section_start(SectionStore& store, Diagnostics& diagnostics, int section);
+// The first append to a section: its first 1024 bytes; false as section_reserve.
+bool section_start(SectionStore& store, Diagnostics& diagnostics, int section);
 
 // Copies count bytes (at least 1) to the end of the section. Inline: every record goes
 // through here, and nearly every append fits.
 inline void section_append(SectionStore& store, Diagnostics& diagnostics, int section,
                            const std::uint8_t* bytes, int count) {
     SectionBuffer& buffer = store.table[section];
-    if (buffer.data == nullptr) section_start(store, diagnostics, section);
-    if (buffer.length + count > buffer.capacity)
-        section_reserve(store, diagnostics, section, count);
+    if (buffer.data == nullptr && !section_start(store, diagnostics, section)) return;
+    if (buffer.length + count > buffer.capacity &&
+        !section_reserve(store, diagnostics, section, count))
+        return;
     std::memcpy(buffer.data + buffer.length, bytes, static_cast<std::size_t>(count));
     buffer.length = static_cast<std::uint16_t>(buffer.length + count);
 }

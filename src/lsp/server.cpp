@@ -33,8 +33,21 @@ std::string dumped(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A text as a JSON string: most are printable ASCII with nothing to escape, and are
+// written as they are; the others as the library writes them.
+std::string string_text(const std::string& text) {
+    for (const char c : text)
+        if (c < ' ' || c > '~' || c == '"' || c == '\\') return dumped(text);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 void send(std::string& out, const json& message) {
-    out += framed(dumped(message));
+    append_framed(out, dumped(message));
 }
 
 void send_result(std::string& out, const json& id, json result) {
@@ -43,10 +56,6 @@ void send_result(std::string& out, const json& id, json result) {
 
 void send_error(std::string& out, const json& id, int code, const std::string& text) {
     send(out, json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", text}}}});
-}
-
-void send_notification(std::string& out, const char* method, json params) {
-    send(out, json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
 }
 
 // The member of an object, or nullptr when the value is no object or has none.
@@ -106,7 +115,8 @@ json initialize_result(bool formatting) {
           {"hoverProvider", true},
           {"completionProvider", {{"resolveProvider", false}}},
           {"signatureHelpProvider", {{"triggerCharacters", json::array({" ", "\t"})}}},
-          {"documentSymbolProvider", true}}},
+          {"documentSymbolProvider", true},
+          {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}}}},
         {"serverInfo", {{"name", "veskar-lsp"}, {"version", std::string(veskar_version)}}}};
     if (formatting) {
         result["capabilities"]["documentFormattingProvider"] = true;
@@ -123,67 +133,105 @@ bool formatting_asked(const json* params) {
 }
 
 // A line of the document and the byte column of a position in it.
+// The compiler reads past a byte-order mark at the start of the script, and only there:
+// the first line is looked at behind it, its one unit counted in units_before.
 struct LinePlace {
     std::string_view line;
     std::size_t column;
+    std::int64_t units_before = 0;
 };
 
 LinePlace place_of(std::string_view text, TextPosition position) {
     if (position.line < 0) position = {0, 0};
     const std::size_t start = line_start(text, position.line);
-    const std::string_view line = line_at(text, start);
-    return {line, offset_of(text, position) - start};
-}
-
-// Steps forward through the lines of a text, back to the start only when asked for
-// an earlier line: a run over places in line order reads the text once.
-struct LineCursor {
-    std::string_view text;
-    std::size_t line = 0;
-    std::size_t start = 0;
-
-    std::string_view line_of(std::size_t wanted) {
-        if (wanted < line) line = start = 0;
-        if (wanted > line) {
-            start += line_start(text.substr(start), static_cast<std::int64_t>(wanted - line));
-            line = wanted;
-        }
-        return line_at(text, start);
+    LinePlace place{line_at(text, start), offset_of(text, position) - start};
+    if (position.line == 0 && place.line.starts_with(byte_order_mark)) {
+        place.line.remove_prefix(byte_order_mark.size());
+        place.column -= std::min(place.column, byte_order_mark.size());
+        place.units_before = 1;
     }
-};
-
-json place_range(LineCursor& cursor, const DocumentPlace& place) {
-    const std::string_view line = cursor.line_of(place.line);
-    const std::size_t begin = std::min(place.begin, line.size());
-    const std::size_t end = std::min(std::max(place.end, begin), line.size());
-    return range_json(place.line, utf16_units(line.substr(0, begin)), place.line,
-                      utf16_units(line.substr(0, end)));
+    return place;
 }
 
-void publish_diagnostics(std::string& out, const std::string& uri, const OpenDocument* document) {
-    json list = json::array();
+json range_json(const TextRange& range) {
+    return json{
+        {"start", position_json(static_cast<std::size_t>(range.start.line), range.start.character)},
+        {"end", position_json(static_cast<std::size_t>(range.end.line), range.end.character)}};
+}
+
+json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnostic) {
+    json item{{"range", range_json(diagnostic.range)},
+              {"severity", static_cast<int>(diagnostic.severity)},
+              {"source", "VESKAR"},
+              {"message", diagnostic.message}};
+    if (!diagnostic.code.empty()) item["code"] = diagnostic.code;
+    if (!diagnostic.notes.empty()) {
+        json related = json::array();
+        for (const DiagnosticNote& note : diagnostic.notes)
+            related.push_back({{"location", {{"uri", uri}, {"range", range_json(note.range)}}},
+                               {"message", note.message}});
+        item["relatedInformation"] = std::move(related);
+    }
+    return item;
+}
+
+// The diagnostics are written as JSON text directly, in the order of keys that the
+// library writes (as the outline is, below): a tree of values for a thousand of them
+// would cost more than the check that found them.
+void append_place_text(std::string& into, const TextPosition& position) {
+    into += "{\"character\":" + std::to_string(position.character) +
+            ",\"line\":" + std::to_string(position.line) + "}";
+}
+
+void append_range_text(std::string& into, const TextRange& range) {
+    into += "{\"end\":";
+    append_place_text(into, range.end);
+    into += ",\"start\":";
+    append_place_text(into, range.start);
+    into += '}';
+}
+
+void append_diagnostic_text(std::string& into, const std::string& uri_text,
+                            const DocumentDiagnostic& diagnostic) {
+    into += '{';
+    if (!diagnostic.code.empty()) into += "\"code\":" + string_text(diagnostic.code) + ',';
+    into += "\"message\":" + string_text(diagnostic.message) + ",\"range\":";
+    append_range_text(into, diagnostic.range);
+    if (!diagnostic.notes.empty()) {
+        into += ",\"relatedInformation\":[";
+        for (std::size_t k = 0; k < diagnostic.notes.size(); ++k) {
+            if (k > 0) into += ',';
+            into += "{\"location\":{\"range\":";
+            append_range_text(into, diagnostic.notes[k].range);
+            into += ",\"uri\":" + uri_text +
+                    "},\"message\":" + string_text(diagnostic.notes[k].message) + '}';
+        }
+        into += ']';
+    }
+    into += ",\"severity\":" + std::to_string(static_cast<int>(diagnostic.severity)) +
+            ",\"source\":\"VESKAR\"}";
+}
+
+void publish_diagnostics(ServerState& state, std::string& out, const std::string& uri,
+                         OpenDocument* document, std::string& log) {
+    const std::string uri_text = dumped(uri);
+    std::string body =
+        "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":"
+        "{\"diagnostics\":[";
     if (document != nullptr) {
-        LineCursor cursor{document->text};
-        for (const DocumentDiagnostic& diagnostic : diagnostics_of(document->text)) {
-            json item{{"range", place_range(cursor, diagnostic.place)},
-                      {"severity", static_cast<int>(diagnostic.severity)},
-                      {"source", "VESKAR"},
-                      {"message", diagnostic.message}};
-            if (!diagnostic.code.empty()) item["code"] = diagnostic.code;
-            if (!diagnostic.notes.empty()) {
-                json related = json::array();
-                for (const DiagnosticNote& note : diagnostic.notes)
-                    related.push_back(
-                        {{"location", {{"uri", uri}, {"range", place_range(cursor, note.place)}}},
-                         {"message", note.message}});
-                item["relatedInformation"] = std::move(related);
-            }
-            list.push_back(std::move(item));
+        DocumentCheck check = diagnostics_of(document->text, state.warning_options);
+        if (!check.error.empty())
+            log += "the warning options are refused (" + check.error + "): checked without them\n";
+        document->diagnostics = std::move(check.diagnostics);
+        for (std::size_t k = 0; k < document->diagnostics.size(); ++k) {
+            if (k > 0) body += ',';
+            append_diagnostic_text(body, uri_text, document->diagnostics[k]);
         }
     }
-    json params{{"uri", uri}, {"diagnostics", std::move(list)}};
-    if (document != nullptr) params["version"] = document->version;
-    send_notification(out, "textDocument/publishDiagnostics", std::move(params));
+    body += "],\"uri\":" + uri_text;
+    if (document != nullptr) body += ",\"version\":" + std::to_string(document->version);
+    body += "}}";
+    append_framed(out, body);
 }
 
 // The text is moved out of the message, so that the document is not held twice.
@@ -199,7 +247,7 @@ void did_open(ServerState& state, json* params, std::string& out, std::string& l
     OpenDocument& open = state.documents[*uri];
     open.text = std::move(*text);
     open.version = integer_member(document, "version").value_or(0);
-    publish_diagnostics(out, *uri, &open);
+    publish_diagnostics(state, out, *uri, &open, log);
 }
 
 // One change: the whole text, or a range replaced.
@@ -235,14 +283,92 @@ void did_change(ServerState& state, const json* params, std::string& out, std::s
         if (!apply_change(found->second, change))
             log += "a change without its text or range: ignored\n";
     found->second.version = integer_member(document, "version").value_or(found->second.version);
-    publish_diagnostics(out, *uri, &found->second);
+    publish_diagnostics(state, out, *uri, &found->second, log);
 }
 
-void did_close(ServerState& state, const json* params, std::string& out) {
+void did_close(ServerState& state, const json* params, std::string& out, std::string& log) {
     const std::string* uri = string_member(member(params, "textDocument"), "uri");
     if (uri == nullptr) return;
     state.documents.erase(*uri);
-    publish_diagnostics(out, *uri, nullptr);
+    publish_diagnostics(state, out, *uri, nullptr, log);
+}
+
+// The warning options of the settings: {"warnings": ["-Wno-radio", ...]}; false when the
+// settings say nothing of them.
+bool read_warning_options(const json* settings, std::vector<std::string>& options,
+                          std::string& log) {
+    const json* warnings = member(settings, "warnings");
+    if (warnings == nullptr) return false;
+    if (!warnings->is_array()) {
+        log += "settings: warnings is not a list of options: ignored\n";
+        return false;
+    }
+    options.clear();
+    for (const json& option : *warnings)
+        if (const auto* text = option.get_ptr<const json::string_t*>())
+            options.push_back(*text);
+        else
+            log += "settings: a warning option that is not a string: ignored\n";
+    return true;
+}
+
+// The one request the server sends: its answer is known by the id.
+constexpr const char* configuration_request_id = "veskar/configuration";
+
+void ask_configuration(std::string& out) {
+    send(out, json{{"jsonrpc", "2.0"},
+                   {"id", configuration_request_id},
+                   {"method", "workspace/configuration"},
+                   {"params", {{"items", json::array({{{"section", "veskar"}}})}}}});
+}
+
+void check_open_documents(ServerState& state, std::string& out, std::string& log) {
+    for (auto& [uri, document] : state.documents)
+        publish_diagnostics(state, out, uri, &document, log);
+}
+
+// New settings check every open document again. A client that is asked for its
+// settings may send none here, only that they changed.
+void did_change_configuration(ServerState& state, const json* params, std::string& out,
+                              std::string& log) {
+    const json* settings = member(params, "settings");
+    const json* ours = member(settings, "veskar");
+    if (read_warning_options(ours != nullptr ? ours : settings, state.warning_options, log))
+        return check_open_documents(state, out, log);
+    if (state.asks_configuration) ask_configuration(out);
+}
+
+// The answer to workspace/configuration: the settings of the section asked for.
+void take_configuration(ServerState& state, const json* result, std::string& out,
+                        std::string& log) {
+    if (result == nullptr || !result->is_array() || result->empty()) return;
+    if (read_warning_options(&result->front(), state.warning_options, log))
+        check_open_documents(state, out, log);
+}
+
+bool ranges_meet(const TextRange& a, const TextRange& b) {
+    const auto before = [](const TextPosition& x, const TextPosition& y) {
+        return x.line < y.line || (x.line == y.line && x.character < y.character);
+    };
+    return !before(a.end, b.start) && !before(b.end, a.start);
+}
+
+// A quick fix for each diagnostic with fixes that meets the range asked about.
+json code_action_result(const std::string& uri, const OpenDocument& document,
+                        const TextRange& range) {
+    json actions = json::array();
+    for (const DocumentDiagnostic& diagnostic : document.diagnostics) {
+        if (diagnostic.fixes.empty() || !ranges_meet(diagnostic.range, range)) continue;
+        json edits = json::array();
+        for (const DiagnosticFix& fix : diagnostic.fixes)
+            edits.push_back({{"range", range_json(fix.range)}, {"newText", fix.text}});
+        actions.push_back({{"title", fix_title(diagnostic.fixes)},
+                           {"kind", "quickfix"},
+                           {"diagnostics", json::array({diagnostic_json(uri, diagnostic)})},
+                           {"isPreferred", true},
+                           {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
+    }
+    return actions;
 }
 
 json hover_result(const OpenDocument& document, TextPosition position) {
@@ -250,9 +376,12 @@ json hover_result(const OpenDocument& document, TextPosition position) {
     const std::optional<HoverText> hover = hover_at(place.line, place.column);
     if (!hover) return nullptr;
     const auto line = static_cast<std::size_t>(position.line);
-    return json{{"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
-                {"range", range_json(line, utf16_units(place.line.substr(0, hover->span.begin)),
-                                     line, utf16_units(place.line.substr(0, hover->span.end)))}};
+    return json{
+        {"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
+        {"range",
+         range_json(line, place.units_before + utf16_units(place.line.substr(0, hover->span.begin)),
+                    line,
+                    place.units_before + utf16_units(place.line.substr(0, hover->span.end)))}};
 }
 
 json completion_result(const OpenDocument& document, TextPosition position) {
@@ -392,6 +521,16 @@ void document_request(ServerState& state, const std::string& method, const json&
         return found == state.documents.end()
                    ? send_result(out, id, nullptr)
                    : send_formatting(out, id, state, found->second, params);
+    if (method == "textDocument/codeAction") {
+        const json* range = member(params, "range");
+        const auto start = position_member(range, "start");
+        const auto end = position_member(range, "end");
+        if (!start || !end) return send_error(out, id, invalid_params, "no range");
+        return found == state.documents.end()
+                   ? send_result(out, id, json::array())
+                   : send_result(out, id,
+                                 code_action_result(*uri, found->second, TextRange{*start, *end}));
+    }
     const std::optional<TextPosition> position = position_member(params, "position");
     if (!position) return send_error(out, id, invalid_params, "no position");
     if (found == state.documents.end()) return send_result(out, id, nullptr);
@@ -405,15 +544,20 @@ void document_request(ServerState& state, const std::string& method, const json&
 bool is_document_request(const std::string& method) {
     return method == "textDocument/hover" || method == "textDocument/completion" ||
            method == "textDocument/signatureHelp" || method == "textDocument/documentSymbol" ||
-           method == "textDocument/formatting" || method == "textDocument/rangeFormatting";
+           method == "textDocument/formatting" || method == "textDocument/rangeFormatting" ||
+           method == "textDocument/codeAction";
 }
 
 void handle_request(ServerState& state, const std::string& method, const json& id,
-                    const json* params, std::string& out) {
+                    const json* params, std::string& out, std::string& log) {
     if (method == "initialize") {
         if (state.initialized)
             return send_error(out, id, invalid_request, "initialize was sent twice");
         state.initialized = true;
+        read_warning_options(member(params, "initializationOptions"), state.warning_options, log);
+        const json* asks =
+            member(member(member(params, "capabilities"), "workspace"), "configuration");
+        state.asks_configuration = asks != nullptr && asks->is_boolean() && asks->get<bool>();
         state.formatting = formatting_asked(params);
         return send_result(out, id, initialize_result(state.formatting));
     }
@@ -434,8 +578,11 @@ void handle_notification(ServerState& state, const std::string& method, json* pa
     if (!state.initialized || state.shut_down) return;
     if (method == "textDocument/didOpen") return did_open(state, params, out, log);
     if (method == "textDocument/didChange") return did_change(state, params, out, log);
-    if (method == "textDocument/didClose") return did_close(state, params, out);
-    // initialized, $/cancelRequest and every notification the server does not know.
+    if (method == "textDocument/didClose") return did_close(state, params, out, log);
+    if (method == "workspace/didChangeConfiguration")
+        return did_change_configuration(state, params, out, log);
+    if (method == "initialized" && state.asks_configuration) return ask_configuration(out);
+    // $/cancelRequest and every notification the server does not know.
 }
 
 // The body is let go once it is parsed.
@@ -451,11 +598,15 @@ void handle_body(ServerState& state, std::string& body, std::string& out, std::s
         return send_error(out, nullptr, invalid_request, "the id is neither a number nor a string");
     const std::string* method = string_member(&message, "method");
     if (method == nullptr) {
-        // A response to the server would carry a result or an error; the server sends no
-        // requests, so one is read past.
+        // A response to the server carries a result or an error: the answer to its
+        // request for the settings is taken, any other read past.
         if (id != nullptr &&
-            (member(&message, "result") != nullptr || member(&message, "error") != nullptr))
+            (member(&message, "result") != nullptr || member(&message, "error") != nullptr)) {
+            if (id->is_string() && id->get_ref<const std::string&>() == configuration_request_id &&
+                state.initialized && !state.shut_down)
+                take_configuration(state, member(&message, "result"), out, log);
             return;
+        }
         return send_error(out, id != nullptr ? *id : json(nullptr), invalid_request,
                           "the message is no request or notification");
     }
@@ -465,7 +616,7 @@ void handle_body(ServerState& state, std::string& body, std::string& out, std::s
         state.exit_status = state.shut_down ? 0 : 1;
         return;
     }
-    if (id != nullptr) return handle_request(state, *method, *id, params, out);
+    if (id != nullptr) return handle_request(state, *method, *id, params, out, log);
     handle_notification(state, *method, params, out, log);
 }
 

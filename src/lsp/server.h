@@ -10,9 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "lsp/document_diagnostics.h"
+
+#include <vector>
+
 struct OpenDocument {
     std::string text;
     std::int64_t version = 0;
+    // What was published for the text last: the code actions offer its fixes.
+    std::vector<DocumentDiagnostic> diagnostics;
 };
 
 struct ServerState {
@@ -22,6 +28,11 @@ struct ServerState {
     int exit_status = 1;
     bool formatting = false; // offered: the client asked for it in initializationOptions
     std::map<std::string, OpenDocument> documents;
+    // The warning options the client chose ("-Wno-radio", ...): as VESKAR --check's.
+    std::vector<std::string> warning_options;
+    // The client answers workspace/configuration: the server asks it for the settings
+    // once it is initialized and whenever they change.
+    bool asks_configuration = false;
 };
 
 // Where the server writes: the framed messages to the client, and lines for the log
