@@ -474,6 +474,60 @@ TEST(LspServer, AWholeExchange) {
               "Content-Length: " + std::to_string(exchange.bodies[0].size()) + "\r\n\r\n");
 }
 
+// A quick fix for the warning under the range asked about, and none elsewhere; new
+// settings check the open documents again with the kinds they choose.
+TEST(LspServer, QuickFixesAndSettings) {
+    const std::string code_action_at = R"({"textDocument":{"uri":"file:///s.vsk"},"range":)"
+                                       R"({"start":{"line":0,"character":%d},"end":{"line":0,)"
+                                       R"("character":%d}},"context":{"diagnostics":[]}})";
+    const auto range_asked = [&](int begin, int end) {
+        char text[400];
+        std::snprintf(text, sizeof text, code_action_at.c_str(), begin, end);
+        return std::string(text);
+    };
+    const Exchange exchange = run_exchange(
+        initialize +
+        open_document("LOC_AIRPORT 51:28:39 -0:27:41 25 270 118.50 0950 270 1030 270 H") +
+        request(2, "textDocument/codeAction", range_asked(40, 40)) +
+        request(3, "textDocument/codeAction", range_asked(0, 5)) +
+        message(R"({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":)"
+                R"({"settings":{"veskar":{"warnings":["-Wno-frequency","-Wno-bounds"]}}}})") +
+        request(4, "textDocument/codeAction", range_asked(40, 40)) + shutdown + exit_message);
+    ASSERT_EQ(exchange.bodies.size(), 7u);
+    const std::string warning =
+        R"x({"code":"frequency","message":"COM frequency \"118.50\" is read as 0118: the field )x"
+        R"x(takes the four digits after the leading 1 (1850 for 118.50 MHz)","range":{"end":)x"
+        R"x({"character":43,"line":0},"start":{"character":37,"line":0}},"severity":2,)x"
+        R"x("source":"VESKAR"})x";
+    EXPECT_NE(exchange.bodies[1].find(warning), std::string::npos) << exchange.bodies[1];
+    EXPECT_EQ(exchange.bodies[2],
+              R"({"id":2,"jsonrpc":"2.0","result":[{"diagnostics":[)" + warning +
+                  R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"1850","range":{"end":)"
+                  R"({"character":43,"line":0},"start":{"character":37,"line":0}}}]}},)"
+                  R"("isPreferred":true,"kind":"quickfix","title":"Write 1850"}]})");
+    EXPECT_EQ(exchange.bodies[3], R"({"id":3,"jsonrpc":"2.0","result":[]})");
+    EXPECT_EQ(exchange.bodies[4],
+              R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
+              R"({"diagnostics":[],"uri":"file:///s.vsk","version":1}})");
+    EXPECT_EQ(exchange.bodies[5], R"({"id":4,"jsonrpc":"2.0","result":[]})");
+
+    // A client that answers workspace/configuration is asked once it is initialized.
+    const Exchange asked = run_exchange(
+        message(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":)"
+                R"({"workspace":{"configuration":true}}}})") +
+        initialized +
+        open_document("LOC_AIRPORT 51:28:39 -0:27:41 25 270 118.50 0950 270 1030 270 H") +
+        message(R"({"jsonrpc":"2.0","id":"veskar/configuration","result":[{"warnings":)"
+                R"(["-Wno-frequency","-Wno-bounds"]}]})") +
+        shutdown + exit_message);
+    ASSERT_EQ(asked.bodies.size(), 5u);
+    EXPECT_EQ(asked.bodies[1],
+              R"({"id":"veskar/configuration","jsonrpc":"2.0","method":"workspace/configuration",)"
+              R"("params":{"items":[{"section":"veskar"}]}})");
+    EXPECT_NE(asked.bodies[2].find(warning), std::string::npos) << asked.bodies[2];
+    EXPECT_EQ(asked.bodies[3], exchange.bodies[4]);
+}
+
 // As the compiler does, the server reads past a byte-order mark at the start of the
 // script and nowhere else: on a later line it belongs to the keyword, which is then none.
 TEST(LspServer, AByteOrderMarkIsReadPastOnlyAtTheStart) {
@@ -539,8 +593,9 @@ TEST(LspServer, RequestsBeforeInitializeAndExitWithoutShutdown) {
     };
     EXPECT_EQ(early.bodies, expected);
     EXPECT_EQ(run_exchange(initialize + exit_message).status, 1);
-    EXPECT_EQ(run_exchange(initialize).status, 1);            // the input ends
-    EXPECT_EQ(run_exchange(initialize + shutdown).status, 0); // the input ends after shutdown
+    EXPECT_EQ(run_exchange(initialize).status, 1); // the input ends
+    EXPECT_EQ(run_exchange(initialize + shutdown).status,
+              0); // the input ends after shutdown
 }
 
 TEST(LspServer, DocumentsOfAnyContent) {

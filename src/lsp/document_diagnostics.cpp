@@ -118,8 +118,8 @@ std::vector<ByteSpan> spans_of(std::string_view text, const std::vector<Gathered
     return spans;
 }
 
-// The protocol's positions of byte offsets, found in one pass over the text in the
-// offsets' order: lines end at "\n", "\r\n" or a lone "\r", characters count in UTF-16.
+// The protocol's positions of byte offsets, found in one pass over the text's lines in
+// the offsets' order: lines end at "\n", "\r\n" or a lone "\r", characters count in UTF-16.
 std::vector<TextPosition> positions_of(std::string_view text,
                                        const std::vector<std::size_t>& offsets) {
     std::vector<std::size_t> order(offsets.size());
@@ -129,21 +129,23 @@ std::vector<TextPosition> positions_of(std::string_view text,
               [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
     std::vector<TextPosition> positions(offsets.size());
     std::int64_t line = 0;
+    std::size_t start = 0; // of the line
+    std::size_t at = start;
     std::int64_t units = 0; // from the line's start to at
-    std::size_t at = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (const std::size_t k : order) {
         const std::size_t wanted = std::min(offsets[k], text.size());
-        while (at < wanted) {
-            if (bytes[at] == '\n' || bytes[at] == '\r') {
-                at += bytes[at] == '\r' && at + 1 < text.size() && bytes[at + 1] == '\n' ? 2 : 1;
-                ++line;
-                units = 0;
-                continue;
-            }
-            const CharacterStep step = character_at(bytes + at, text.size() - at);
-            at += step.bytes;
-            units += step.units;
+        for (;;) {
+            const std::string_view rest = line_at(text, start);
+            const std::size_t end = start + rest.size();
+            if (wanted <= end || end == text.size()) break;
+            start = line_start(text.substr(end), 1) + end;
+            at = start;
+            units = 0;
+            ++line;
+        }
+        if (wanted > at) {
+            units += utf16_units(text.substr(at, wanted - at));
+            at = wanted;
         }
         positions[k] = TextPosition{line, units};
     }

@@ -32,8 +32,21 @@ std::string dumped(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A text as a JSON string: most are printable ASCII with nothing to escape, and are
+// written as they are; the others as the library writes them.
+std::string string_text(const std::string& text) {
+    for (const char c : text)
+        if (c < ' ' || c > '~' || c == '"' || c == '\\') return dumped(text);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 void send(std::string& out, const json& message) {
-    out += framed(dumped(message));
+    append_framed(out, dumped(message));
 }
 
 void send_result(std::string& out, const json& id, json result) {
@@ -42,10 +55,6 @@ void send_result(std::string& out, const json& id, json result) {
 
 void send_error(std::string& out, const json& id, int code, const std::string& text) {
     send(out, json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", text}}}});
-}
-
-void send_notification(std::string& out, const char* method, json params) {
-    send(out, json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
 }
 
 // The member of an object, or nullptr when the value is no object or has none.
@@ -153,20 +162,63 @@ json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnosti
     return item;
 }
 
+// The diagnostics are written as JSON text directly, in the order of keys that the
+// library writes (as the outline is, below): a tree of values for a thousand of them
+// would cost more than the check that found them.
+void append_place_text(std::string& into, const TextPosition& position) {
+    into += "{\"character\":" + std::to_string(position.character) +
+            ",\"line\":" + std::to_string(position.line) + "}";
+}
+
+void append_range_text(std::string& into, const TextRange& range) {
+    into += "{\"end\":";
+    append_place_text(into, range.end);
+    into += ",\"start\":";
+    append_place_text(into, range.start);
+    into += '}';
+}
+
+void append_diagnostic_text(std::string& into, const std::string& uri_text,
+                            const DocumentDiagnostic& diagnostic) {
+    into += '{';
+    if (!diagnostic.code.empty()) into += "\"code\":" + string_text(diagnostic.code) + ',';
+    into += "\"message\":" + string_text(diagnostic.message) + ",\"range\":";
+    append_range_text(into, diagnostic.range);
+    if (!diagnostic.notes.empty()) {
+        into += ",\"relatedInformation\":[";
+        for (std::size_t k = 0; k < diagnostic.notes.size(); ++k) {
+            if (k > 0) into += ',';
+            into += "{\"location\":{\"range\":";
+            append_range_text(into, diagnostic.notes[k].range);
+            into += ",\"uri\":" + uri_text +
+                    "},\"message\":" + string_text(diagnostic.notes[k].message) + '}';
+        }
+        into += ']';
+    }
+    into += ",\"severity\":" + std::to_string(static_cast<int>(diagnostic.severity)) +
+            ",\"source\":\"VESKAR\"}";
+}
+
 void publish_diagnostics(ServerState& state, std::string& out, const std::string& uri,
                          OpenDocument* document, std::string& log) {
-    json list = json::array();
+    const std::string uri_text = dumped(uri);
+    std::string body =
+        "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":"
+        "{\"diagnostics\":[";
     if (document != nullptr) {
         DocumentCheck check = diagnostics_of(document->text, state.warning_options);
         if (!check.error.empty())
             log += "the warning options are refused (" + check.error + "): checked without them\n";
         document->diagnostics = std::move(check.diagnostics);
-        for (const DocumentDiagnostic& diagnostic : document->diagnostics)
-            list.push_back(diagnostic_json(uri, diagnostic));
+        for (std::size_t k = 0; k < document->diagnostics.size(); ++k) {
+            if (k > 0) body += ',';
+            append_diagnostic_text(body, uri_text, document->diagnostics[k]);
+        }
     }
-    json params{{"uri", uri}, {"diagnostics", std::move(list)}};
-    if (document != nullptr) params["version"] = document->version;
-    send_notification(out, "textDocument/publishDiagnostics", std::move(params));
+    body += "],\"uri\":" + uri_text;
+    if (document != nullptr) body += ",\"version\":" + std::to_string(document->version);
+    body += "}}";
+    append_framed(out, body);
 }
 
 // The text is moved out of the message, so that the document is not held twice.
@@ -247,15 +299,38 @@ bool read_warning_options(const json* settings, std::vector<std::string>& option
     return true;
 }
 
-// New settings check every open document again.
+// The one request the server sends: its answer is known by the id.
+constexpr const char* configuration_request_id = "veskar/configuration";
+
+void ask_configuration(std::string& out) {
+    send(out, json{{"jsonrpc", "2.0"},
+                   {"id", configuration_request_id},
+                   {"method", "workspace/configuration"},
+                   {"params", {{"items", json::array({{{"section", "veskar"}}})}}}});
+}
+
+void check_open_documents(ServerState& state, std::string& out, std::string& log) {
+    for (auto& [uri, document] : state.documents)
+        publish_diagnostics(state, out, uri, &document, log);
+}
+
+// New settings check every open document again. A client that is asked for its
+// settings may send none here, only that they changed.
 void did_change_configuration(ServerState& state, const json* params, std::string& out,
                               std::string& log) {
     const json* settings = member(params, "settings");
     const json* ours = member(settings, "veskar");
-    if (!read_warning_options(ours != nullptr ? ours : settings, state.warning_options, log))
-        return;
-    for (auto& [uri, document] : state.documents)
-        publish_diagnostics(state, out, uri, &document, log);
+    if (read_warning_options(ours != nullptr ? ours : settings, state.warning_options, log))
+        return check_open_documents(state, out, log);
+    if (state.asks_configuration) ask_configuration(out);
+}
+
+// The answer to workspace/configuration: the settings of the section asked for.
+void take_configuration(ServerState& state, const json* result, std::string& out,
+                        std::string& log) {
+    if (result == nullptr || !result->is_array() || result->empty()) return;
+    if (read_warning_options(&result->front(), state.warning_options, log))
+        check_open_documents(state, out, log);
 }
 
 bool ranges_meet(const TextRange& a, const TextRange& b) {
@@ -422,6 +497,9 @@ void handle_request(ServerState& state, const std::string& method, const json& i
             return send_error(out, id, invalid_request, "initialize was sent twice");
         state.initialized = true;
         read_warning_options(member(params, "initializationOptions"), state.warning_options, log);
+        const json* asks =
+            member(member(member(params, "capabilities"), "workspace"), "configuration");
+        state.asks_configuration = asks != nullptr && asks->is_boolean() && asks->get<bool>();
         return send_result(out, id, initialize_result());
     }
     if (!state.initialized)
@@ -444,7 +522,8 @@ void handle_notification(ServerState& state, const std::string& method, json* pa
     if (method == "textDocument/didClose") return did_close(state, params, out, log);
     if (method == "workspace/didChangeConfiguration")
         return did_change_configuration(state, params, out, log);
-    // initialized, $/cancelRequest and every notification the server does not know.
+    if (method == "initialized" && state.asks_configuration) return ask_configuration(out);
+    // $/cancelRequest and every notification the server does not know.
 }
 
 // The body is let go once it is parsed.
@@ -460,11 +539,15 @@ void handle_body(ServerState& state, std::string& body, std::string& out, std::s
         return send_error(out, nullptr, invalid_request, "the id is neither a number nor a string");
     const std::string* method = string_member(&message, "method");
     if (method == nullptr) {
-        // A response to the server would carry a result or an error; the server sends no
-        // requests, so one is read past.
+        // A response to the server carries a result or an error: the answer to its
+        // request for the settings is taken, any other read past.
         if (id != nullptr &&
-            (member(&message, "result") != nullptr || member(&message, "error") != nullptr))
+            (member(&message, "result") != nullptr || member(&message, "error") != nullptr)) {
+            if (id->is_string() && id->get_ref<const std::string&>() == configuration_request_id &&
+                state.initialized && !state.shut_down)
+                take_configuration(state, member(&message, "result"), out, log);
             return;
+        }
         return send_error(out, id != nullptr ? *id : json(nullptr), invalid_request,
                           "the message is no request or notification");
     }

@@ -29,6 +29,9 @@ struct ServerState {
     std::map<std::string, OpenDocument> documents;
     // The warning options the client chose ("-Wno-radio", ...): as VESKAR --check's.
     std::vector<std::string> warning_options;
+    // The client answers workspace/configuration: the server asks it for the settings
+    // once it is initialized and whenever they change.
+    bool asks_configuration = false;
 };
 
 // Where the server writes: the framed messages to the client, and lines for the log
