@@ -1,8 +1,9 @@
 -- Neovim's built-in LSP client started on a script, with veskar-lsp as its server: writes what
 -- the editor saw (the diagnostics, a hover, the buffer after a quick fix, the diagnostics
 -- published for it and a hover on the fixed value, a line typed with a letter outside ASCII
--- and its fix, the server's exit) to a file that run-nvim-test compares. Written for the
--- client of Neovim 0.7 (start_client and buf_attach_client). Every wait has a deadline: a
+-- and its fix, the diagnostics under new settings, the server's exit) to a file that
+-- run-nvim-test compares. Written for the client of Neovim 0.7 (start_client and
+-- buf_attach_client). Every wait has a deadline: a
 -- server that does not answer ends the run with a message and a failing status, never a hang.
 --
 -- Environment: VESKAR_LSP (the server), VESKAR_SCRIPT (the .vsk to open), VESKAR_SEEN (where
@@ -183,6 +184,16 @@ local function run()
   wait_for('diagnostics after the second fix', function()
     return #vim.diagnostic.get(bufnr, { lnum = 7 }) == 2
   end)
+  say_diagnostics(bufnr, { lnum = 7 })
+
+  -- Settings as a configuration of Neovim sends them (this client is not asked for them):
+  -- the open script is checked again without the warning they turn off.
+  client.notify('workspace/didChangeConfiguration',
+                { settings = { veskar = { warnings = { '-Wno-encoding' } } } })
+  wait_for('diagnostics under new settings', function()
+    return #vim.diagnostic.get(bufnr, { lnum = 7 }) == 1
+  end)
+  say('line 8 with -Wno-encoding:')
   say_diagnostics(bufnr, { lnum = 7 })
 
   vim.lsp.stop_client(client_id)
