@@ -467,8 +467,19 @@ TEST(LspServer, AWholeExchange) {
         "\xC3\x89\xF0\x9F\x98\x80"
         R"(","range":{"end":{"character":50,"line":2},"start":{"character":0,"line":0}},"selectionRange":)"
         R"({"end":{"character":12,"line":0},"start":{"character":0,"line":0}}}]})");
-    // None of those diagnostics has a fix: no quick fix is offered.
-    EXPECT_EQ(exchange.bodies[8], R"({"id":7,"jsonrpc":"2.0","result":[]})");
+    // The quick fixes of the warnings there: the lines that -Wbounds asks to add.
+    EXPECT_EQ(
+        exchange.bodies[8],
+        R"({"id":7,"jsonrpc":"2.0","result":[{"diagnostics":[)" +
+            bounds_warnings.substr(0, bounds_warnings.find("},{") + 1) +
+            R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"SCENERY 1 51.98 50.97 0.04 )"
+            R"(-0.97\n","range":{"end":{"character":0,"line":0},"start":{"character":0,"line":0}}}]}},)"
+            R"("isPreferred":true,"kind":"quickfix","title":"Add SCENERY 1 51.98 50.97 0.04 -0.97"},)"
+            R"({"diagnostics":[)" +
+            bounds_warnings.substr(bounds_warnings.find("},{") + 2) +
+            R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"LAT_RANGE 50 52\n","range":)"
+            R"({"end":{"character":0,"line":0},"start":{"character":0,"line":0}}}]}},)"
+            R"("isPreferred":true,"kind":"quickfix","title":"Add LAT_RANGE 50 52"}]})");
     EXPECT_EQ(exchange.bodies[9], shutdown_answer);
     EXPECT_EQ(exchange.framing.substr(0, exchange.framing.find('{')),
               "Content-Length: " + std::to_string(exchange.bodies[0].size()) + "\r\n\r\n");
@@ -489,7 +500,9 @@ TEST(LspServer, QuickFixesAndSettings) {
         initialize +
         open_document("LOC_AIRPORT 51:28:39 -0:27:41 25 270 118.50 0950 270 1030 270 H") +
         request(2, "textDocument/codeAction", range_asked(40, 40)) +
-        request(3, "textDocument/codeAction", range_asked(0, 5)) +
+        request(3, "textDocument/codeAction",
+                R"({"textDocument":{"uri":"file:///s.vsk"},"range":{"start":{"line":1,)"
+                R"("character":0},"end":{"line":1,"character":0}},"context":{"diagnostics":[]}})") +
         message(R"({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":)"
                 R"({"settings":{"veskar":{"warnings":["-Wno-frequency","-Wno-bounds"]}}}})") +
         request(4, "textDocument/codeAction", range_asked(40, 40)) + shutdown + exit_message);

@@ -121,8 +121,8 @@ bool taken_by_sink(Diagnostics& diagnostics, ScriptPlace place, const char* seve
                                   : std::strcmp(severity, "note") == 0 ? DiagnosticLevel::note
                                                                        : DiagnosticLevel::warning;
     const int kind = option != nullptr ? warning_kind_named(option) : -1;
-    sink.take(sink.context,
-              DiagnosticRecord{level, kind, place, message.data(), message.size(), 0});
+    sink.take(sink.context, DiagnosticRecord{level, kind, place, message.data(), message.size(), 0,
+                                             FixScope::bytes});
     diagnostics.last_place = place;
     diagnostics.last_place_known = true;
     return true;
@@ -346,8 +346,18 @@ void diagnostic_fix(Diagnostics& diagnostics, const char* token, std::size_t len
                     const char* replacement) {
     const DiagnosticSink& sink = diagnostics.settings.sink;
     if (sink.take == nullptr || !in_current_line(diagnostics, token)) return;
-    sink.take(sink.context, DiagnosticRecord{DiagnosticLevel::fix, -1, place_of(diagnostics, token),
-                                             replacement, std::strlen(replacement), length});
+    sink.take(sink.context,
+              DiagnosticRecord{DiagnosticLevel::fix, -1, place_of(diagnostics, token), replacement,
+                               std::strlen(replacement), length, FixScope::bytes});
+}
+
+void diagnostic_fix_at_place(Diagnostics& diagnostics, ScriptPlace place, FixScope scope, int token,
+                             const char* replacement) {
+    const DiagnosticSink& sink = diagnostics.settings.sink;
+    if (sink.take == nullptr || place.line == 0 || token < 0) return;
+    sink.take(sink.context,
+              DiagnosticRecord{DiagnosticLevel::fix, -1, place, replacement,
+                               std::strlen(replacement), static_cast<std::uint64_t>(token), scope});
 }
 
 void flush_line_diagnostics(Diagnostics& diagnostics) {

@@ -19,10 +19,13 @@ struct DiagnosticNote {
     std::string message;
 };
 
-// The text that replaces a range: what a warning that says "write X" asks for.
+// The text that replaces a range: what a warning that says "write X" or "add X" asks
+// for (shown is X; text is what the range takes, with its line break for a new line).
 struct DiagnosticFix {
     TextRange range;
     std::string text;
+    std::string shown;
+    bool adds_line = false;
 };
 
 struct DocumentDiagnostic {
@@ -31,7 +34,7 @@ struct DocumentDiagnostic {
     std::string code; // the warning's name, empty for an error
     std::string message;
     std::vector<DiagnosticNote> notes;
-    std::optional<DiagnosticFix> fix;
+    std::vector<DiagnosticFix> fixes; // made together, as one quick fix
 };
 
 struct DocumentCheck {

@@ -340,18 +340,28 @@ bool ranges_meet(const TextRange& a, const TextRange& b) {
     return !before(a.end, b.start) && !before(b.end, a.start);
 }
 
-// A quick fix for each diagnostic with a fix that meets the range asked about.
+// "Write 1850", "Add LAT_RANGE 50 52", "Write 90 and 154".
+std::string fix_title(const std::vector<DiagnosticFix>& fixes) {
+    std::string title = fixes.front().adds_line ? "Add " : "Write ";
+    for (std::size_t k = 0; k < fixes.size(); ++k)
+        title += (k > 0 ? " and " : "") + fixes[k].shown;
+    return title;
+}
+
+// A quick fix for each diagnostic with fixes that meets the range asked about.
 json code_action_result(const std::string& uri, const OpenDocument& document,
                         const TextRange& range) {
     json actions = json::array();
     for (const DocumentDiagnostic& diagnostic : document.diagnostics) {
-        if (!diagnostic.fix || !ranges_meet(diagnostic.range, range)) continue;
-        json edit{{"range", range_json(diagnostic.fix->range)}, {"newText", diagnostic.fix->text}};
-        actions.push_back({{"title", "Write " + diagnostic.fix->text},
+        if (diagnostic.fixes.empty() || !ranges_meet(diagnostic.range, range)) continue;
+        json edits = json::array();
+        for (const DiagnosticFix& fix : diagnostic.fixes)
+            edits.push_back({{"range", range_json(fix.range)}, {"newText", fix.text}});
+        actions.push_back({{"title", fix_title(diagnostic.fixes)},
                            {"kind", "quickfix"},
                            {"diagnostics", json::array({diagnostic_json(uri, diagnostic)})},
                            {"isPreferred", true},
-                           {"edit", {{"changes", {{uri, json::array({std::move(edit)})}}}}}});
+                           {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
     }
     return actions;
 }
