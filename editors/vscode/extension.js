@@ -86,7 +86,10 @@ function startClient(server) {
   const serverOptions = { command: server, transport: TransportKind.stdio };
   const clientOptions = {
     documentSelector: [{ language: 'veskar' }],
-    initializationOptions: { warnings: setting('warnings', []) },
+    initializationOptions: {
+      warnings: setting('warnings', []),
+      formatting: setting('formatting', false),
+    },
     // Sends the veskar settings again when they change, warnings among them.
     synchronize: { configurationSection: 'veskar' },
   };

@@ -202,7 +202,7 @@ function main() {
     {
       name: 'the program at the path set',
       path: folders('empty'),
-      settings: { server: elsewhere, warnings: ['-Wno-radio'] },
+      settings: { server: elsewhere, warnings: ['-Wno-radio'], formatting: true },
       server: elsewhere,
     },
     {
@@ -255,6 +255,7 @@ function main() {
       assert.deepStrictEqual(clientOptions.documentSelector, [{ language: 'veskar' }]);
       assert.deepStrictEqual(clientOptions.initializationOptions, {
         warnings: c.settings.warnings || [],
+        formatting: c.settings.formatting || false,
       });
       assert.strictEqual(clientOptions.synchronize.configurationSection, 'veskar');
       assert.strictEqual(seen.clients[0].started, 1);
