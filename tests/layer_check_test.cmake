@@ -38,6 +38,8 @@ function(write_clean_tree tree)
        "#include \"format/records.h\"\n#include \"base/bytes.h\"\n#include \"dump/view.h\"\n")
   file(WRITE "${tree}/src/dump/view.h" "#pragma once\n")
   file(WRITE "${tree}/src/import/plan.cpp" "#include \"format/sub/layout.h\"\n")
+  # The language server's one header of the compiler: the check of a text.
+  file(WRITE "${tree}/src/lsp/diagnostics.cpp" "#include \"driver/text_check.h\"\n")
 endfunction()
 
 set(tree "${SCRATCH}/tree")
@@ -65,6 +67,8 @@ set(cases
   "src/import/driver.cpp|#include <driver/main.h>|reaches from src/import to src/driver, which it may not use"
   "src/import/dump.cpp|#include \"../dump/view.h\"|reaches from src/import to src/dump, which it may not use"
   "src/dump/console.cpp|#include \"base/console.h\"|src/dump/console.cpp: #include \"base/console.h\" reaches from src/dump to the compiler's base/console.h"
+  "src/lsp/compile.cpp|#include \"driver/main.h\"|src/lsp/compile.cpp: #include \"driver/main.h\" reaches from src/lsp to src/driver, which it may not use"
+  "src/dump/check.cpp|#include \"driver/text_check.h\"|src/dump/check.cpp: #include \"driver/text_check.h\" reaches from src/dump to src/driver, which it may not use"
   "src/extra/new.h|#pragma once|src/extra has no place among the layers"
   "src/loose.h|#pragma once|src/loose.h lies in no folder of src/"
 )

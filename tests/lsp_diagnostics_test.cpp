@@ -98,6 +98,9 @@ TEST(LspDiagnostics, AreTheCompilersOwn) {
          "3790 "
          "LHR HEATHROW\n",
          {}},
+        {"a mark on a later line",
+         "NDB 25 51:30 -0:30 80 379 LHR HEATHROW\n\xEF\xBB\xBFNDB 25 51:30 -0:30 80 379 LHR X\n",
+         {}},
         // A lone carriage return ends a line for the editor, not for the compiler.
         {"tabs, comments, a lone CR and UTF-8",
          "LOC_AREA \xC3\x89ire\t! the region\nNDB\t25 51:30 -0:30 80 379 LHR HEA\rTHROW ! x\n"
@@ -130,28 +133,68 @@ TEST(LspDiagnostics, AreTheCompilersOwn) {
     }
 }
 
-// The fixes replace the whole token with what the warning asks to write, in the
-// editor's units.
-TEST(LspDiagnostics, FixesWriteWhatTheWarningsAsk) {
-    const DocumentCheck published = diagnostics_of(mistakes, {});
-    std::vector<std::string> fixes;
-    for (const DocumentDiagnostic& diagnostic : published.diagnostics) {
-        if (!diagnostic.fix) continue;
-        std::string mended = mistakes;
-        replace_range(mended, diagnostic.fix->range, diagnostic.fix->text);
-        const std::size_t line = static_cast<std::size_t>(diagnostic.fix->range.start.line);
-        const std::size_t start = line_start(mended, static_cast<std::int64_t>(line));
-        fixes.push_back(diagnostic.code + ": " + std::string(line_at(mended, start)));
+// Each quick fix writes what its warning asks for, in the editor's units: a token
+// replaced whole, a line's text, or a line added before the first, with the line break
+// the script has. Shown: its title and the lines it changes.
+std::vector<std::string> applied_fixes(const std::string& script) {
+    std::vector<std::string> shown;
+    for (const DocumentDiagnostic& diagnostic : diagnostics_of(script, {}).diagnostics) {
+        if (diagnostic.fixes.empty()) continue;
+        std::string mended = script;
+        // From the last to the first, so that the ranges still hold.
+        for (auto fix = diagnostic.fixes.rbegin(); fix != diagnostic.fixes.rend(); ++fix)
+            replace_range(mended, fix->range, fix->text);
+        std::string changed = fix_title(diagnostic.fixes) + ":";
+        std::int64_t line = 0;
+        for (std::size_t at = 0, was = 0; at < mended.size(); ++line) {
+            const std::string_view now = line_at(mended, at);
+            const std::string_view before = line_at(script, was);
+            if (now != before) changed += " " + std::to_string(line + 1) + " " + std::string(now);
+            at = line_start(mended, line + 1);
+            // Behind a line added at the top, the script's lines stand one lower.
+            was = line_start(script, diagnostic.fixes.front().adds_line ? line : line + 1);
+        }
+        shown.push_back(changed);
     }
-    const std::vector<std::string> expected = {
-        "unread: LOC_AIRPORT 51:28:39 -0:27:41 25.3 269.7 118.50 0950 270 1030 270 "
-        "LONDON_HEATHROW_INTERNATIONAL",
-        "frequency: LOC_AIRPORT N51:28:39 -0:27:41 25.3 269.7 1850 0950 270 1030 270 "
-        "LONDON_HEATHROW_INTERNATIONAL",
-        "unread: RUNWAY 100 51:27:53 0:27:30 23 89.68 12008 164 FF 138 0 0 000 000 2 3.0 2 3.0",
-        "unread: VOR 40 51:29:13 -0:27:59 24 0 113.60 1 LON LONDON",
-    };
-    EXPECT_EQ(fixes, expected);
+    return shown;
+}
+
+TEST(LspDiagnostics, QuickFixesWriteWhatTheWarningsAsk) {
+    EXPECT_EQ(applied_fixes(mistakes),
+              (std::vector<std::string>{
+                  "Write 51:28:39: 5 LOC_AIRPORT 51:28:39 -0:27:41 25.3 269.7 118.50 0950 270 1030 "
+                  "270 LONDON_HEATHROW_INTERNATIONAL",
+                  "Write 1850: 5 LOC_AIRPORT N51:28:39 -0:27:41 25.3 269.7 1850 0950 270 1030 270 "
+                  "LONDON_HEATHROW_INTERNATIONAL",
+                  "Write 138: 6 RUNWAY 100 51:27:53 0:27:30 23 89.68 12008 164 FF 138 0 0 000 000 "
+                  "2 3.0 2 3.0",
+                  "Write 113.60: 7 VOR 40 51:29:13 -0:27:59 24 0 113.60 1 LON LONDON",
+              }));
+    // A degree sign in UTF-8 and in Windows-1252.
+    EXPECT_EQ(applied_fixes("NDB 25 51\xC2\xB0"
+                            "30 -0:30 80 379 LHR X\nNDB 25 51:30 -0\xB0"
+                            "30 80 379 L X\n"),
+              (std::vector<std::string>{"Write \":\": 1 NDB 25 51:30 -0:30 80 379 LHR X",
+                                        "Write \":\": 2 NDB 25 51:30 -0:30 80 379 L X",
+                                        "Add SCENERY 1 52 50.5 0.5 -1: 1 SCENERY 1 52 50.5 0.5 -1",
+                                        "Add LAT_RANGE 50 52: 1 LAT_RANGE 50 52"}));
+    const std::string runways =
+        "LAT_RANGE 40 41\r\nLOC_AREA X\r\n"
+        "RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 4 100 150 123 321 2 3.0 0 3.0\r\n"
+        "RUNWAY 1 47:27:29 8:33:15 432 90 3300 60 2 73 100 150 123 321 2 3.0 0 3.0\r\n"
+        "RUNWAY 1 47:27:39 8:33:15 432 90 3300 60 2 137 100 150 123 321 2 3.0 0 3.0\r\n";
+    EXPECT_EQ(
+        applied_fixes(runways),
+        (std::vector<std::string>{
+            "Add SCENERY 1 47.97 46.95 9.06 8.05: 1 SCENERY 1 47.97 46.95 9.06 8.05",
+            "Write LAT_RANGE 46 48: 1 LAT_RANGE 46 48",
+            "Write 14: 3 RUNWAY 1 47:27:29 8:33:11 432 137.5 3300 60 2 14 100 150 123 321 2 "
+            "3.0 0 3.0",
+            // 09L here and 09R there: both lines of the pair.
+            "Write 73 and 137: 4 RUNWAY 1 47:27:29 8:33:15 432 90 3300 60 2 137 100 150 123 321 2 "
+            "3.0 0 3.0 5 RUNWAY 1 47:27:39 8:33:15 432 90 3300 60 2 73 100 150 123 321 2 3.0 "
+            "0 3.0",
+        }));
 }
 
 TEST(LspDiagnostics, RefusedOptionsAreSaidAndTheDefaultsChecked) {

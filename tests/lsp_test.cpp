@@ -467,11 +467,95 @@ TEST(LspServer, AWholeExchange) {
         "\xC3\x89\xF0\x9F\x98\x80"
         R"(","range":{"end":{"character":50,"line":2},"start":{"character":0,"line":0}},"selectionRange":)"
         R"({"end":{"character":12,"line":0},"start":{"character":0,"line":0}}}]})");
-    // None of those diagnostics has a fix: no quick fix is offered.
-    EXPECT_EQ(exchange.bodies[8], R"({"id":7,"jsonrpc":"2.0","result":[]})");
+    // The quick fixes of the warnings there: the lines that -Wbounds asks to add.
+    EXPECT_EQ(
+        exchange.bodies[8],
+        R"({"id":7,"jsonrpc":"2.0","result":[{"diagnostics":[)" +
+            bounds_warnings.substr(0, bounds_warnings.find("},{") + 1) +
+            R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"SCENERY 1 51.98 50.97 0.04 )"
+            R"(-0.97\n","range":{"end":{"character":0,"line":0},"start":{"character":0,"line":0}}}]}},)"
+            R"("isPreferred":true,"kind":"quickfix","title":"Add SCENERY 1 51.98 50.97 0.04 -0.97"},)"
+            R"({"diagnostics":[)" +
+            bounds_warnings.substr(bounds_warnings.find("},{") + 2) +
+            R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"LAT_RANGE 50 52\n","range":)"
+            R"({"end":{"character":0,"line":0},"start":{"character":0,"line":0}}}]}},)"
+            R"("isPreferred":true,"kind":"quickfix","title":"Add LAT_RANGE 50 52"}]})");
     EXPECT_EQ(exchange.bodies[9], shutdown_answer);
     EXPECT_EQ(exchange.framing.substr(0, exchange.framing.find('{')),
               "Content-Length: " + std::to_string(exchange.bodies[0].size()) + "\r\n\r\n");
+}
+
+// A quick fix for the warning under the range asked about, and none elsewhere; new
+// settings check the open documents again with the kinds they choose.
+TEST(LspServer, QuickFixesAndSettings) {
+    const std::string code_action_at = R"({"textDocument":{"uri":"file:///s.vsk"},"range":)"
+                                       R"({"start":{"line":0,"character":%d},"end":{"line":0,)"
+                                       R"("character":%d}},"context":{"diagnostics":[]}})";
+    const auto range_asked = [&](int begin, int end) {
+        char text[400];
+        std::snprintf(text, sizeof text, code_action_at.c_str(), begin, end);
+        return std::string(text);
+    };
+    const Exchange exchange = run_exchange(
+        initialize +
+        open_document("LOC_AIRPORT 51:28:39 -0:27:41 25 270 118.50 0950 270 1030 270 H") +
+        request(2, "textDocument/codeAction", range_asked(40, 40)) +
+        request(3, "textDocument/codeAction",
+                R"({"textDocument":{"uri":"file:///s.vsk"},"range":{"start":{"line":1,)"
+                R"("character":0},"end":{"line":1,"character":0}},"context":{"diagnostics":[]}})") +
+        message(R"({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":)"
+                R"({"settings":{"veskar":{"warnings":["-Wno-frequency","-Wno-bounds"]}}}})") +
+        request(4, "textDocument/codeAction", range_asked(40, 40)) + shutdown + exit_message);
+    ASSERT_EQ(exchange.bodies.size(), 7u);
+    const std::string warning =
+        R"x({"code":"frequency","message":"COM frequency \"118.50\" is read as 0118: the field )x"
+        R"x(takes the four digits after the leading 1 (1850 for 118.50 MHz)","range":{"end":)x"
+        R"x({"character":43,"line":0},"start":{"character":37,"line":0}},"severity":2,)x"
+        R"x("source":"VESKAR"})x";
+    EXPECT_NE(exchange.bodies[1].find(warning), std::string::npos) << exchange.bodies[1];
+    EXPECT_EQ(exchange.bodies[2],
+              R"({"id":2,"jsonrpc":"2.0","result":[{"diagnostics":[)" + warning +
+                  R"(],"edit":{"changes":{"file:///s.vsk":[{"newText":"1850","range":{"end":)"
+                  R"({"character":43,"line":0},"start":{"character":37,"line":0}}}]}},)"
+                  R"("isPreferred":true,"kind":"quickfix","title":"Write 1850"}]})");
+    EXPECT_EQ(exchange.bodies[3], R"({"id":3,"jsonrpc":"2.0","result":[]})");
+    EXPECT_EQ(exchange.bodies[4],
+              R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
+              R"({"diagnostics":[],"uri":"file:///s.vsk","version":1}})");
+    EXPECT_EQ(exchange.bodies[5], R"({"id":4,"jsonrpc":"2.0","result":[]})");
+
+    // A client that answers workspace/configuration is asked once it is initialized.
+    const Exchange asked = run_exchange(
+        message(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":)"
+                R"({"workspace":{"configuration":true}}}})") +
+        initialized +
+        open_document("LOC_AIRPORT 51:28:39 -0:27:41 25 270 118.50 0950 270 1030 270 H") +
+        message(R"({"jsonrpc":"2.0","id":"veskar/configuration","result":[{"warnings":)"
+                R"(["-Wno-frequency","-Wno-bounds"]}]})") +
+        shutdown + exit_message);
+    ASSERT_EQ(asked.bodies.size(), 5u);
+    EXPECT_EQ(asked.bodies[1],
+              R"({"id":"veskar/configuration","jsonrpc":"2.0","method":"workspace/configuration",)"
+              R"("params":{"items":[{"section":"veskar"}]}})");
+    EXPECT_NE(asked.bodies[2].find(warning), std::string::npos) << asked.bodies[2];
+    EXPECT_EQ(asked.bodies[3], exchange.bodies[4]);
+}
+
+// As the compiler does, the server reads past a byte-order mark at the start of the
+// script and nowhere else: on a later line it belongs to the keyword, which is then none.
+TEST(LspServer, AByteOrderMarkIsReadPastOnlyAtTheStart) {
+    const Exchange exchange =
+        run_exchange(initialize + open_document("\xEF\xBB\xBFNDB 1\\n\xEF\xBB\xBFNDB 1") +
+                     request(2, "textDocument/hover", at_position(0, 2)) +
+                     request(3, "textDocument/hover", at_position(1, 2)) + shutdown + exit_message);
+    ASSERT_EQ(exchange.bodies.size(), 5u);
+    EXPECT_NE(exchange.bodies[2].find(R"("range":{"end":{"character":4,"line":0},"start":)"
+                                      R"({"character":1,"line":0}})"),
+              std::string::npos)
+        << exchange.bodies[2];
+    EXPECT_EQ(exchange.bodies[3], R"({"id":3,"jsonrpc":"2.0","result":null})");
+    EXPECT_NE(exchange.bodies[1].find("unknown command '\xEF\xBB\xBFNDB'"), std::string::npos)
+        << exchange.bodies[1];
 }
 
 TEST(LspServer, MalformedMessagesAreAnsweredAndTheServerGoesOn) {
@@ -522,8 +606,9 @@ TEST(LspServer, RequestsBeforeInitializeAndExitWithoutShutdown) {
     };
     EXPECT_EQ(early.bodies, expected);
     EXPECT_EQ(run_exchange(initialize + exit_message).status, 1);
-    EXPECT_EQ(run_exchange(initialize).status, 1);            // the input ends
-    EXPECT_EQ(run_exchange(initialize + shutdown).status, 0); // the input ends after shutdown
+    EXPECT_EQ(run_exchange(initialize).status, 1); // the input ends
+    EXPECT_EQ(run_exchange(initialize + shutdown).status,
+              0); // the input ends after shutdown
 }
 
 TEST(LspServer, DocumentsOfAnyContent) {
@@ -576,6 +661,54 @@ TEST(LspServer, DocumentsOfAnyContent) {
         exchange.bodies[4 + 5 * 14 * 3],
         R"({"id":104,"jsonrpc":"2.0","result":{"contents":{"kind":"plaintext","value":"NDB range lat lon )"
         R"(elev freq ident name"},"range":{"end":{"character":4,"line":0},"start":{"character":1,"line":0}}}})");
+}
+
+// Formatting is offered, and gives edits, only when initializationOptions turn it on.
+TEST(LspServer, FormattingOnlyWhenTheClientTurnsItOn) {
+    const std::string text = "NDB \\ud83d\\ude00 2\\nNDB 10  2\\n";
+    const std::string whole = R"({"textDocument":{"uri":"file:///s.vsk"},"options":{"tabSize":4,)"
+                              R"("insertSpaces":true}})";
+    const std::string second_line = R"({"textDocument":{"uri":"file:///s.vsk"},"range":{"start":)"
+                                    R"({"line":1,"character":0},"end":{"line":2,"character":0}}})";
+    const std::string not_open = R"({"textDocument":{"uri":"file:///t.vsk"}})";
+    struct Case {
+        const char* options;
+        bool on;
+    };
+    const Case cases[] = {
+        {"", false},
+        {R"(,"initializationOptions":{"formatting":false})", false},
+        {R"(,"initializationOptions":{"formatting":"yes"})", false},
+        {R"(,"initializationOptions":{"formatting":true})", true},
+    };
+    for (const Case& test : cases) {
+        const Exchange exchange = run_exchange(
+            request(1, "initialize", std::string(R"({"capabilities":{})") + test.options + "}") +
+            open_document(text) + request(2, "textDocument/formatting", whole) +
+            request(3, "textDocument/rangeFormatting", second_line) +
+            request(4, "textDocument/formatting", not_open) + shutdown + exit_message);
+        ASSERT_EQ(exchange.bodies.size(), 6u) << test.options;
+        const std::string offered = R"("documentFormattingProvider":true,)"
+                                    R"("documentRangeFormattingProvider":true,)";
+        EXPECT_EQ(exchange.bodies[0].find(offered) != std::string::npos, test.on) << test.options;
+        EXPECT_EQ(
+            exchange.bodies[2],
+            test.on
+                ? "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":[{\"newText\":\"NDB "
+                  "\xF0\x9F\x98\x80  2\","
+                  R"("range":{"end":{"character":8,"line":0},"start":{"character":0,"line":0}}},)"
+                  R"({"newText":"NDB 10 2","range":{"end":{"character":9,"line":1},"start":)"
+                  R"({"character":0,"line":1}}}]})"
+                : R"({"id":2,"jsonrpc":"2.0","result":[]})")
+            << test.options;
+        EXPECT_EQ(exchange.bodies[3],
+                  test.on
+                      ? R"({"id":3,"jsonrpc":"2.0","result":[{"newText":"NDB 10 2","range":)"
+                        R"({"end":{"character":9,"line":1},"start":{"character":0,"line":1}}}]})"
+                      : R"({"id":3,"jsonrpc":"2.0","result":[]})")
+            << test.options;
+        EXPECT_EQ(exchange.bodies[4], R"({"id":4,"jsonrpc":"2.0","result":null})") << test.options;
+    }
 }
 
 #if defined(VESKAR_LSP_EXECUTABLE) && !defined(_WIN32)

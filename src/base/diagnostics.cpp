@@ -121,8 +121,8 @@ bool taken_by_sink(Diagnostics& diagnostics, ScriptPlace place, const char* seve
                                   : std::strcmp(severity, "note") == 0 ? DiagnosticLevel::note
                                                                        : DiagnosticLevel::warning;
     const int kind = option != nullptr ? warning_kind_named(option) : -1;
-    sink.take(sink.context,
-              DiagnosticRecord{level, kind, place, message.data(), message.size(), 0});
+    sink.take(sink.context, DiagnosticRecord{level, kind, place, message.data(), message.size(), 0,
+                                             FixScope::bytes});
     diagnostics.last_place = place;
     diagnostics.last_place_known = true;
     return true;
@@ -346,8 +346,18 @@ void diagnostic_fix(Diagnostics& diagnostics, const char* token, std::size_t len
                     const char* replacement) {
     const DiagnosticSink& sink = diagnostics.settings.sink;
     if (sink.take == nullptr || !in_current_line(diagnostics, token)) return;
-    sink.take(sink.context, DiagnosticRecord{DiagnosticLevel::fix, -1, place_of(diagnostics, token),
-                                             replacement, std::strlen(replacement), length});
+    sink.take(sink.context,
+              DiagnosticRecord{DiagnosticLevel::fix, -1, place_of(diagnostics, token), replacement,
+                               std::strlen(replacement), length, FixScope::bytes});
+}
+
+void diagnostic_fix_at_place(Diagnostics& diagnostics, ScriptPlace place, FixScope scope, int token,
+                             const char* replacement) {
+    const DiagnosticSink& sink = diagnostics.settings.sink;
+    if (sink.take == nullptr || place.line == 0 || token < 0) return;
+    sink.take(sink.context,
+              DiagnosticRecord{DiagnosticLevel::fix, -1, place, replacement,
+                               std::strlen(replacement), static_cast<std::uint64_t>(token), scope});
 }
 
 void flush_line_diagnostics(Diagnostics& diagnostics) {
@@ -379,19 +389,28 @@ namespace {
 
 // The fatal errors format into buffers of their own, not the heap: a build that
 // replaces the process exit jumps out of here, past any destructor.
+struct FatalText {
+    char text[1024];
+};
+
+static FatalText fatal_text(const char* format, std::va_list args) {
+    FatalText message;
+    std::vsnprintf(message.text, sizeof message.text, format, args);
+    return message;
+}
+
 void fatal_error(Diagnostics& diagnostics, const char* format, ...) {
     ++diagnostics.counts.errors;
-    char message[1024];
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    const FatalText message = fatal_text(format, args);
     va_end(args);
     if (diagnostics.settings.to_stderr) {
         console_flush(diagnostics.console);
-        write_at_character(diagnostics, nullptr, "error", message, nullptr);
+        write_at_character(diagnostics, nullptr, "error", message.text, nullptr);
         write_pending(diagnostics);
     }
-    end_on_fatal_error(diagnostics, message);
+    end_on_fatal_error(diagnostics, message.text);
 }
 
 // A fatal error's placed form, written by write where diagnostics go to standard
@@ -410,56 +429,52 @@ template <class Write>
 
 void fatal_error_detailed(Diagnostics& diagnostics, const char* character,
                           const char* console_message, const char* format, ...) {
-    char message[1024];
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    const FatalText message = fatal_text(format, args);
     va_end(args);
     const char* at = character != nullptr ? character : first_token_of_line(diagnostics);
     end_on_placed_fatal_error(diagnostics, console_message, [&] {
-        write_at_character(diagnostics, at, "error", message, nullptr);
+        write_at_character(diagnostics, at, "error", message.text, nullptr);
     });
 }
 
 void fatal_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const char* console_message,
                           const char* format, ...) {
-    char message[1024];
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    const FatalText message = fatal_text(format, args);
     va_end(args);
     end_on_placed_fatal_error(diagnostics, console_message, [&] {
-        write_located(diagnostics, place, "error", message, nullptr);
+        write_located(diagnostics, place, "error", message.text, nullptr);
     });
 }
 
 void run_ending_error_detailed(Diagnostics& diagnostics, const char* character,
                                const char* console_message, const char* format, ...) {
-    char message[1024];
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    const FatalText message = fatal_text(format, args);
     va_end(args);
     if (diagnostics.settings.sink.take == nullptr)
-        fatal_error_detailed(diagnostics, character, console_message, "%s", message);
+        fatal_error_detailed(diagnostics, character, console_message, "%s", message.text);
     ++diagnostics.counts.errors;
     write_at_character(diagnostics,
                        character != nullptr ? character : first_token_of_line(diagnostics), "error",
-                       message, nullptr);
+                       message.text, nullptr);
     diagnostics.run_ended = true;
 }
 
 void run_ending_error_at_place(Diagnostics& diagnostics, ScriptPlace place,
                                const char* console_message, const char* format, ...) {
-    char message[1024];
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    const FatalText message = fatal_text(format, args);
     va_end(args);
     if (diagnostics.settings.sink.take == nullptr)
-        fatal_error_at_place(diagnostics, place, console_message, "%s", message);
+        fatal_error_at_place(diagnostics, place, console_message, "%s", message.text);
     ++diagnostics.counts.errors;
-    write_located(diagnostics, place, "error", message, nullptr);
+    write_located(diagnostics, place, "error", message.text, nullptr);
     diagnostics.run_ended = true;
 }
 

@@ -45,15 +45,20 @@ struct ScriptPlace {
     std::uint64_t column;
 };
 
+// What a fix replaces in the line of its place: the bytes [column, column + replaced),
+// the token numbered replaced (0 the keyword), the line's text from its first token to
+// its last, or nothing: a new line goes in before it.
+enum class FixScope : int { bytes, token, line_text, new_line };
+
 struct DiagnosticRecord {
     DiagnosticLevel level;
     int kind;          // a warning's WarningKind, -1 for the others
     ScriptPlace place; // line 0: about no line of the script
-    // The message; for a fix, the text that replaces the bytes [column, column +
-    // replaced) of the line.
+    // The message; for a fix, the text that replaces what its scope names.
     const char* text;
     std::size_t text_length;
     std::uint64_t replaced;
+    FixScope scope;
 };
 
 struct DiagnosticSink {
@@ -176,6 +181,11 @@ void diagnostic_note(Diagnostics& diagnostics, const char* format, ...) VESKAR_P
 // words ("write 1850").
 void diagnostic_fix(Diagnostics& diagnostics, const char* token, std::size_t length,
                     const char* replacement);
+
+// The same for a diagnostic placed at an earlier line, whose text is no longer at hand:
+// the fix names what it replaces in that line.
+void diagnostic_fix_at_place(Diagnostics& diagnostics, ScriptPlace place, FixScope scope, int token,
+                             const char* replacement);
 
 // Writes the diagnostics of the line just processed, in column order. The line loop
 // calls it behind each line; diagnostics about other places are written at once.

@@ -4,6 +4,7 @@
 #include "fields/geodesy.h"
 #include "fields/numeric_fields.h"
 #include "fields/real_text.h"
+#include "format/directive_table.h"
 #include "format/record_decoding.h"
 #include "format/runway_block.h"
 #include "format/runway_numbers.h"
@@ -79,6 +80,14 @@ struct PlacedRunway {
     Place place;
 };
 
+// The fix that writes a runway's number token as the designator: 138 for 10R.
+void fix_number(Diagnostics& diagnostics, const PlacedRunway& runway, RunwayDesignator designator) {
+    const std::string written =
+        std::to_string(designator.number + runway_side_value(designator.side));
+    diagnostic_fix_at_place(diagnostics, script_place(runway.values->place), FixScope::token,
+                            parameter_token(Directive::runway, "ident"), written.c_str());
+}
+
 // A number farther from the heading than magnetic variation reaches. The message names
 // the number to write: this end's when the one written is the other end's, else the
 // heading's, with the runway's letter.
@@ -105,6 +114,7 @@ void check_number(const PlacedRunway& runway, Diagnostics& diagnostics) {
         number_text(off, 0).c_str(), number_text(reach, 0).c_str(),
         swapped ? ", and it is the number of the other end" : "", designator_text(fitting).c_str(),
         swapped ? "the number of this end" : "the number of the heading");
+    if (warning_wanted(diagnostics, WarningKind::runway)) fix_number(diagnostics, runway, fitting);
 }
 
 // The heading that the runway's number is of: its record's, or the other end's when the
@@ -157,6 +167,9 @@ void check_pairs(std::vector<PlacedRunway> runways, Diagnostics& diagnostics) {
                 number_text(numbered_heading(left), 2).c_str(),
                 designator_text(other.designator).c_str(),
                 designator_text(self.designator).c_str());
+            if (!warning_wanted(diagnostics, WarningKind::runway)) continue;
+            fix_number(diagnostics, self, other.designator);
+            fix_number(diagnostics, other, self.designator);
         }
     }
 }

@@ -326,9 +326,10 @@ void check_outside_box(const BoundsBox& box, const std::vector<PlacedPosition>& 
     if (sign_left_out) message += "; a longitude's sign may be wrong: west longitudes are negative";
     if (north_sign_left_out)
         message += "; a latitude's sign may be wrong: south latitudes are negative";
-    message += "; mend the positions, or take the records in with " +
-               scenery_line_text(extent_of(positions));
+    const std::string line = scenery_line_text(extent_of(positions));
+    message += "; mend the positions, or take the records in with " + line;
     script_warning_at_place(diagnostics, WarningKind::bounds, at, "%s", message.c_str());
+    diagnostic_fix_at_place(diagnostics, at, FixScope::line_text, 0, line.c_str());
 }
 
 // The band of the range prefix, in the high words that it keeps, takes in the latitude.
@@ -341,10 +342,12 @@ bool inside_band(const RangePrefixValues& band, double latitude) {
 void check_band(const FileHeader& header, const GatheredScenery& gathered,
                 const std::vector<PlacedPosition>& positions, Diagnostics& diagnostics) {
     if (header.range_prefix.bytes[prefix_record_type] != range_record_type) {
+        const std::string line = lat_range_line_text(extent_of(positions));
         script_warning_at_place(diagnostics, WarningKind::bounds, top_of_script,
                                 "no LAT_RANGE line: the file's data blocks hold no latitude band, "
                                 "and the simulator receives no station from them; add %s",
-                                lat_range_line_text(extent_of(positions)).c_str());
+                                line.c_str());
+        diagnostic_fix_at_place(diagnostics, top_of_script, FixScope::new_line, 0, line.c_str());
         return;
     }
     const RangePrefixValues band = decode_range_prefix(header.range_prefix.bytes);
@@ -354,6 +357,7 @@ void check_band(const FileHeader& header, const GatheredScenery& gathered,
         if (!inside_band(band, p.latitude)) outside.push_back(&p);
     if (outside.empty()) return;
     const double step = static_cast<double>(high_word_step) / latitude_units_per_degree;
+    const std::string line = lat_range_line_text(extent_of(positions));
     script_warning_at_place(
         diagnostics, WarningKind::bounds, script_place(gathered.lat_range_place),
         "LAT_RANGE band (%s to %s) leaves out %s: %s; the simulator uses the data only inside "
@@ -361,7 +365,9 @@ void check_band(const FileHeader& header, const GatheredScenery& gathered,
         // The limits to a hundredth, as they were most likely written.
         degrees_text(band.south * step, 2).c_str(), degrees_text(band.north * step, 2).c_str(),
         count_text(outside.size(), positions.size()).c_str(), named_list(outside).c_str(),
-        lat_range_line_text(extent_of(positions)).c_str());
+        line.c_str());
+    diagnostic_fix_at_place(diagnostics, script_place(gathered.lat_range_place),
+                            FixScope::line_text, 0, line.c_str());
 }
 
 } // namespace
@@ -415,12 +421,15 @@ void check_bounds(const GatheredScenery& gathered, const FileHeader& header,
     if (positions.empty()) return;
     const BoundsBox box = box_of(header);
     if (!box.given) {
-        const ScriptPlace at =
-            gathered.scenery_place.line > 0 ? script_place(gathered.scenery_place) : top_of_script;
+        const bool written = gathered.scenery_place.line > 0;
+        const ScriptPlace at = written ? script_place(gathered.scenery_place) : top_of_script;
+        const std::string line = scenery_line_text(extent_of(positions));
         script_warning_at_place(diagnostics, WarningKind::bounds, at,
                                 "no SCENERY bounds: the file's header holds none (all 0), and the "
                                 "simulator does not load the scenery; add %s",
-                                scenery_line_text(extent_of(positions)).c_str());
+                                line.c_str());
+        diagnostic_fix_at_place(diagnostics, at, written ? FixScope::line_text : FixScope::new_line,
+                                0, line.c_str());
     } else {
         const ScriptPlace at = script_place(gathered.scenery_place);
         const bool box_is_wrong = check_box_shape(box, positions, diagnostics, at);

@@ -894,10 +894,11 @@ struct LookalikeCharacter {
     unsigned char code; // U+00xx
     const char* name;
     const char* effect;
+    const char* written; // what the effect asks to write instead, or nullptr
 };
 constexpr LookalikeCharacter lookalike_characters[] = {
-    {0xA0, "no-break space", "which does not separate parameters"},
-    {0xB0, "degree sign", "which is not read; write \":\" between degrees and minutes"},
+    {0xA0, "no-break space", "which does not separate parameters", nullptr},
+    {0xB0, "degree sign", "which is not read; write \":\" between degrees and minutes", ":"},
 };
 
 // The look-alike that the first byte above 0x7F of a line begins, with the byte behind
@@ -983,16 +984,19 @@ void check_line_text(Diagnostics& diagnostics, const char* raw, std::size_t leng
     const unsigned long column = place_of(diagnostics, at).column;
     const auto next = i + 1 < length ? static_cast<unsigned char>(raw[i + 1]) : 0u;
     std::string message;
+    const LookalikeCharacter* lookalike = nullptr;
     if (byte == 0)
         message =
             text_of("byte 0x00 at column %lu ends the line: the rest of it is not read", column);
     else if (byte < ' ' || byte == 0x7F)
         message = text_of("byte 0x%02X at column %lu is a control character", byte, column);
-    else if (const LookalikeCharacter* character = lookalike_at(byte, next))
-        message = lookalike_message(*character, byte, column);
+    else if ((lookalike = lookalike_at(byte, next)) != nullptr)
+        message = lookalike_message(*lookalike, byte, column);
     else
         message = text_of("byte 0x%02X at column %lu is not ASCII", byte, column);
-    report(diagnostics, WarningKind::encoding, at, message);
+    if (report(diagnostics, WarningKind::encoding, at, message) && lookalike != nullptr &&
+        lookalike->written != nullptr)
+        diagnostic_fix(diagnostics, at, byte == 0xC2 ? 2 : 1, lookalike->written);
 }
 
 // Every directive has a parameter: the first is read before the loop over the others.

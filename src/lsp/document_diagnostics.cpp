@@ -2,6 +2,7 @@
 
 #include "base/tokens.h"
 #include "driver/text_check.h"
+#include "lsp/script_view.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +23,8 @@ struct Gathered {
     int kind;
     ScriptPoint place;
     std::string text;
-    std::uint64_t replaced; // a fix's bytes
+    std::uint64_t replaced; // a fix's bytes, or its token
+    FixScope scope;
 };
 
 // A script of any size may have a diagnostic on every line: what is kept (and sent to
@@ -52,15 +54,17 @@ void take_record(void* context, const DiagnosticRecord& record) {
     if (!leads && (check.dropping || check.records.empty())) return;
     check.records.push_back(
         Gathered{record.level, record.kind, ScriptPoint{record.place.line, record.place.column},
-                 std::string(record.text, record.text_length), record.replaced});
+                 std::string(record.text, record.text_length), record.replaced, record.scope});
 }
 
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 
-// The bytes [begin, end) of the text that a place stands for.
+// The bytes [begin, end) of the text that a place stands for; a fix whose token is not
+// there (the line was read in pieces) is not found.
 struct ByteSpan {
     std::size_t begin;
     std::size_t end;
+    bool found = true;
 };
 
 std::size_t line_end_of(std::string_view text, std::size_t start) {
@@ -75,6 +79,25 @@ std::size_t token_end_of(std::string_view text, std::size_t at, std::size_t line
     while (at < line_end && byte_class(text[at]) == ByteClass::ordinary && text[at] != '\r')
         ++at;
     return at;
+}
+
+// What a fix of a line replaces, by its scope: a token, the text from the first token to
+// the last, or nothing at the line's start (a new line goes in before it).
+ByteSpan fix_span(std::string_view text, std::size_t first, std::size_t end, const Gathered& fix) {
+    if (fix.scope == FixScope::new_line) return ByteSpan{first, first};
+    const std::vector<TokenSpan> tokens = tokens_of_line(text.substr(first, end - first));
+    if (fix.scope == FixScope::line_text)
+        return tokens.empty() ? ByteSpan{first, first, false}
+                              : ByteSpan{first + tokens.front().begin, first + tokens.back().end};
+    if (fix.replaced >= tokens.size()) return ByteSpan{first, first, false};
+    const TokenSpan& token = tokens[static_cast<std::size_t>(fix.replaced)];
+    return ByteSpan{first + token.begin, first + token.end};
+}
+
+// The line break a new line is written with: the one of the line it goes before.
+std::string_view line_break_at(std::string_view text, std::size_t at) {
+    const std::size_t feed = text.find('\n', at);
+    return feed != std::string_view::npos && feed > at && text[feed - 1] == '\r' ? "\r\n" : "\n";
 }
 
 // The byte spans of the places, found in one pass over the text's lines in the places'
@@ -102,6 +125,10 @@ std::vector<ByteSpan> spans_of(std::string_view text, const std::vector<Gathered
         if (line < record.place.line) break; // past the text's end
         const std::size_t first = start + (line == 1 && marked ? utf8_mark.size() : 0);
         const std::size_t end = line_end_of(text, start);
+        if (record.level == DiagnosticLevel::fix && record.scope != FixScope::bytes) {
+            spans[k] = fix_span(text, std::min(first, end), end, record);
+            continue;
+        }
         if (record.place.column == 0) {
             spans[k] = ByteSpan{std::min(first, end), end};
             continue;
@@ -118,8 +145,8 @@ std::vector<ByteSpan> spans_of(std::string_view text, const std::vector<Gathered
     return spans;
 }
 
-// The protocol's positions of byte offsets, found in one pass over the text in the
-// offsets' order: lines end at "\n", "\r\n" or a lone "\r", characters count in UTF-16.
+// The protocol's positions of byte offsets, found in one pass over the text's lines in
+// the offsets' order: lines end at "\n", "\r\n" or a lone "\r", characters count in UTF-16.
 std::vector<TextPosition> positions_of(std::string_view text,
                                        const std::vector<std::size_t>& offsets) {
     std::vector<std::size_t> order(offsets.size());
@@ -129,21 +156,23 @@ std::vector<TextPosition> positions_of(std::string_view text,
               [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
     std::vector<TextPosition> positions(offsets.size());
     std::int64_t line = 0;
+    std::size_t start = 0; // of the line
+    std::size_t at = start;
     std::int64_t units = 0; // from the line's start to at
-    std::size_t at = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (const std::size_t k : order) {
         const std::size_t wanted = std::min(offsets[k], text.size());
-        while (at < wanted) {
-            if (bytes[at] == '\n' || bytes[at] == '\r') {
-                at += bytes[at] == '\r' && at + 1 < text.size() && bytes[at + 1] == '\n' ? 2 : 1;
-                ++line;
-                units = 0;
-                continue;
-            }
-            const CharacterStep step = character_at(bytes + at, text.size() - at);
-            at += step.bytes;
-            units += step.units;
+        for (;;) {
+            const std::string_view rest = line_at(text, start);
+            const std::size_t end = start + rest.size();
+            if (wanted <= end || end == text.size()) break;
+            start = line_start(text.substr(end), 1) + end;
+            at = start;
+            units = 0;
+            ++line;
+        }
+        if (wanted > at) {
+            units += utf16_units(text.substr(at, wanted - at));
+            at = wanted;
         }
         positions[k] = TextPosition{line, units};
     }
@@ -156,6 +185,16 @@ DiagnosticSeverity severity_of(DiagnosticLevel level) {
 }
 
 } // namespace
+
+std::string fix_title(const std::vector<DiagnosticFix>& fixes) {
+    std::string title = !fixes.empty() && fixes.front().adds_line ? "Add " : "Write ";
+    for (std::size_t k = 0; k < fixes.size(); ++k) {
+        if (k > 0) title += " and ";
+        const std::string& shown = fixes[k].shown;
+        title += shown.size() == 1 ? "\"" + shown + "\"" : shown;
+    }
+    return title;
+}
 
 DocumentCheck diagnostics_of(std::string_view text,
                              const std::vector<std::string>& warning_options) {
@@ -194,9 +233,15 @@ DocumentCheck diagnostics_of(std::string_view text,
         case DiagnosticLevel::note:
             result.diagnostics.back().notes.push_back(DiagnosticNote{range, record.text});
             break;
-        case DiagnosticLevel::fix:
-            result.diagnostics.back().fix = DiagnosticFix{range, record.text};
+        case DiagnosticLevel::fix: {
+            if (!spans[k].found) break;
+            const bool adds = record.scope == FixScope::new_line;
+            std::string written = record.text;
+            if (adds) written += line_break_at(text, spans[k].begin);
+            result.diagnostics.back().fixes.push_back(
+                DiagnosticFix{range, std::move(written), record.text, adds});
             break;
+        }
         }
     }
     if (gathered.dropped > 0) {

@@ -19,10 +19,13 @@ struct DiagnosticNote {
     std::string message;
 };
 
-// The text that replaces a range: what a warning that says "write X" asks for.
+// The text that replaces a range: what a warning that says "write X" or "add X" asks
+// for (shown is X; text is what the range takes, with its line break for a new line).
 struct DiagnosticFix {
     TextRange range;
     std::string text;
+    std::string shown;
+    bool adds_line = false;
 };
 
 struct DocumentDiagnostic {
@@ -31,8 +34,12 @@ struct DocumentDiagnostic {
     std::string code; // the warning's name, empty for an error
     std::string message;
     std::vector<DiagnosticNote> notes;
-    std::optional<DiagnosticFix> fix;
+    std::vector<DiagnosticFix> fixes; // made together, as one quick fix
 };
+
+// The title of a quick fix: "Write 1850", "Add LAT_RANGE 50 52", "Write 73 and 137",
+// "Write \":\"" (a text of one character is quoted, so that it stands out).
+std::string fix_title(const std::vector<DiagnosticFix>& fixes);
 
 struct DocumentCheck {
     std::vector<DocumentDiagnostic> diagnostics;

@@ -148,7 +148,14 @@ IncomingMessage read_message(ByteSource& source) {
 }
 
 std::string framed(std::string_view body) {
-    std::string text = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-    text.append(body);
+    std::string text;
+    append_framed(text, body);
     return text;
+}
+
+void append_framed(std::string& out, std::string_view body) {
+    out += "Content-Length: ";
+    out += std::to_string(body.size());
+    out += "\r\n\r\n";
+    out.append(body);
 }

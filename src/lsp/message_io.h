@@ -49,3 +49,5 @@ IncomingMessage read_message(ByteSource& source);
 
 // The body with its header in front of it.
 std::string framed(std::string_view body);
+// The same behind what out holds.
+void append_framed(std::string& out, std::string_view body);

@@ -200,7 +200,13 @@ Outline outline_of(std::string_view text) {
     std::vector<std::size_t> synths;
     std::size_t start = 0;
     for (std::size_t number = 0;; ++number) {
-        const std::string_view line = line_at(text, start);
+        std::string_view line = line_at(text, start);
+        // A byte-order mark is read past at the start of the script only.
+        std::int64_t units_before = 0;
+        if (number == 0 && line.starts_with(byte_order_mark)) {
+            line.remove_prefix(byte_order_mark.size());
+            units_before = 1;
+        }
         const std::vector<TokenSpan> tokens = tokens_of_line(line);
         const DirectiveEntry* entry =
             tokens.empty() ? nullptr
@@ -208,8 +214,8 @@ Outline outline_of(std::string_view text) {
                                  line.substr(tokens[0].begin, tokens[0].end - tokens[0].begin));
         if (entry != nullptr) {
             const std::size_t index = outline.entries.size();
-            const std::int64_t begin = utf16_units(line.substr(0, tokens[0].begin));
-            const std::int64_t end = utf16_units(line.substr(0, tokens.back().end));
+            const std::int64_t begin = units_before + utf16_units(line.substr(0, tokens[0].begin));
+            const std::int64_t end = units_before + utf16_units(line.substr(0, tokens.back().end));
             outline.entries.push_back(OutlineEntry{entry_name(*entry, line, tokens),
                                                    "",
                                                    kind_of(entry->directive),
@@ -258,7 +264,7 @@ Outline outline_of(std::string_view text) {
                 break;
             }
         }
-        const std::size_t end = start + line.size();
+        const auto end = static_cast<std::size_t>(line.data() + line.size() - text.data());
         if (end == text.size()) break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }

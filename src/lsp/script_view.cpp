@@ -5,7 +5,7 @@
 
 std::vector<TokenSpan> tokens_of_line(std::string_view line) {
     std::vector<TokenSpan> tokens;
-    std::size_t at = line.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+    std::size_t at = 0;
     for (;;) {
         while (at < line.size() && byte_class(line[at]) == ByteClass::separator)
             ++at;

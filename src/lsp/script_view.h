@@ -14,8 +14,8 @@ struct TokenSpan {
     std::size_t end;
 };
 
-// The compiler reads past a byte-order mark at the start of a script; one at the start
-// of any line is read past here.
+// The compiler reads past a byte-order mark at the start of a script, and nowhere else:
+// the server looks at the first line behind it.
 inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // The tokens of one line (without its line break).

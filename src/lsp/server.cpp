@@ -3,6 +3,7 @@
 #include "base/banner.h"
 #include "lsp/completion.h"
 #include "lsp/document_diagnostics.h"
+#include "lsp/formatting.h"
 #include "lsp/hover.h"
 #include "lsp/outline.h"
 #include "lsp/script_view.h"
@@ -32,8 +33,21 @@ std::string dumped(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A text as a JSON string: most are printable ASCII with nothing to escape, and are
+// written as they are; the others as the library writes them.
+std::string string_text(const std::string& text) {
+    for (const char c : text)
+        if (c < ' ' || c > '~' || c == '"' || c == '\\') return dumped(text);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 void send(std::string& out, const json& message) {
-    out += framed(dumped(message));
+    append_framed(out, dumped(message));
 }
 
 void send_result(std::string& out, const json& id, json result) {
@@ -42,10 +56,6 @@ void send_result(std::string& out, const json& id, json result) {
 
 void send_error(std::string& out, const json& id, int code, const std::string& text) {
     send(out, json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", text}}}});
-}
-
-void send_notification(std::string& out, const char* method, json params) {
-    send(out, json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
 }
 
 // The member of an object, or nullptr when the value is no object or has none.
@@ -97,8 +107,8 @@ json range_json(std::size_t line, std::int64_t begin, std::size_t end_line, std:
     return json{{"start", position_json(line, begin)}, {"end", position_json(end_line, end)}};
 }
 
-json initialize_result() {
-    return json{
+json initialize_result(bool formatting) {
+    json result{
         {"capabilities",
          {{"positionEncoding", "utf-16"},
           {"textDocumentSync", {{"openClose", true}, {"change", text_document_sync_incremental}}},
@@ -108,19 +118,39 @@ json initialize_result() {
           {"documentSymbolProvider", true},
           {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}}}},
         {"serverInfo", {{"name", "veskar-lsp"}, {"version", std::string(veskar_version)}}}};
+    if (formatting) {
+        result["capabilities"]["documentFormattingProvider"] = true;
+        result["capabilities"]["documentRangeFormattingProvider"] = true;
+    }
+    return result;
+}
+
+// Formatting is offered only when the client's initializationOptions hold
+// {"formatting": true}: it rewrites the designer's lines, so it is never on by default.
+bool formatting_asked(const json* params) {
+    const json* asked = member(member(params, "initializationOptions"), "formatting");
+    return asked != nullptr && asked->is_boolean() && asked->get<bool>();
 }
 
 // A line of the document and the byte column of a position in it.
+// The compiler reads past a byte-order mark at the start of the script, and only there:
+// the first line is looked at behind it, its one unit counted in units_before.
 struct LinePlace {
     std::string_view line;
     std::size_t column;
+    std::int64_t units_before = 0;
 };
 
 LinePlace place_of(std::string_view text, TextPosition position) {
     if (position.line < 0) position = {0, 0};
     const std::size_t start = line_start(text, position.line);
-    const std::string_view line = line_at(text, start);
-    return {line, offset_of(text, position) - start};
+    LinePlace place{line_at(text, start), offset_of(text, position) - start};
+    if (position.line == 0 && place.line.starts_with(byte_order_mark)) {
+        place.line.remove_prefix(byte_order_mark.size());
+        place.column -= std::min(place.column, byte_order_mark.size());
+        place.units_before = 1;
+    }
+    return place;
 }
 
 json range_json(const TextRange& range) {
@@ -145,20 +175,63 @@ json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnosti
     return item;
 }
 
+// The diagnostics are written as JSON text directly, in the order of keys that the
+// library writes (as the outline is, below): a tree of values for a thousand of them
+// would cost more than the check that found them.
+void append_place_text(std::string& into, const TextPosition& position) {
+    into += "{\"character\":" + std::to_string(position.character) +
+            ",\"line\":" + std::to_string(position.line) + "}";
+}
+
+void append_range_text(std::string& into, const TextRange& range) {
+    into += "{\"end\":";
+    append_place_text(into, range.end);
+    into += ",\"start\":";
+    append_place_text(into, range.start);
+    into += '}';
+}
+
+void append_diagnostic_text(std::string& into, const std::string& uri_text,
+                            const DocumentDiagnostic& diagnostic) {
+    into += '{';
+    if (!diagnostic.code.empty()) into += "\"code\":" + string_text(diagnostic.code) + ',';
+    into += "\"message\":" + string_text(diagnostic.message) + ",\"range\":";
+    append_range_text(into, diagnostic.range);
+    if (!diagnostic.notes.empty()) {
+        into += ",\"relatedInformation\":[";
+        for (std::size_t k = 0; k < diagnostic.notes.size(); ++k) {
+            if (k > 0) into += ',';
+            into += "{\"location\":{\"range\":";
+            append_range_text(into, diagnostic.notes[k].range);
+            into += ",\"uri\":" + uri_text +
+                    "},\"message\":" + string_text(diagnostic.notes[k].message) + '}';
+        }
+        into += ']';
+    }
+    into += ",\"severity\":" + std::to_string(static_cast<int>(diagnostic.severity)) +
+            ",\"source\":\"VESKAR\"}";
+}
+
 void publish_diagnostics(ServerState& state, std::string& out, const std::string& uri,
                          OpenDocument* document, std::string& log) {
-    json list = json::array();
+    const std::string uri_text = dumped(uri);
+    std::string body =
+        "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":"
+        "{\"diagnostics\":[";
     if (document != nullptr) {
         DocumentCheck check = diagnostics_of(document->text, state.warning_options);
         if (!check.error.empty())
             log += "the warning options are refused (" + check.error + "): checked without them\n";
         document->diagnostics = std::move(check.diagnostics);
-        for (const DocumentDiagnostic& diagnostic : document->diagnostics)
-            list.push_back(diagnostic_json(uri, diagnostic));
+        for (std::size_t k = 0; k < document->diagnostics.size(); ++k) {
+            if (k > 0) body += ',';
+            append_diagnostic_text(body, uri_text, document->diagnostics[k]);
+        }
     }
-    json params{{"uri", uri}, {"diagnostics", std::move(list)}};
-    if (document != nullptr) params["version"] = document->version;
-    send_notification(out, "textDocument/publishDiagnostics", std::move(params));
+    body += "],\"uri\":" + uri_text;
+    if (document != nullptr) body += ",\"version\":" + std::to_string(document->version);
+    body += "}}";
+    append_framed(out, body);
 }
 
 // The text is moved out of the message, so that the document is not held twice.
@@ -239,15 +312,38 @@ bool read_warning_options(const json* settings, std::vector<std::string>& option
     return true;
 }
 
-// New settings check every open document again.
+// The one request the server sends: its answer is known by the id.
+constexpr const char* configuration_request_id = "veskar/configuration";
+
+void ask_configuration(std::string& out) {
+    send(out, json{{"jsonrpc", "2.0"},
+                   {"id", configuration_request_id},
+                   {"method", "workspace/configuration"},
+                   {"params", {{"items", json::array({{{"section", "veskar"}}})}}}});
+}
+
+void check_open_documents(ServerState& state, std::string& out, std::string& log) {
+    for (auto& [uri, document] : state.documents)
+        publish_diagnostics(state, out, uri, &document, log);
+}
+
+// New settings check every open document again. A client that is asked for its
+// settings may send none here, only that they changed.
 void did_change_configuration(ServerState& state, const json* params, std::string& out,
                               std::string& log) {
     const json* settings = member(params, "settings");
     const json* ours = member(settings, "veskar");
-    if (!read_warning_options(ours != nullptr ? ours : settings, state.warning_options, log))
-        return;
-    for (auto& [uri, document] : state.documents)
-        publish_diagnostics(state, out, uri, &document, log);
+    if (read_warning_options(ours != nullptr ? ours : settings, state.warning_options, log))
+        return check_open_documents(state, out, log);
+    if (state.asks_configuration) ask_configuration(out);
+}
+
+// The answer to workspace/configuration: the settings of the section asked for.
+void take_configuration(ServerState& state, const json* result, std::string& out,
+                        std::string& log) {
+    if (result == nullptr || !result->is_array() || result->empty()) return;
+    if (read_warning_options(&result->front(), state.warning_options, log))
+        check_open_documents(state, out, log);
 }
 
 bool ranges_meet(const TextRange& a, const TextRange& b) {
@@ -257,18 +353,20 @@ bool ranges_meet(const TextRange& a, const TextRange& b) {
     return !before(a.end, b.start) && !before(b.end, a.start);
 }
 
-// A quick fix for each diagnostic with a fix that meets the range asked about.
+// A quick fix for each diagnostic with fixes that meets the range asked about.
 json code_action_result(const std::string& uri, const OpenDocument& document,
                         const TextRange& range) {
     json actions = json::array();
     for (const DocumentDiagnostic& diagnostic : document.diagnostics) {
-        if (!diagnostic.fix || !ranges_meet(diagnostic.range, range)) continue;
-        json edit{{"range", range_json(diagnostic.fix->range)}, {"newText", diagnostic.fix->text}};
-        actions.push_back({{"title", "Write " + diagnostic.fix->text},
+        if (diagnostic.fixes.empty() || !ranges_meet(diagnostic.range, range)) continue;
+        json edits = json::array();
+        for (const DiagnosticFix& fix : diagnostic.fixes)
+            edits.push_back({{"range", range_json(fix.range)}, {"newText", fix.text}});
+        actions.push_back({{"title", fix_title(diagnostic.fixes)},
                            {"kind", "quickfix"},
                            {"diagnostics", json::array({diagnostic_json(uri, diagnostic)})},
                            {"isPreferred", true},
-                           {"edit", {{"changes", {{uri, json::array({std::move(edit)})}}}}}});
+                           {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
     }
     return actions;
 }
@@ -278,9 +376,12 @@ json hover_result(const OpenDocument& document, TextPosition position) {
     const std::optional<HoverText> hover = hover_at(place.line, place.column);
     if (!hover) return nullptr;
     const auto line = static_cast<std::size_t>(position.line);
-    return json{{"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
-                {"range", range_json(line, utf16_units(place.line.substr(0, hover->span.begin)),
-                                     line, utf16_units(place.line.substr(0, hover->span.end)))}};
+    return json{
+        {"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
+        {"range",
+         range_json(line, place.units_before + utf16_units(place.line.substr(0, hover->span.begin)),
+                    line,
+                    place.units_before + utf16_units(place.line.substr(0, hover->span.end)))}};
 }
 
 json completion_result(const OpenDocument& document, TextPosition position) {
@@ -369,7 +470,45 @@ void send_symbols(std::string& out, const json& id, const OpenDocument& document
     out.insert(start, "Content-Length: " + std::to_string(out.size() - start) + "\r\n\r\n");
 }
 
-// The requests on a document at a position, and documentSymbol.
+// The lines that a formatting request may change: a range takes in the lines it
+// touches, but not the line where it ends at the line's start (a selection of whole
+// lines ends there); no range, every line.
+std::optional<FormatLines> lines_to_format(const json* params) {
+    const json* range = member(params, "range");
+    if (range == nullptr) return FormatLines{};
+    auto start = position_member(range, "start");
+    auto end = position_member(range, "end");
+    if (!start || !end) return std::nullopt;
+    if (end->line < start->line) std::swap(start, end);
+    const bool ends_at_line_start = end->line > start->line && end->character <= 0;
+    return FormatLines{start->line, ends_at_line_start ? end->line - 1 : end->line};
+}
+
+void append_edit_text(void* context, const FormatEdit& edit) {
+    std::string& into = *static_cast<std::string*>(context);
+    if (into.back() != '[') into += ',';
+    into += "{\"newText\":" + dumped(edit.text) + ",\"range\":";
+    const auto line = static_cast<std::size_t>(edit.line);
+    append_range_text(into, line, edit.begin, line, edit.end);
+    into += '}';
+}
+
+// The edits of formatting and rangeFormatting, none when formatting is off (it is not
+// offered then). They are written as JSON text directly, as the outline is: every line
+// of a long script may have one.
+void send_formatting(std::string& out, const json& id, const ServerState& state,
+                     const OpenDocument& document, const json* params) {
+    const std::optional<FormatLines> lines = lines_to_format(params);
+    if (!lines) return send_error(out, id, invalid_params, "no range");
+    if (!state.formatting) return send_result(out, id, json::array());
+    const std::size_t start = out.size();
+    out += "{\"id\":" + dumped(id) + ",\"jsonrpc\":\"2.0\",\"result\":[";
+    format_lines(document.text, *lines, FormatEditSink{append_edit_text, &out});
+    out += "]}";
+    out.insert(start, "Content-Length: " + std::to_string(out.size() - start) + "\r\n\r\n");
+}
+
+// The requests on a document at a position, documentSymbol and formatting.
 void document_request(ServerState& state, const std::string& method, const json& id,
                       const json* params, std::string& out) {
     const std::string* uri = string_member(member(params, "textDocument"), "uri");
@@ -378,6 +517,10 @@ void document_request(ServerState& state, const std::string& method, const json&
     if (method == "textDocument/documentSymbol")
         return found == state.documents.end() ? send_result(out, id, nullptr)
                                               : send_symbols(out, id, found->second);
+    if (method == "textDocument/formatting" || method == "textDocument/rangeFormatting")
+        return found == state.documents.end()
+                   ? send_result(out, id, nullptr)
+                   : send_formatting(out, id, state, found->second, params);
     if (method == "textDocument/codeAction") {
         const json* range = member(params, "range");
         const auto start = position_member(range, "start");
@@ -401,6 +544,7 @@ void document_request(ServerState& state, const std::string& method, const json&
 bool is_document_request(const std::string& method) {
     return method == "textDocument/hover" || method == "textDocument/completion" ||
            method == "textDocument/signatureHelp" || method == "textDocument/documentSymbol" ||
+           method == "textDocument/formatting" || method == "textDocument/rangeFormatting" ||
            method == "textDocument/codeAction";
 }
 
@@ -411,7 +555,11 @@ void handle_request(ServerState& state, const std::string& method, const json& i
             return send_error(out, id, invalid_request, "initialize was sent twice");
         state.initialized = true;
         read_warning_options(member(params, "initializationOptions"), state.warning_options, log);
-        return send_result(out, id, initialize_result());
+        const json* asks =
+            member(member(member(params, "capabilities"), "workspace"), "configuration");
+        state.asks_configuration = asks != nullptr && asks->is_boolean() && asks->get<bool>();
+        state.formatting = formatting_asked(params);
+        return send_result(out, id, initialize_result(state.formatting));
     }
     if (!state.initialized)
         return send_error(out, id, server_not_initialized, "the server is not initialized yet");
@@ -433,7 +581,8 @@ void handle_notification(ServerState& state, const std::string& method, json* pa
     if (method == "textDocument/didClose") return did_close(state, params, out, log);
     if (method == "workspace/didChangeConfiguration")
         return did_change_configuration(state, params, out, log);
-    // initialized, $/cancelRequest and every notification the server does not know.
+    if (method == "initialized" && state.asks_configuration) return ask_configuration(out);
+    // $/cancelRequest and every notification the server does not know.
 }
 
 // The body is let go once it is parsed.
@@ -449,11 +598,15 @@ void handle_body(ServerState& state, std::string& body, std::string& out, std::s
         return send_error(out, nullptr, invalid_request, "the id is neither a number nor a string");
     const std::string* method = string_member(&message, "method");
     if (method == nullptr) {
-        // A response to the server would carry a result or an error; the server sends no
-        // requests, so one is read past.
+        // A response to the server carries a result or an error: the answer to its
+        // request for the settings is taken, any other read past.
         if (id != nullptr &&
-            (member(&message, "result") != nullptr || member(&message, "error") != nullptr))
+            (member(&message, "result") != nullptr || member(&message, "error") != nullptr)) {
+            if (id->is_string() && id->get_ref<const std::string&>() == configuration_request_id &&
+                state.initialized && !state.shut_down)
+                take_configuration(state, member(&message, "result"), out, log);
             return;
+        }
         return send_error(out, id != nullptr ? *id : json(nullptr), invalid_request,
                           "the message is no request or notification");
     }

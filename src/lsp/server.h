@@ -26,9 +26,13 @@ struct ServerState {
     bool shut_down = false;
     bool exited = false;
     int exit_status = 1;
+    bool formatting = false; // offered: the client asked for it in initializationOptions
     std::map<std::string, OpenDocument> documents;
     // The warning options the client chose ("-Wno-radio", ...): as VESKAR --check's.
     std::vector<std::string> warning_options;
+    // The client answers workspace/configuration: the server asks it for the settings
+    // once it is initialized and whenever they change.
+    bool asks_configuration = false;
 };
 
 // Where the server writes: the framed messages to the client, and lines for the log

@@ -1,6 +1,7 @@
 #include "lsp/text_document.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -13,6 +14,20 @@ std::size_t break_at(std::string_view text, std::size_t p) {
     if (text[p] == '\n') return 1;
     if (text[p] == '\r') return p + 1 < text.size() && text[p + 1] == '\n' ? 2 : 1;
     return 0;
+}
+
+// The offset of the first line break at or behind at, or the text's end: the library's
+// memchr takes many bytes a step, and most lines have no carriage return.
+std::size_t next_break(std::string_view text, std::size_t at) {
+    const char* const from = text.data() + at;
+    const std::size_t left = text.size() - at;
+    const void* feed = std::memchr(from, '\n', left);
+    std::size_t span =
+        feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - from) : left;
+    const void* carriage = std::memchr(from, '\r', span);
+    if (carriage != nullptr)
+        span = static_cast<std::size_t>(static_cast<const char*>(carriage) - from);
+    return at + span;
 }
 
 } // namespace
@@ -46,6 +61,11 @@ std::int64_t utf16_units(std::string_view piece) {
     std::size_t at = 0;
     std::int64_t units = 0;
     while (at < piece.size()) {
+        if (p[at] < 0x80) { // ASCII, the usual case
+            ++at;
+            ++units;
+            continue;
+        }
         const CharacterStep step = character_at(p + at, piece.size() - at);
         at += step.bytes;
         units += step.units;
@@ -56,8 +76,7 @@ std::int64_t utf16_units(std::string_view piece) {
 std::size_t line_start(std::string_view text, std::int64_t line) {
     std::size_t at = 0;
     for (std::int64_t k = 0; k < line; ++k) {
-        while (at < text.size() && break_at(text, at) == 0)
-            ++at;
+        at = next_break(text, at);
         if (at == text.size()) return at;
         at += break_at(text, at);
     }
@@ -65,10 +84,7 @@ std::size_t line_start(std::string_view text, std::int64_t line) {
 }
 
 std::string_view line_at(std::string_view text, std::size_t start) {
-    std::size_t end = start;
-    while (end < text.size() && break_at(text, end) == 0)
-        ++end;
-    return text.substr(start, end - start);
+    return text.substr(start, next_break(text, start) - start);
 }
 
 std::size_t offset_of(std::string_view text, TextPosition position) {

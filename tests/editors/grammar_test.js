@@ -164,6 +164,8 @@ function checkTask() {
     TaskGroup: { Build: 'build' },
     TaskScope: { Workspace: 'workspace' },
     tasks: { registerTaskProvider: (type, provider) => made.push({ type, provider }) },
+    // The server setting names no program here, so the extension says why it has none.
+    window: { createOutputChannel: () => ({ appendLine: () => {} }) },
   };
   const load = Module._load;
   Module._load = (request, ...rest) => (request === 'vscode' ? stub : load(request, ...rest));
