@@ -154,9 +154,8 @@ LinePlace place_of(std::string_view text, TextPosition position) {
 }
 
 json range_json(const TextRange& range) {
-    return json{
-        {"start", position_json(static_cast<std::size_t>(range.start.line), range.start.character)},
-        {"end", position_json(static_cast<std::size_t>(range.end.line), range.end.character)}};
+    return range_json(static_cast<std::size_t>(range.start.line), range.start.character,
+                      static_cast<std::size_t>(range.end.line), range.end.character);
 }
 
 json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnostic) {
@@ -175,20 +174,26 @@ json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnosti
     return item;
 }
 
-// The diagnostics are written as JSON text directly, in the order of keys that the
-// library writes (as the outline is, below): a tree of values for a thousand of them
+// The diagnostics, the outline and the edits are written as JSON text directly, in the
+// order of keys that the library writes: a tree of values for a thousand diagnostics
 // would cost more than the check that found them.
-void append_place_text(std::string& into, const TextPosition& position) {
-    into += "{\"character\":" + std::to_string(position.character) +
-            ",\"line\":" + std::to_string(position.line) + "}";
+void append_position_text(std::string& into, std::int64_t line, std::int64_t character) {
+    into +=
+        "{\"character\":" + std::to_string(character) + ",\"line\":" + std::to_string(line) + "}";
+}
+
+void append_range_text(std::string& into, std::int64_t line, std::int64_t begin,
+                       std::int64_t end_line, std::int64_t end) {
+    into += "{\"end\":";
+    append_position_text(into, end_line, end);
+    into += ",\"start\":";
+    append_position_text(into, line, begin);
+    into += '}';
 }
 
 void append_range_text(std::string& into, const TextRange& range) {
-    into += "{\"end\":";
-    append_place_text(into, range.end);
-    into += ",\"start\":";
-    append_place_text(into, range.start);
-    into += '}';
+    append_range_text(into, range.start.line, range.start.character, range.end.line,
+                      range.end.character);
 }
 
 void append_diagnostic_text(std::string& into, const std::string& uri_text,
@@ -416,22 +421,8 @@ json signature_result(const OpenDocument& document, TextPosition position) {
         {"activeParameter", at.parameter}};
 }
 
-// The outline is written as JSON text directly, in the order of keys that the library
-// writes: a tree of values for every symbol of a long script would take many times
-// the script's size.
-void append_position_text(std::string& into, std::size_t line, std::int64_t character) {
-    into +=
-        "{\"character\":" + std::to_string(character) + ",\"line\":" + std::to_string(line) + "}";
-}
-
-void append_range_text(std::string& into, std::size_t line, std::int64_t begin,
-                       std::size_t end_line, std::int64_t end) {
-    into += "{\"end\":";
-    append_position_text(into, end_line, end);
-    into += ",\"start\":";
-    append_position_text(into, line, begin);
-    into += '}';
-}
+// The outline is written as JSON text directly, as the diagnostics are: a tree of
+// values for every symbol of a long script would take many times the script's size.
 
 void append_symbol_text(std::string& into, const Outline& outline, const OutlineEntry& entry) {
     into += "{\"children\":[";
