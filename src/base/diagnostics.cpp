@@ -450,19 +450,27 @@ void fatal_error_at_place(Diagnostics& diagnostics, ScriptPlace place, const cha
     });
 }
 
+// An error that ends the run: without a sink, the fatal error that ends the process
+// (fatal); with one, the error counted and handed on (write), and the run marked ended.
+template <class Fatal, class Write>
+static void end_run_on_error(Diagnostics& diagnostics, Fatal fatal, Write write) {
+    if (diagnostics.settings.sink.take == nullptr) fatal();
+    ++diagnostics.counts.errors;
+    write();
+    diagnostics.run_ended = true;
+}
+
 void run_ending_error_detailed(Diagnostics& diagnostics, const char* character,
                                const char* console_message, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     const FatalText message = fatal_text(format, args);
     va_end(args);
-    if (diagnostics.settings.sink.take == nullptr)
-        fatal_error_detailed(diagnostics, character, console_message, "%s", message.text);
-    ++diagnostics.counts.errors;
-    write_at_character(diagnostics,
-                       character != nullptr ? character : first_token_of_line(diagnostics), "error",
-                       message.text, nullptr);
-    diagnostics.run_ended = true;
+    const char* at = character != nullptr ? character : first_token_of_line(diagnostics);
+    end_run_on_error(
+        diagnostics,
+        [&] { fatal_error_detailed(diagnostics, character, console_message, "%s", message.text); },
+        [&] { write_at_character(diagnostics, at, "error", message.text, nullptr); });
 }
 
 void run_ending_error_at_place(Diagnostics& diagnostics, ScriptPlace place,
@@ -471,11 +479,10 @@ void run_ending_error_at_place(Diagnostics& diagnostics, ScriptPlace place,
     va_start(args, format);
     const FatalText message = fatal_text(format, args);
     va_end(args);
-    if (diagnostics.settings.sink.take == nullptr)
-        fatal_error_at_place(diagnostics, place, console_message, "%s", message.text);
-    ++diagnostics.counts.errors;
-    write_located(diagnostics, place, "error", message.text, nullptr);
-    diagnostics.run_ended = true;
+    end_run_on_error(
+        diagnostics,
+        [&] { fatal_error_at_place(diagnostics, place, console_message, "%s", message.text); },
+        [&] { write_located(diagnostics, place, "error", message.text, nullptr); });
 }
 
 #ifdef VESKAR_REPLACEABLE_EXIT
