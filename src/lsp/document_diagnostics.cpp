@@ -57,8 +57,6 @@ void take_record(void* context, const DiagnosticRecord& record) {
                  std::string(record.text, record.text_length), record.replaced, record.scope});
 }
 
-constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
-
 // The bytes [begin, end) of the text that a place stands for; a fix whose token is not
 // there (the line was read in pieces) is not found.
 struct ByteSpan {
@@ -110,21 +108,25 @@ std::vector<ByteSpan> spans_of(std::string_view text, const std::vector<Gathered
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return records[a].place.line < records[b].place.line;
     });
-    const bool marked = text.substr(0, utf8_mark.size()) == utf8_mark;
+    const bool marked = text.substr(0, byte_order_mark.size()) == byte_order_mark;
     std::vector<ByteSpan> spans(records.size(), ByteSpan{0, 0});
     std::uint64_t line = 1;
     std::size_t start = 0;
+    // The end of the line, found once for it: a line read in pieces may hold many places.
+    std::size_t end = line_end_of(text, start);
     for (const std::size_t k : order) {
         const Gathered& record = records[k];
         if (record.place.line == 0) continue;
-        while (line < record.place.line && start < text.size()) {
-            const std::size_t feed = text.find('\n', start);
-            start = feed == std::string_view::npos ? text.size() : feed + 1;
-            ++line;
+        if (line < record.place.line) {
+            while (line < record.place.line && start < text.size()) {
+                const std::size_t feed = text.find('\n', start);
+                start = feed == std::string_view::npos ? text.size() : feed + 1;
+                ++line;
+            }
+            end = line_end_of(text, start);
         }
         if (line < record.place.line) break; // past the text's end
-        const std::size_t first = start + (line == 1 && marked ? utf8_mark.size() : 0);
-        const std::size_t end = line_end_of(text, start);
+        const std::size_t first = start + (line == 1 && marked ? byte_order_mark.size() : 0);
         if (record.level == DiagnosticLevel::fix && record.scope != FixScope::bytes) {
             spans[k] = fix_span(text, std::min(first, end), end, record);
             continue;
@@ -156,16 +158,15 @@ std::vector<TextPosition> positions_of(std::string_view text,
               [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
     std::vector<TextPosition> positions(offsets.size());
     std::int64_t line = 0;
-    std::size_t start = 0; // of the line
+    std::size_t start = 0;                         // of the line
+    std::size_t end = line_at(text, start).size(); // of the line, before its break
     std::size_t at = start;
     std::int64_t units = 0; // from the line's start to at
     for (const std::size_t k : order) {
         const std::size_t wanted = std::min(offsets[k], text.size());
-        for (;;) {
-            const std::string_view rest = line_at(text, start);
-            const std::size_t end = start + rest.size();
-            if (wanted <= end || end == text.size()) break;
+        while (wanted > end && end < text.size()) {
             start = line_start(text.substr(end), 1) + end;
+            end = start + line_at(text, start).size();
             at = start;
             units = 0;
             ++line;
